@@ -1,0 +1,41 @@
+// The formula language: normalisation, syntax check, compilation to postfix code and
+// evaluation at a point. This is the engine's whole public face.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "formula/engine_state.h"
+#include "formula/real.h"
+
+// Text operations (normalisation.cpp).
+std::string RemoveBlanks(std::string_view text);  // every blank (32) removed
+std::string UpperCase(std::string_view text);     // a-z to A-Z, nothing else
+std::string InsertImplicitProducts(std::string_view text);  // upper case, no blanks
+// True when the formula, as typed in the form (blanks, lower case), is well formed.
+bool CheckFormulaSyntax(std::string_view text);
+
+// A compiled formula: value slots indexed by character code and the postfix code.
+struct CompiledFormula {
+  std::array<Real, 256> Slots{};
+  std::string Code;  // at most 255 one-character tokens
+};
+
+// `text` has passed CheckFormulaSyntax (blanks removed, letters as typed).
+void CompileFormula(std::string_view text, CompiledFormula& compiled);
+std::string TokenizeFormula(std::string_view text, CompiledFormula& compiled);
+void ConvertToPostfix(std::string_view tokens, CompiledFormula& compiled);
+
+// Evaluation (evaluation.cpp). Domain errors set ErrorFlag; arithmetic faults throw
+// ArithmeticFault out of the evaluation.
+Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled);
+Real ApplyOperator(char op, Real left, Real right);
+Real RealPower(Real base, Real exponent);
+
+// Function library (functions.cpp).
+Real ApplyFunction(char letter, Real value);
+Real DegToRad(Real value);
+Real RadToDeg(Real value);
+Real SignOf(Real value);
+Real GuardedLn(Real value);

@@ -1,0 +1,63 @@
+// The computed surface: grid points in heap blocks of at most 1000, the fault trap around
+// one point's evaluation, and the scaling of every point to 16-bit model coordinates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "formula/formula.h"
+#include "formula/real.h"
+
+struct GridPoint {
+  bool valid = false;
+  Real x, y, z;
+};
+
+// The integer form of a point: flag byte, then x, y, z in model units.
+struct IntPoint {
+  bool flag = false;
+  std::int16_t x = 0, y = 0, z = 0;
+};
+
+inline constexpr int GridPointSize = 19;  // bytes of one point: flag and three 6-byte reals
+inline constexpr int GridBlockPoints = 1000;
+inline constexpr int MaxGridBlocks = 100;
+inline constexpr int MaxGridSide = 61;
+
+struct SurfaceGrid {
+  std::array<std::unique_ptr<GridPoint[]>, MaxGridBlocks> blocks;
+  std::uint8_t block_count = 0;
+  std::int32_t CX = 0;  // points along x, NX + 1
+  std::int32_t CY = 0;  // points along y, NY + 1
+};
+
+struct ScaledPoint {
+  std::int16_t x = 0, y = 0, z = 0;
+  bool valid = false;
+};
+
+// [1..61, 1..61], first index along x; index 0 is unused.
+struct ScaledPointArray {
+  std::array<std::array<ScaledPoint, MaxGridSide + 1>, MaxGridSide + 1> entries{};
+  ScaledPoint& operator()(int i, int j) { return entries[i][j]; }
+  const ScaledPoint& operator()(int i, int j) const { return entries[i][j]; }
+};
+
+// Program-wide results; they outlive one graph.
+inline Real Z1, Z2;                    // z range over the valid points
+inline std::uint8_t HalfSpan = 0;      // largest range maps onto 2 * HalfSpan + 1 units
+inline std::array<IntPoint, 8> FrameCorners{};  // edges 1..4, each bottom then top corner
+
+void ClearGrid(SurfaceGrid& grid);
+void AllocateGrid(std::int32_t cx, std::int32_t cy, SurfaceGrid& grid);  // may end the program
+GridPoint GetGridPoint(std::int32_t i, std::int32_t j, const SurfaceGrid& grid);
+void PutGridPoint(std::int32_t i, std::int32_t j, const GridPoint& point, SurfaceGrid& grid);
+void FreeGrid(SurfaceGrid& grid);
+inline std::int32_t GridCountX(const SurfaceGrid& grid) { return grid.CX; }
+inline std::int32_t GridCountY(const SurfaceGrid& grid) { return grid.CY; }
+
+void ComputeGrid(CompiledFormula& compiled, SurfaceGrid& grid);
+void EvaluatePoint(Real x, Real y, GridPoint& point, CompiledFormula& compiled);
+std::uint8_t ScaleGrid(const SurfaceGrid& grid, ScaledPointArray& points);
+void SetFrameCorners(std::uint8_t a, std::uint8_t b, std::uint8_t c);

@@ -1,0 +1,30 @@
+// The view: three perpendicular vectors of equal length. V looks into the scene, H points
+// right on the screen and U up. Turning rotates one pair in its plane by the step angle.
+#pragma once
+
+#include <cstdint>
+
+#include "formula/real.h"
+
+struct ViewAxis {
+  Real x, y, z;
+  Real len;  // length as last set; turns do not recompute it
+  std::int16_t ix = 0, iy = 0, iz = 0, ilen = 0;  // rounded, ties to even
+};
+
+namespace ViewAxes {
+inline ViewAxis V;  // view direction; validation writes x, y, z from the form
+inline ViewAxis H;  // screen right
+inline ViewAxis U;  // screen up
+}  // namespace ViewAxes
+
+// Rotation state set by SetRotationStep.
+inline Real TurnBlend;  // t / (1 + t), t = tan(step)
+inline Real TurnScale;  // sqrt(1 + t^2) / (1 + t)
+
+void InitViewAxes();
+Real VectorLength(Real x, Real y, Real z);
+void ScaleAxis(ViewAxis& axis, Real length);
+void RoundAxis(ViewAxis& axis);
+void SetRotationStep(int step_deg);
+void RotateAxisPair(ViewAxis& a, ViewAxis& b);  // turns a towards b

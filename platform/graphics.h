@@ -1,0 +1,137 @@
+// The graphics device: an adapter with loadable driver files, two pages of colour-index
+// pixels, a clipped viewport and the drawing state, with the classic operations. Every
+// drawing is done here, once, for every front end; a front end only shows the visual page.
+//
+// Coordinates passed to drawing operations are relative to the viewport's top-left corner;
+// with clipping on, nothing is drawn outside the viewport. Colours are 0..15.
+//
+// When a trace stream is set, every operation the program calls writes one line to it
+// (name and arguments as passed, see docs/platform.md); reads (GetPixel, GetColor,
+// GetMaxX, GetMaxY, GetGraphMode, DetectGraph) are not traced.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+enum class Adapter { EgaVga, Hercules };
+
+// Driver numbers and results as the program sees them.
+inline constexpr int DetectDriver = 0;
+inline constexpr int EgaVgaDriver = 9;
+inline constexpr int HerculesDriver = 7;
+inline constexpr int grOk = 0, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
+                     grInvalidMode = -10;
+
+// Line styles, thickness and fill patterns.
+inline constexpr int SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4;
+inline constexpr int NormWidth = 1, ThickWidth = 3;
+inline constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3,
+                     SlashFill = 4, BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7,
+                     XHatchFill = 8, InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11;
+
+struct PointType {
+  int x = 0;
+  int y = 0;
+};
+
+// One mode of a driver, as the driver file describes it.
+struct GraphicsModeInfo {
+  int mode = 0;
+  int width = 0;
+  int height = 0;
+  int pages = 1;
+};
+
+class GraphicsDevice {
+ public:
+  explicit GraphicsDevice(Adapter adapter);
+
+  void SetTrace(std::ostream* trace) { trace_ = trace; }
+  // Where InitGraph looks when the program's own tries have failed (see InitGraph).
+  void SetFallbackDriverDir(std::filesystem::path dir) { fallback_dir_ = std::move(dir); }
+  // Called after every mode switch and visual page change (for the front end).
+  void SetDisplayListener(class Host* host) { host_ = host; }
+
+  // Detection: the adapter's driver number and its highest mode.
+  void DetectGraph(int& driver, int& mode) const;
+  // Loads the driver file for `driver` ("egavga.bgi" for 9, "herc.bgi" for 7) from
+  // `path` (a DOS-style directory, "bgi\\" meaning the subfolder bgi, "" the current
+  // directory) and enters `mode`. A missing or invalid file, or a driver that does not fit
+  // the adapter, sets a negative GraphResult and leaves the text mode. When the empty path
+  // fails, the fallback directory is tried as well.
+  void InitGraph(int& driver, int& mode, std::string_view path);
+  int GraphResult();  // the last result, then reset to grOk
+  void SetGraphMode(int mode);  // clears the pages, resets viewport, colours, styles, position
+  int GetGraphMode() const { return mode_; }
+  void RestoreCrtMode();  // back to text mode; the driver stays loaded
+  void CloseGraph();      // back to text mode and the driver released
+
+  int GetMaxX() const { return width_ - 1; }
+  int GetMaxY() const { return height_ - 1; }
+
+  void SetActivePage(int page);
+  void SetVisualPage(int page);
+  void SetViewPort(int x1, int y1, int x2, int y2, bool clip);
+  void ClearViewPort();  // viewport filled with the background colour; position (0, 0)
+  void SetBkColor(int colour);
+  void SetColor(int colour);
+  int GetColor() const { return colour_; }
+  void SetLineStyle(int style, unsigned pattern, int thickness);
+  void SetFillStyle(int pattern, int colour);
+
+  // Fills the polygon's interior with the fill style and draws its closed outline in the
+  // drawing colour and line style.
+  void FillPoly(int count, const PointType* points);
+  void Bar(int x1, int y1, int x2, int y2);  // filled with the fill style, no outline
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  void Line(int x1, int y1, int x2, int y2);
+  // Text in the 8 x 8 font, top-left at the position; OutText advances x by 8 a character.
+  void OutTextXY(int x, int y, std::string_view text);
+  void OutText(std::string_view text);
+  void PutPixel(int x, int y, int colour);
+  int GetPixel(int x, int y) const;  // from the active page
+
+  // For front ends and snapshots.
+  Adapter GetAdapter() const { return adapter_; }
+  bool GraphicsShown() const { return graphics_shown_; }
+  int VisualPage() const { return visual_page_; }
+  int ActivePage() const { return active_page_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  const std::uint8_t* PagePixels(int page) const;  // Width() x Height() colour numbers
+  std::uint64_t Generation() const { return generation_; }  // counts every change
+
+ private:
+  // ... state: loaded driver, modes, pages, viewport, colours, styles, position.
+  Adapter adapter_;
+  std::ostream* trace_ = nullptr;
+  std::filesystem::path fallback_dir_;
+  class Host* host_ = nullptr;
+  int result_ = grOk;
+  bool driver_loaded_ = false;
+  std::vector<GraphicsModeInfo> modes_;
+  int mode_ = 0;
+  bool graphics_shown_ = false;
+  int width_ = 640, height_ = 350;
+  std::vector<std::vector<std::uint8_t>> pages_;
+  int active_page_ = 0, visual_page_ = 0;
+  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 639, vp_y2_ = 349;
+  bool vp_clip_ = true;
+  int colour_ = 15, bk_colour_ = 0;
+  int line_style_ = SolidLn;
+  unsigned line_pattern_ = 0xFFFF;
+  int thickness_ = NormWidth;
+  int fill_pattern_ = SolidFill, fill_colour_ = 15;
+  int cp_x_ = 0, cp_y_ = 0;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace pc

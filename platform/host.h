@@ -1,0 +1,28 @@
+// What a front end supplies to the virtual PC: keys, the passing of time and the display.
+// The devices (text screen, graphics pages) are shared code; a host only delivers keys and
+// shows what the devices hold.
+#pragma once
+
+namespace pc {
+
+class Keyboard;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The keyboard buffer is empty and the program tests for a key (wait == false) or waits
+  // for one (wait == true). The host pushes zero or more keys into `keyboard`. When `wait`
+  // is true it returns only after pushing a key, or ends the program by throwing
+  // ProgramHalt (machine.h) or an exception of its own that its front end catches.
+  virtual void FetchKeys(Keyboard& keyboard, bool wait) = 0;
+
+  // A fixed pause of the program.
+  virtual void Delay(int delay_ms) = 0;
+
+  // The graphics device switched between text and graphics mode or changed the visual
+  // page: a window shows the new picture at the next display refresh.
+  virtual void DisplayChanged() {}
+};
+
+}  // namespace pc

@@ -1,0 +1,42 @@
+// From integer model points to pixels: an integer parallel projection along the view
+// vector onto the screen axes H and U, then the fixed ScreenMap from the world window to
+// pixel columns and rows (relative to the current viewport).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "graph/surface_grid.h"
+
+struct ScreenMapRecord {
+  double worldWidth = 0, offsetX = 0, scaleX = 0;
+  bool xAscending = true;
+  double worldHeight = 0, offsetY = 0, scaleY = 0;
+  bool yAscending = false;
+};
+inline ScreenMapRecord ScreenMap;
+
+struct ScreenPoint {
+  std::int16_t x = 0, y = 0;
+  bool valid = false;
+};
+
+// [1..61][1..61] like the ScaledPointArray; built by each drawing for itself.
+struct ScreenPointTable {
+  std::array<std::array<ScreenPoint, MaxGridSide + 1>, MaxGridSide + 1> entries;
+  ScreenPoint& operator()(int i, int j) { return entries[i][j]; }
+  const ScreenPoint& operator()(int i, int j) const { return entries[i][j]; }
+};
+
+// Called once at start-up with the graphics mode active (reads GetMaxX, GetMaxY).
+void SetScreenWindow(double left, double top, double right, double bottom);
+std::int16_t MapX(double v);
+std::int16_t MapY(double v);
+
+IntPoint ProjectToViewPlane(const IntPoint& p);
+IntPoint ProjectToViewPlane(const ScaledPoint& p);
+std::int16_t ProjectH(const IntPoint& p);
+std::int16_t ProjectV(const IntPoint& p);
+
+// Entries i <= a, j <= b; invalid points get valid = false and keep their pixel fields.
+void BuildScreenPointTable(int a, int b, const ScaledPointArray& points, ScreenPointTable& table);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs every test: once in a normal build, once with AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+fuzz_seconds=${VEKTARIS_FUZZ_SECONDS:-30}
+"$root/scripts/setup.sh"
+
+echo "== normal build"
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
+
+echo "== fuzzing, ${fuzz_seconds} s a target"
+CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVEKTARIS_FUZZ=ON -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF -DVEKTARIS_WINDOW=OFF
+for target in "$root"/build-fuzz/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  corpus="$root/build-fuzz/corpus/$(basename "$target")"
+  mkdir -p "$corpus"
+  echo "-- $(basename "$target")"
+  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+done
+echo "== all tests passed"
