@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 namespace vtest {
 
 namespace fs = std::filesystem;
@@ -153,5 +155,42 @@ IndexedImage ReadIndexedPng(const fs::path& file) {
 
 fs::path SourceDir() { return VEKTARIS_SOURCE_DIR; }
 fs::path BuildDir() { return VEKTARIS_BUILD_DIR; }
+
+}  // namespace vtest
+
+namespace vtest {
+
+void ExpectGolden(const std::string& name, const std::string& actual) {
+  const fs::path golden = SourceDir() / "tests" / "golden" / name;
+  const char* update = std::getenv("VEKTARIS_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    fs::create_directories(golden.parent_path());
+    WriteFile(golden, actual);
+    return;
+  }
+  if (!fs::exists(golden)) {
+    ADD_FAILURE() << "no golden file " << golden
+                  << " (run tools/regenerate-goldens.sh and review the result)";
+    return;
+  }
+  const std::string expected = ReadFile(golden);
+  if (expected == actual) return;
+  // Point at the first differing line to keep the message readable.
+  std::istringstream a(actual), e(expected);
+  std::string al, el;
+  int line = 1;
+  while (true) {
+    const bool has_a = static_cast<bool>(std::getline(a, al));
+    const bool has_e = static_cast<bool>(std::getline(e, el));
+    if (!has_a && !has_e) break;
+    if (!has_a || !has_e || al != el) {
+      ADD_FAILURE() << "differs from golden " << name << " at line " << line << "\n  expected: "
+                    << (has_e ? el : "<end>") << "\n  actual:   " << (has_a ? al : "<end>");
+      return;
+    }
+    ++line;
+  }
+  ADD_FAILURE() << "differs from golden " << name << " (line ends)";
+}
 
 }  // namespace vtest

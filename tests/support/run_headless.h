@@ -65,3 +65,12 @@ std::filesystem::path SourceDir();  // the repository
 std::filesystem::path BuildDir();   // the build folder
 
 }  // namespace vtest
+
+namespace vtest {
+
+// Compares `actual` with tests/golden/NAME. With VEKTARIS_UPDATE_GOLDEN=1 in the
+// environment the golden file is written instead (tools/regenerate-goldens.sh), so golden
+// files are never edited by hand.
+void ExpectGolden(const std::string& name, const std::string& actual);
+
+}  // namespace vtest
