@@ -3,6 +3,8 @@
 // shows what the devices hold.
 #pragma once
 
+#include <string_view>
+
 namespace pc {
 
 class Keyboard;
@@ -23,6 +25,10 @@ class Host {
   // The graphics device switched between text and graphics mode or changed the visual
   // page: a window shows the new picture at the next display refresh.
   virtual void DisplayChanged() {}
+
+  // Text the program writes to the console, as it is written. A window uses it to show
+  // what the program says while graphics mode hides the text screen.
+  virtual void ConsoleText(std::string_view /*text*/) {}
 };
 
 }  // namespace pc
