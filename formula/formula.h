@@ -10,8 +10,8 @@
 #include "formula/real.h"
 
 // Text operations (normalisation.cpp).
-std::string RemoveBlanks(std::string_view text);  // every blank (32) removed
-std::string UpperCase(std::string_view text);     // a-z to A-Z, nothing else
+std::string RemoveBlanks(std::string_view text);            // every blank (32) removed
+std::string UpperCase(std::string_view text);               // a-z to A-Z, nothing else
 std::string InsertImplicitProducts(std::string_view text);  // upper case, no blanks
 // True when the formula, as typed in the form (blanks, lower case), is well formed.
 bool CheckFormulaSyntax(std::string_view text);
@@ -32,6 +32,10 @@ void ConvertToPostfix(std::string_view tokens, CompiledFormula& compiled);
 Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled);
 Real ApplyOperator(char op, Real left, Real right);
 Real RealPower(Real base, Real exponent);
+// True when `code` holds only slot characters, operators and function letters, every
+// operator and function finds its operands, exactly one value is left and it fits the
+// 255-character limit: what CompileFormula guarantees and evaluation relies on.
+bool CodeLeavesOneValue(std::string_view code);
 
 // Function library (functions.cpp).
 Real ApplyFunction(char letter, Real value);

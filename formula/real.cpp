@@ -3,18 +3,22 @@
 #include <cmath>
 
 namespace {
-constexpr int SignificandBits = 40;  // implicit 1 and 39 fraction bits
+// Both conversions give a result in the 32-bit range or fault, as an integer store of the
+// coprocessor does; NaN never compares inside the range.
+std::int32_t CheckedInt32(long double whole) {
+  if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) {
+    throw ArithmeticFault{FaultInvalidOperation};
+  }
+  return static_cast<std::int32_t>(whole);
+}
+}  // namespace
+
+std::int32_t Trunc32(long double value) {
+  return CheckedInt32(std::trunc(value));
 }
 
-long double Real::Round(long double value) {
-  if (std::isnan(value)) throw ArithmeticFault{FaultInvalidOperation};
-  if (value == 0.0L) return 0.0L;
-  int exponent = 0;
-  const long double fraction = std::frexp(value, &exponent);  // 0.5 <= |fraction| < 1
-  long double rounded =
-      std::ldexp(std::nearbyint(std::ldexp(fraction, SignificandBits)), exponent - SignificandBits);
-  const long double magnitude = std::fabs(rounded);
-  if (!(magnitude < 0x1p127L)) throw ArithmeticFault{FaultOverflow};
-  if (magnitude < 0x1p-128L) return 0.0L;
-  return rounded;
+// nearbyint follows the current rounding mode, which the program never leaves: nearest,
+// ties to even.
+std::int32_t Round32(long double value) {
+  return CheckedInt32(std::nearbyint(value));
 }

@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,50 @@ class Real {
  private:
   long double value_ = 0.0L;
 };
+
+// The rounding works on the bits of the x86 extended format: a 64-bit significand with an
+// explicit leading 1, then the sign and a 15-bit exponent biased by 16383. Keeping the top
+// 40 significand bits with an integer add is exact, ties included, and much cheaper than
+// taking the value apart and together again with frexp and ldexp; every operator and
+// function of a formula goes through it.
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
+              "Real needs the 80-bit extended long double");
+
+inline long double Real::Round(long double value) {
+  constexpr int Bias = 16383;
+  constexpr int SmallestExponent = Bias - 128;  // 2^-128, the smallest magnitude kept
+  constexpr int OverflowExponent = Bias + 127;  // 2^127 and above cannot be stored
+  constexpr int DroppedBits = 64 - 40;
+  constexpr std::uint64_t DroppedMask = (std::uint64_t{1} << DroppedBits) - 1;
+
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &value, sizeof significand);
+  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
+              sizeof sign_exponent);
+  int exponent = sign_exponent & 0x7FFF;
+  if (exponent == 0x7FFF) {  // infinity or NaN
+    throw ArithmeticFault{(significand << 1) != 0 ? FaultInvalidOperation : FaultOverflow};
+  }
+  // Round to nearest, ties to even: add just under half a unit of the last kept bit, plus
+  // one more when that bit is odd, then drop the low bits.
+  const std::uint64_t half = (DroppedMask >> 1) + ((significand >> DroppedBits) & 1);
+  std::uint64_t rounded = significand + half;
+  if (rounded < significand) {  // carried out of the top: the next power of two
+    rounded = std::uint64_t{1} << 63;
+    ++exponent;
+  } else {
+    rounded &= ~DroppedMask;
+  }
+  if (exponent >= OverflowExponent) throw ArithmeticFault{FaultOverflow};
+  if (exponent < SmallestExponent) return 0.0L;  // also 0 and the extended denormals
+  sign_exponent = static_cast<std::uint16_t>((sign_exponent & 0x8000) | exponent);
+  long double result = 0.0L;
+  std::memcpy(&result, &rounded, sizeof rounded);
+  std::memcpy(reinterpret_cast<unsigned char*>(&result) + 8, &sign_exponent, sizeof sign_exponent);
+  return result;
+}
 
 // Conversions to integers. Both throw ArithmeticFault{207} when the result does not fit a
 // signed 32-bit integer.

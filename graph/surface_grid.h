@@ -45,8 +45,8 @@ struct ScaledPointArray {
 };
 
 // Program-wide results; they outlive one graph.
-inline Real Z1, Z2;                    // z range over the valid points
-inline std::uint8_t HalfSpan = 0;      // largest range maps onto 2 * HalfSpan + 1 units
+inline Real Z1, Z2;                             // z range over the valid points
+inline std::uint8_t HalfSpan = 0;               // largest range maps onto 2 * HalfSpan + 1 units
 inline std::array<IntPoint, 8> FrameCorners{};  // edges 1..4, each bottom then top corner
 
 void ClearGrid(SurfaceGrid& grid);
@@ -54,10 +54,26 @@ void AllocateGrid(std::int32_t cx, std::int32_t cy, SurfaceGrid& grid);  // may 
 GridPoint GetGridPoint(std::int32_t i, std::int32_t j, const SurfaceGrid& grid);
 void PutGridPoint(std::int32_t i, std::int32_t j, const GridPoint& point, SurfaceGrid& grid);
 void FreeGrid(SurfaceGrid& grid);
-inline std::int32_t GridCountX(const SurfaceGrid& grid) { return grid.CX; }
-inline std::int32_t GridCountY(const SurfaceGrid& grid) { return grid.CY; }
+inline std::int32_t GridCountX(const SurfaceGrid& grid) {
+  return grid.CX;
+}
+inline std::int32_t GridCountY(const SurfaceGrid& grid) {
+  return grid.CY;
+}
 
 void ComputeGrid(CompiledFormula& compiled, SurfaceGrid& grid);
+// One sample with the fault trap: an arithmetic fault of the evaluation makes the point
+// invalid and reports itself on the text screen instead of ending the program.
 void EvaluatePoint(Real x, Real y, GridPoint& point, CompiledFormula& compiled);
+// The trap's report: the fault number and "mimo vypocetni rozsah" as two lines in the
+// current text window; ErrorFlag set and the point invalid.
+void PointFaultHandler(int fault_code, GridPoint& point);
+// Scales for the graphics mode in use (its GetMaxY) and sets HalfSpan and FrameCorners.
+// Invalid points get only their flag. A range that one common scale cannot handle (its
+// length beyond the real type) is scaled as with Zoom; an axis whose factor cannot be
+// held as a real is drawn flat; a coordinate beyond 16 bits is held at the nearest end.
 std::uint8_t ScaleGrid(const SurfaceGrid& grid, ScaledPointArray& points);
+// The same for a mode whose largest pixel row is `max_y`; returns HalfSpan without
+// storing it.
+std::uint8_t ScaleGridFor(int max_y, const SurfaceGrid& grid, ScaledPointArray& points);
 void SetFrameCorners(std::uint8_t a, std::uint8_t b, std::uint8_t c);

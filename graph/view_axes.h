@@ -8,7 +8,7 @@
 
 struct ViewAxis {
   Real x, y, z;
-  Real len;  // length as last set; turns do not recompute it
+  Real len;                                       // length as last set; turns do not recompute it
   std::int16_t ix = 0, iy = 0, iz = 0, ilen = 0;  // rounded, ties to even
 };
 
@@ -28,3 +28,8 @@ void ScaleAxis(ViewAxis& axis, Real length);
 void RoundAxis(ViewAxis& axis);
 void SetRotationStep(int step_deg);
 void RotateAxisPair(ViewAxis& a, ViewAxis& b);  // turns a towards b
+
+// The graph screen's start: InitViewAxes, then V, H and U scaled to `length` and rounded.
+// A view vector so large or so small that a derived value leaves the range of the real
+// type gives the default view (-1, -1, -1) instead; the result then is false.
+bool SetUpViewAxes(Real length);

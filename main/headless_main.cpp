@@ -1,1 +1,7 @@
-int main() { return 0; }
+// vektaris-headless: the program on the in-memory PC, driven by a key script.
+#include "app/startup.h"
+#include "platform/headless/driver.h"
+
+int main(int argc, char** argv) {
+  return HeadlessMain(argc, argv, RunVektaris);
+}

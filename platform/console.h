@@ -3,6 +3,7 @@
 // relative to the current window unless a comment says otherwise.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 namespace pc {
 
+class Host;
 class Keyboard;
 
 struct TextWindow {
@@ -22,6 +24,9 @@ struct TextWindow {
 class Console {
  public:
   Console(TextScreen& screen, Keyboard& keyboard);
+
+  // The host that hears about every text the program writes (Host::ConsoleText).
+  void SetHost(Host* host) { host_ = host; }
 
   // Start-up: the attribute of the cell under the cursor, without its blink bit, becomes
   // the text attribute. The screen is already in 80 x 25 colour text mode.
@@ -48,6 +53,12 @@ class Console {
   void Write(std::string_view text, int width = 0);
   void Write(char character, int width = 0);
   void Write(long long value, int width = 0);
+  // Any other integer type writes as a number (so Write(5) is not ambiguous with char).
+  template <std::integral T>
+  requires(!std::same_as<T, char> && !std::same_as<T, bool> &&
+           !std::same_as<T, long long>) void Write(T value, int width = 0) {
+    Write(static_cast<long long>(value), width);
+  }
   void WriteLn(std::string_view text = {});  // text, then a line end (CR LF)
 
   // Reads a line with echo: Backspace removes the last character, Esc the whole line,
@@ -57,13 +68,22 @@ class Console {
   TextScreen& Screen() { return screen_; }
 
  private:
+  int Width() const { return window_.right - window_.left + 1; }
+  int Height() const { return window_.bottom - window_.top + 1; }
+  ScreenCell& CellAt(int column, int row) {
+    return screen_.At(window_.left + column - 1, window_.top + row - 1);
+  }
+  void WriteBytes(std::string_view text);  // draws and moves the cursor; no host report
+  void Emit(std::string_view text, int width);
   void PutCharacter(std::uint8_t c);
   void LineFeed();
   void ScrollUp();
   void SyncCursor();
+  void EraseBack();  // ReadLn: one cell back (over a wrap if need be) and blank it
 
   TextScreen& screen_;
   Keyboard& keyboard_;
+  Host* host_ = nullptr;
   TextWindow window_{};
   TextAttribute attribute_{};
   int column_ = 1;  // cursor, window-relative

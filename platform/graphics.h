@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/raster.h"
+
 namespace pc {
 
 enum class Adapter { EgaVga, Hercules };
@@ -26,7 +28,7 @@ enum class Adapter { EgaVga, Hercules };
 inline constexpr int DetectDriver = 0;
 inline constexpr int EgaVgaDriver = 9;
 inline constexpr int HerculesDriver = 7;
-inline constexpr int grOk = 0, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
+inline constexpr int grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
                      grInvalidMode = -10;
 
 // Line styles, thickness and fill patterns.
@@ -83,6 +85,7 @@ class GraphicsDevice {
   void SetBkColor(int colour);
   void SetColor(int colour);
   int GetColor() const { return colour_; }
+  int GetBkColor() const { return bk_colour_; }
   void SetLineStyle(int style, unsigned pattern, int thickness);
   void SetFillStyle(int pattern, int colour);
 
@@ -106,32 +109,51 @@ class GraphicsDevice {
   int ActivePage() const { return active_page_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::uint8_t* PagePixels(int page) const;  // Width() x Height() colour numbers
+  // Width() x Height() colour numbers, row by row; nullptr for a page the mode lacks.
+  const std::uint8_t* PagePixels(int page) const;
   std::uint64_t Generation() const { return generation_; }  // counts every change
 
  private:
-  // ... state: loaded driver, modes, pages, viewport, colours, styles, position.
+  struct DriverLoad {
+    int result = grOk;
+    std::vector<GraphicsModeInfo> modes;
+  };
+  DriverLoad LoadDriver(const std::filesystem::path& dir, int driver) const;
+  const GraphicsModeInfo* FindMode(int mode) const;
+  void EnterMode(const GraphicsModeInfo& info);
+  void ShowChanged();  // what is shown changed: count it and tell the front end
+  bool HasPage() const { return !pages_.empty(); }
+  raster::Canvas ActiveCanvas();
+  raster::FillStyle CurrentFill() const;
+  raster::LineStyle CurrentLine() const;
+  raster::Point Absolute(int x, int y) const;
+  void DrawLineRelative(int x1, int y1, int x2, int y2);
+  void DrawText(int x, int y, std::string_view text);
+
   Adapter adapter_;
   std::ostream* trace_ = nullptr;
   std::filesystem::path fallback_dir_;
   class Host* host_ = nullptr;
   int result_ = grOk;
   bool driver_loaded_ = false;
-  std::vector<GraphicsModeInfo> modes_;
+  std::vector<GraphicsModeInfo> modes_;  // of the loaded driver
   int mode_ = 0;
   bool graphics_shown_ = false;
   int width_ = 640, height_ = 350;
   std::vector<std::vector<std::uint8_t>> pages_;
   int active_page_ = 0, visual_page_ = 0;
-  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 639, vp_y2_ = 349;
+  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 639, vp_y2_ = 349;  // absolute, inside the page
   bool vp_clip_ = true;
   int colour_ = 15, bk_colour_ = 0;
   int line_style_ = SolidLn;
   unsigned line_pattern_ = 0xFFFF;
   int thickness_ = NormWidth;
   int fill_pattern_ = SolidFill, fill_colour_ = 15;
-  int cp_x_ = 0, cp_y_ = 0;
+  int cp_x_ = 0, cp_y_ = 0;  // relative to the viewport
   std::uint64_t generation_ = 0;
+  // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
+  std::vector<raster::Point> poly_points_;
+  std::vector<double> poly_crossings_;
 };
 
 }  // namespace pc

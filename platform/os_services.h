@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -43,14 +44,15 @@ class OsServices {
   // Random(range): a number in 0..range-1 from a generator with a fixed start seed.
   int Random(int range);
 
-  // Erase and rename by name; false when the file system refuses.
+  // Erase and rename by name; false when the file system refuses. As on the PC, a rename
+  // onto a name that already exists fails rather than replacing that file.
   bool Erase(const std::string& name);
   bool Rename(const std::string& from, const std::string& to);
 
  private:
   std::optional<std::int64_t> disk_free_;
   std::int32_t max_avail_ = 655360;
-  std::uint32_t seed_ = 0;
+  std::uint64_t seed_ = 0x5EEDC0DE2B0F1A93ULL;  // fixed, so every run draws the same numbers
 };
 
 // A text file opened within one operation and closed by its destructor. Lines are read up
@@ -63,9 +65,9 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  bool OpenRead(const std::string& name);           // an existing ordinary file
-  bool OpenReadWrite(const std::string& name);      // existing, readable and writable
-  bool Create(const std::string& name);             // created or truncated, for writing
+  bool OpenRead(const std::string& name);       // an existing ordinary file
+  bool OpenReadWrite(const std::string& name);  // existing, readable and writable
+  bool Create(const std::string& name);         // created or truncated, for writing
   bool IsOpen() const { return file_ != nullptr; }
 
   bool Eof();
@@ -77,8 +79,12 @@ class TextFile {
   bool Close();  // false when the data could not all be written
 
  private:
+  enum class LastOp { None, Read, Write };
+  void Switch(LastOp op);  // a stream open for update needs a seek between read and write
+
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  LastOp last_op_ = LastOp::None;
 };
 
 }  // namespace pc

@@ -22,6 +22,9 @@ class PrinterPort {
   virtual void Close() {}
 };
 
+// The kernel driver's raw status register (linux/lp.h bits) as the BIOS status byte.
+std::uint8_t TranslateLinePrinterStatus(int raw);
+
 // The real port: /dev/lp0 when it exists, its status read with the kernel's printer status
 // call and translated to the BIOS bits; without it the status is 0 and bytes are dropped.
 class LinePrinterPort final : public PrinterPort {

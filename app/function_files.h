@@ -1,0 +1,30 @@
+// Function files: the ten form texts saved as NAME.fce, one line each, with the previous
+// file kept as NAME.old. The name is used exactly as typed; the extensions are ours.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+inline constexpr std::size_t FunctionLineLength = 128;
+inline constexpr std::size_t FileNameInputLength = 126;
+
+struct FunctionFileImage {
+  std::string name;                   // without extension, as typed (up to 255)
+  std::array<std::string, 10> lines;  // field order; at most 128 characters each
+};
+
+// True when `name` is not empty and names a file that opens for reading and writing. A
+// read-only file or a folder counts as missing.
+bool FileExists(const std::string& name);
+// The file screen: title, the listing of *.fce with a pause every 18 entries, and the
+// prompt; reads at most 126 characters into `name`.
+void AskFileName(std::string& name, std::string_view title);
+// Writes NAME.fce from the ten slots (blanks removed), the previous NAME.fce becoming
+// NAME.old. Returns false when the file system refused; then NAME.fce and NAME.old are
+// as they were before.
+bool SaveFunctionFile(const FunctionFileImage& image);
+// Fills the ten slots from NAME.fce; false (after a message and a key) when the file
+// does not exist.
+bool LoadFunctionFile(FunctionFileImage& image);

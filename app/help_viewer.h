@@ -1,0 +1,5 @@
+// F1 on the form: help.txt of the current folder, 20 lines a page in a cyan window.
+#pragma once
+
+// Returns after the last key press; the caller paints the form again.
+void ShowHelp();

@@ -1,0 +1,168 @@
+#include "app/input_form.h"
+
+#include "app/help_viewer.h"
+#include "app/plot_settings.h"
+#include "app/validation.h"
+#include "formula/engine_state.h"
+#include "formula/formula.h"
+#include "graph/graph_screen.h"
+#include "platform/machine.h"
+
+namespace {
+
+constexpr std::uint8_t TabKey = 9, EnterKey = 13, ShiftTabKey = 15;
+constexpr std::uint8_t LegendKeyAttr = 0x74;  // red on light grey
+constexpr std::uint8_t BarAttr = 0x70;        // black on light grey
+constexpr int LeaveDelay_ms = 500;
+
+FormButton& Button(int index) {
+  return InputForm.Buttons[index];
+}
+
+void SetUpForm() {
+  for (int i = 0; i < form::FieldCount; ++i) {
+    const form::FieldLayout& f = form::Fields[i];
+    InitField(f.label_column, f.label_row, f.label, f.text_column, f.text_row, f.length,
+              InputForm.Fields[i]);
+  }
+  for (int i = 0; i < form::ButtonCount; ++i) {
+    const form::ButtonLayout& b = form::Buttons[i];
+    InitButton(b.column, b.row, b.caption, InputForm.Buttons[i]);
+  }
+}
+
+void DrawGraph() {
+  ToggleButton(Button(form::GrafButton));
+  ValidateInputs();
+  if (!ErrorFlag) {
+    PlotSettings.Zoom = ButtonState(Button(form::ZoomButton));
+    PlotSettings.Formula = RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField]));
+    RunGraphScreen(PlotSettings.Formula);
+  }
+  DrawInputForm();
+  ToggleButton(Button(form::GrafButton));
+}
+
+void SaveFields() {
+  DrawInputForm();
+  FunctionFileImage& image = InputForm.Image;
+  AskFileName(image.name, form::SaveTitle);
+  for (int i = 0; i < form::FieldCount; ++i) image.lines[i] = FieldText(InputForm.Fields[i]);
+  SaveFunctionFile(image);
+  DrawInputForm();
+}
+
+void LoadFields() {
+  DrawInputForm();
+  FunctionFileImage& image = InputForm.Image;
+  AskFileName(image.name, form::LoadTitle);
+  if (LoadFunctionFile(image)) {
+    for (int i = 0; i < form::FieldCount; ++i)
+      SetFieldText(RemoveBlanks(image.lines[i]), InputForm.Fields[i]);
+  }
+  DrawInputForm();
+}
+
+void RunCommand(std::uint8_t scan_code) {
+  switch (scan_code) {
+    case pc::scan::AltK:
+      ToggleButton(Button(form::KonecButton));
+      break;
+    case pc::scan::AltG:
+      DrawGraph();
+      break;
+    case pc::scan::AltZ:
+      ToggleButton(Button(form::ZoomButton));
+      break;
+    case pc::scan::AltR:
+      ToggleButton(Button(form::RadButton));
+      DegreeMode = ButtonState(Button(form::RadButton));
+      break;
+    case pc::scan::F1:
+      ShowHelp();
+      DrawInputForm();
+      break;
+    case pc::scan::F2:
+      SaveFields();
+      break;
+    case pc::scan::F3:
+      LoadFields();
+      break;
+    default:
+      break;
+  }
+}
+
+// Tab and Enter go forward (Enter stops at the last field), Shift+Tab back; both wrap.
+void MoveBetweenFields(std::uint8_t key) {
+  int& current = InputForm.CurrentField;
+  if (key == TabKey) {
+    current = current == form::LastField ? 0 : current + 1;
+  } else if (key == ShiftTabKey) {
+    current = current == 0 ? form::LastField : current - 1;
+  } else if (key == EnterKey) {
+    if (current < form::LastField) ++current;
+  } else {
+    return;
+  }
+  DrawField(InputForm.Fields[current]);
+}
+
+}  // namespace
+
+void DrawKeyLegend(std::string_view key, std::string_view text) {
+  pc::Console& crt = pc::Crt();
+  crt.SetTextAttr(LegendKeyAttr);
+  crt.Write(key);
+  crt.Write(' ');
+  crt.SetTextAttr(BarAttr);
+  crt.Write(text);
+  crt.Write("   ");
+  crt.ClrEol();
+}
+
+void DrawInputForm() {
+  pc::Console& crt = pc::Crt();
+  crt.Window(1, 1, pc::TextColumns, pc::TextRows);
+  crt.SetTextAttr(0x07);
+  crt.ClrScr();
+  crt.GotoXY(1, 1);
+  DrawKeyLegend("", form::Title);
+  crt.GotoXY(1, pc::TextRows);
+  for (const form::KeyLegend& legend : form::BottomLegends) DrawKeyLegend(legend.key, legend.text);
+  crt.GotoXY(6, 3);
+  crt.SetTextAttr(BarAttr);
+  crt.WriteLn(form::CreditLine);
+
+  crt.Window(5, 5, 75, 22);
+  crt.SetTextAttr(BarAttr);
+  crt.ClrScr();
+  crt.GotoXY(4, 10);
+  crt.Write(form::LinesCaption);
+  crt.GotoXY(4, 13);
+  crt.Write(form::VectorCaption);
+  for (const FormButton& button : InputForm.Buttons) DrawButton(button);
+  // Backwards, so that the cursor ends in field 0.
+  for (int i = form::LastField; i >= 0; --i) DrawField(InputForm.Fields[i]);
+  InputForm.CurrentField = 0;
+}
+
+void RunInputForm() {
+  SetUpForm();
+  DrawInputForm();
+  bool extended = false;
+  do {
+    extended = false;
+    // Polls without pause: the host decides how a wait for the next key is spent.
+    if (!pc::Keys().KeyPressed()) continue;
+    LastKey = pc::Keys().ReadKey();
+    if (LastKey == 0) {
+      LastKey = pc::Keys().ReadKey();
+      extended = true;
+      RunCommand(LastKey);
+    }
+    EditField(extended, LastKey, InputForm.Fields[InputForm.CurrentField]);
+    MoveBetweenFields(LastKey);
+  } while (!(extended && LastKey == pc::scan::AltK));
+  pc::Keys().Delay(LeaveDelay_ms);
+}

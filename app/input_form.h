@@ -1,0 +1,32 @@
+// The input form: the program's main screen and command loop. It owns the ten field texts
+// and the four buttons for the whole run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/form_texts.h"
+#include "app/form_widgets.h"
+#include "app/function_files.h"
+
+struct InputFormRecord {
+  std::array<FormField, form::FieldCount> Fields;
+  std::array<FormButton, form::ButtonCount> Buttons;
+  int CurrentField = 0;
+  FunctionFileImage Image;  // exchanged with the function file operations
+};
+inline InputFormRecord InputForm;
+
+// The last code the form read: a character, or the scan code after a 0. The error box of
+// validation overwrites it with a code no command or editing key uses.
+inline std::uint8_t LastKey = 0;
+inline constexpr std::uint8_t NeutralKey = 33;
+
+// Sets up fields and buttons, draws the form and runs the key loop until Alt+K.
+void RunInputForm();
+// Paints the whole screen and makes field 0 current.
+void DrawInputForm();
+// `key` and a blank in red on light grey, `text` and three blanks in black on light grey,
+// then the rest of the line in light grey.
+void DrawKeyLegend(std::string_view key, std::string_view text);

@@ -1,0 +1,99 @@
+// The cost of putting one graphics page or the text screen on the window: the conversion
+// to RGB pixels, and that plus the upload into a streaming texture of a software renderer
+// drawing into memory (no display needed).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/sdl/presenter.h"
+
+namespace {
+
+using pc::window::Frame;
+
+std::vector<std::uint8_t> TestPage(int width, int height) {
+  // A busy picture: every colour, changing along rows and columns.
+  std::vector<std::uint8_t> page(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      page[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 7 + y / 5) & 15);
+  return page;
+}
+
+void BM_RenderEgaPage(benchmark::State& state) {
+  const auto page = TestPage(640, 350);
+  Frame frame;
+  for (auto _ : state) {
+    pc::window::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(BM_RenderEgaPage);
+
+void BM_RenderHerculesPage(benchmark::State& state) {
+  const auto page = TestPage(720, 348);
+  Frame frame;
+  for (auto _ : state) {
+    pc::window::RenderPage(page.data(), 720, 348, pc::Adapter::Hercules, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(BM_RenderHerculesPage);
+
+void BM_RenderTextScreen(benchmark::State& state) {
+  pc::TextScreen screen;
+  for (int row = 1; row <= pc::TextRows; ++row)
+    for (int column = 1; column <= pc::TextColumns; ++column)
+      screen.At(column, row) = {static_cast<std::uint8_t>(32 + (row * 80 + column) % 95),
+                                pc::TextAttribute(static_cast<std::uint8_t>(row * 16 + column))};
+  Frame frame;
+  for (auto _ : state) {
+    pc::window::RenderTextScreen(screen, pc::Adapter::EgaVga, {}, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(BM_RenderTextScreen);
+
+// Conversion plus SDL_UpdateTexture, and with copy to a 960 x 720 target, the work of one
+// present apart from waiting for the display.
+void PresentToSoftwareRenderer(benchmark::State& state, bool copy_to_target) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 960, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, 640, 350)
+               : nullptr;
+  if (texture == nullptr) {
+    state.SkipWithError(SDL_GetError());
+    return;
+  }
+  const auto page = TestPage(640, 350);
+  Frame frame;
+  for (auto _ : state) {
+    pc::window::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+    SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
+    if (copy_to_target) {
+      SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+    }
+    benchmark::ClobberMemory();
+  }
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(target);
+}
+
+void BM_PresentEgaPageUpdateTexture(benchmark::State& state) {
+  PresentToSoftwareRenderer(state, false);
+}
+BENCHMARK(BM_PresentEgaPageUpdateTexture);
+
+void BM_PresentEgaPageScaledCopy(benchmark::State& state) {
+  PresentToSoftwareRenderer(state, true);
+}
+BENCHMARK(BM_PresentEgaPageScaledCopy);
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include <string>
+#include <string_view>
+
+#include "formula/compile_limits.h"
+#include "formula/formula.h"
+#include "formula/number_text.h"
+#include "formula/tables.h"
+
+namespace {
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr int FirstLiteralSlot = 97;  // "a"
+constexpr int LastSlot = 255;
+constexpr std::size_t MaxCodeLength = 255;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The position of the ")" that closes the "(" at `open`, or the end of the text.
+std::size_t ClosingParenthesis(const std::string& text, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return i;
+  }
+  return text.size();
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  std::size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+// Every unary minus becomes a product with -1, except before a digit, where it makes a
+// negative literal. After this a "-" that follows "(" is always followed by a digit.
+void RewriteMinus(std::string& s) {
+  auto rewrite = [&s](std::string_view operand) {
+    std::string from = "-";
+    std::string to = "-1*";
+    from.append(operand);
+    to.append(operand);
+    ReplaceAll(s, from, to);
+  };
+  for (std::size_t n = 0; n <= LastFunctionEntry; ++n) rewrite(NameTable[n]);
+  rewrite("(");
+}
+
+// NAME(arg) becomes (arg)L, the call's letter after the argument.
+void RewriteCalls(std::string& s) {
+  for (std::size_t entry : FunctionRewriteOrder) {
+    const std::string_view name = NameTable[entry];
+    std::size_t pos;
+    while ((pos = s.find(name)) != std::string::npos) {
+      s.erase(pos, name.size());
+      const std::size_t close = ClosingParenthesis(s, pos);
+      s.insert(std::min(close + 1, s.size()), 1, FunctionLetterOfEntry(entry));
+    }
+  }
+}
+
+// Puts each "^" with its exponent into parentheses of their own, "X^2" into "X(^a)", so
+// that no operator can come between the power and its exponent and a function letter
+// after the exponent stays with it.
+void GroupPowers(std::string& t) {
+  std::size_t p = 0;
+  while (p < t.size()) {
+    if (t[p] != '^' || (p > 0 && t[p - 1] == '(')) {
+      ++p;
+      continue;
+    }
+    t.insert(p, 1, '(');
+    const std::size_t first = p + 2;  // the exponent's first character
+    if (first >= t.size() || t[first] != '(') {
+      t.insert(std::min(first + 1, t.size()), 1, ')');
+      ++p;
+      continue;
+    }
+    std::size_t end = ClosingParenthesis(t, first);
+    if (end + 1 < t.size() && IsFunctionLetter(t[end + 1])) ++end;
+    t.insert(std::min(end + 1, t.size()), 1, ')');
+    p = 0;
+  }
+}
+
+std::string Tokenize(std::string_view text, CompiledFormula& compiled, int& literal_count) {
+  compiled.Slots['P'] = Pi;
+  int next_slot = FirstLiteralSlot - 1;
+  literal_count = 0;
+
+  std::string enclosed = "(";
+  enclosed.append(UpperCase(RemoveBlanks(text))).push_back(')');
+  std::string s = InsertImplicitProducts(enclosed);
+  RewriteMinus(s);
+  ReplaceAll(s, "PI", "P");
+  RewriteCalls(s);
+
+  std::string tokens;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t start = i;
+    std::string number;
+    if (s[i] == '(' && i + 1 < s.size() && s[i + 1] == '-') {
+      number = "-";
+      tokens += '(';
+      i += 2;
+    }
+    while (i < s.size() && (IsDigit(s[i]) || s[i] == '.')) number += s[i++];
+    if (!number.empty()) {
+      Real value;
+      // Checked text always converts; anything else gets a 0 so the code stays whole.
+      if (!DecimalToReal(number, value)) value = Real();
+      ++literal_count;
+      if (next_slot < LastSlot) ++next_slot;
+      compiled.Slots[next_slot] = value;
+      tokens += static_cast<char>(next_slot);
+    }
+    if (i < s.size()) {
+      const char c = s[i];
+      if (std::string_view("()*+-/^").find(c) != std::string_view::npos || (c >= 'A' && c <= 'Z')) {
+        tokens += c;
+        ++i;
+      }
+    }
+    if (i == start) ++i;  // a stray character of unchecked text is dropped
+  }
+  GroupPowers(tokens);
+  return tokens;
+}
+
+int Priority(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+      return 2;
+    case '*':
+    case '/':
+      return 3;
+    case '^':
+      return 4;
+    default:
+      return 5;  // a function letter
+  }
+}
+}  // namespace
+
+std::string TokenizeFormula(std::string_view text, CompiledFormula& compiled) {
+  int literal_count = 0;
+  return Tokenize(text, compiled, literal_count);
+}
+
+void ConvertToPostfix(std::string_view tokens, CompiledFormula& compiled) {
+  std::string& code = compiled.Code;
+  code.clear();
+  // "(" is a barrier that no operator passes; the bottom one is never removed.
+  std::string stack = "(";
+  auto emit = [&code](char c) {
+    if (c != '(') code += c;
+  };
+  auto process = [&](char c) {
+    if (IsSlotCharacter(static_cast<unsigned char>(c))) {
+      code += c;
+    } else if (c == '(') {
+      stack += c;
+    } else if (c == ')') {
+      while (stack.back() != '(') {
+        emit(stack.back());
+        stack.pop_back();
+      }
+      if (stack.size() > 1) stack.pop_back();
+    } else {
+      while (stack.back() != '(' && Priority(stack.back()) >= Priority(c)) {
+        emit(stack.back());
+        stack.pop_back();
+      }
+      stack += c;
+    }
+  };
+  process('(');
+  for (char c : tokens) process(c);
+  process(')');
+  while (!stack.empty()) {
+    emit(stack.back());
+    stack.pop_back();
+  }
+}
+
+void CompileFormula(std::string_view text, CompiledFormula& compiled) {
+  CompileFitsLimits(text, compiled);
+}
+
+bool CompileFitsLimits(std::string_view text, CompiledFormula& compiled) {
+  int literal_count = 0;
+  const std::string tokens = Tokenize(text, compiled, literal_count);
+  ConvertToPostfix(tokens, compiled);
+  return literal_count <= LastSlot - FirstLiteralSlot + 1 && compiled.Code.size() <= MaxCodeLength;
+}

@@ -1,0 +1,243 @@
+// The graph screen: compute once, then turn and redraw under the keys, every new image
+// built on the hidden page and shown when complete.
+#include "graph/graph_screen.h"
+
+#include <string>
+
+#include "app/plot_settings.h"
+#include "formula/formula.h"
+#include "graph/side_panel.h"
+#include "graph/surface_grid.h"
+#include "graph/view_axes.h"
+#include "platform/machine.h"
+#include "render/filled_surface.h"
+#include "render/printing.h"
+#include "render/wire_mesh.h"
+
+namespace {
+
+constexpr std::uint8_t EscKey = 27;
+constexpr int AxisLength = 75;
+
+// Everything that lives for one run of the graph screen.
+struct GraphRun {
+  std::string formula;
+  CompiledFormula compiled;
+  SurfaceGrid grid;
+  ScaledPointArray points;
+  bool FillMode = false;
+  bool triangle_mode = false;
+  bool AutoRotate = false;
+  bool RedrawPending = false;
+  int ShownPage = 0;
+  std::uint8_t GraphKey = '!';
+};
+
+void FullScreenViewPort() {
+  pc::GraphicsDevice& g = pc::Gfx();
+  g.SetViewPort(0, 0, g.GetMaxX(), g.GetMaxY(), true);
+}
+
+void GraphAreaViewPort() {
+  pc::GraphicsDevice& g = pc::Gfx();
+  g.SetViewPort(1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, true);
+}
+
+void ShowComputing(const GraphRun& run) {
+  pc::Console& crt = pc::Crt();
+  crt.ClrScr();
+  crt.SetTextAttr(0xF0);
+  crt.GotoXY(12, 30);  // outside the form window: the console leaves the cursor at the top
+  crt.WriteLn("Pocitam");
+  crt.WriteLn(run.compiled.Code);
+}
+
+void PreparePages(const GraphRun& run) {
+  pc::GraphicsDevice& g = pc::Gfx();
+  for (int page : {1, 0}) {
+    g.SetActivePage(page);
+    FullScreenViewPort();
+    g.SetColor(pc::LightGray);
+    g.ClearViewPort();
+    DrawSidePanel(run.formula);
+    GraphAreaViewPort();
+    g.SetBkColor(0);
+    g.ClearViewPort();
+  }
+}
+
+void DrawSurface(GraphRun& run) {
+  if (run.FillMode) {
+    DrawFilledSurface(run.grid, HalfSpan, run.points, run.triangle_mode);
+  } else {
+    DrawWireMesh(run.grid, run.points);
+  }
+  DrawAxisTriad();
+  DrawStepLegend();
+}
+
+void Redraw(GraphRun& run) {
+  pc::GraphicsDevice& g = pc::Gfx();
+  const int max_x = g.GetMaxX();
+  const int max_y = g.GetMaxY();
+  // Said on the page on view, over the old image, while the new one is being built.
+  g.SetColor(pc::White);
+  g.OutTextXY(max_x - 250, max_y - 25, "Prepocitavam");
+  if (run.AutoRotate) g.OutTextXY(max_x - 186, max_y - 35, "Auto");
+  run.ShownPage = 1 - run.ShownPage;
+  g.SetActivePage(run.ShownPage);
+  g.ClearViewPort();
+  g.SetColor(pc::LightGray);
+  DrawSurface(run);
+  run.RedrawPending = false;
+  g.SetVisualPage(run.ShownPage);
+}
+
+void ChangeStep(int delta) {
+  const int step = RotationStep + delta;
+  if (step < 1 || step > 45) {
+    DrawStepLegend();
+    return;
+  }
+  RotationStep = static_cast<std::uint8_t>(step);
+  SetRotationStep(RotationStep);
+  DrawStepLegend();
+}
+
+void PrintImage() {
+  pc::GraphicsDevice& g = pc::Gfx();
+  FullScreenViewPort();
+  PrintGraph(0, 0, g.GetMaxX() - 140, g.GetMaxY());
+  GraphAreaViewPort();
+}
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+void ActOnKey(GraphRun& run) {
+  using namespace ViewAxes;
+  bool new_image = false;
+  switch (UpperCase(run.GraphKey)) {
+    case 'K':
+      RotateAxisPair(V, H);
+      new_image = true;
+      break;  // Left
+    case 'M':
+      RotateAxisPair(H, V);
+      new_image = true;
+      break;  // Right
+    case 'H':
+      RotateAxisPair(U, V);
+      new_image = true;
+      break;  // Up
+    case 'P':
+      RotateAxisPair(V, U);
+      new_image = true;
+      break;  // Down
+    case 'Q':
+      RotateAxisPair(U, H);
+      new_image = true;
+      break;  // PgDn
+    case 'I':
+      RotateAxisPair(H, U);
+      new_image = true;
+      break;  // PgUp
+    case '+':
+      ChangeStep(+1);
+      break;
+    case '-':
+      ChangeStep(-1);
+      break;
+    case 'V':
+      run.FillMode = !run.FillMode;
+      new_image = true;
+      break;
+    case 'R':
+      FrameSwitch = !FrameSwitch;
+      new_image = true;
+      break;
+    case 'T':
+      PrintImage();
+      break;
+    case 'A':
+      run.AutoRotate = true;
+      break;
+    case '3':
+      run.triangle_mode = true;
+      new_image = run.FillMode;
+      break;
+    case '4':
+      run.triangle_mode = false;
+      new_image = run.FillMode;
+      break;
+    default:
+      run.AutoRotate = false;
+      break;
+  }
+  if (new_image) run.RedrawPending = true;
+}
+
+void KeyLoop(GraphRun& run) {
+  pc::Keyboard& keys = pc::Keys();
+  while (run.GraphKey != EscKey) {
+    const bool key_waiting = keys.KeyPressed();
+    if (key_waiting || run.AutoRotate) {
+      if (key_waiting) {
+        run.GraphKey = keys.ReadKey();
+        if (run.GraphKey == 0) run.GraphKey = keys.ReadKey();  // the scan code
+        run.AutoRotate = false;
+      } else {
+        run.GraphKey = pc::Dos().Random(2) == 0 ? 'K' : 'H';  // as Left or Up
+      }
+      ActOnKey(run);
+    }
+    if (run.RedrawPending) Redraw(run);
+  }
+}
+
+void RunGraph(GraphRun& run) {
+  pc::GraphicsDevice& g = pc::Gfx();
+  CompileFormula(run.formula, run.compiled);
+  ClearGrid(run.grid);
+  AllocateGrid(PlotSettings.NX + 1, PlotSettings.NY + 1, run.grid);
+  ShowComputing(run);
+  ComputeGrid(run.compiled, run.grid);
+  ScaleGrid(run.grid, run.points);
+
+  g.SetGraphMode(g.GetGraphMode());
+  // A view vector the real type cannot turn into axes falls back to the default view.
+  SetUpViewAxes(AxisLength);
+  RotationStep = 15;
+  SetRotationStep(RotationStep);
+  run.FillMode = false;
+  PreparePages(run);
+
+  // The first image goes straight onto the page on view.
+  g.SetColor(pc::LightGray);
+  DrawSurface(run);
+  pc::Keys().ReadKey();  // of an extended key only the 0: the loop gets its scan code
+
+  run.GraphKey = '!';
+  run.RedrawPending = false;
+  run.ShownPage = 0;
+  FrameSwitch = false;
+  run.AutoRotate = false;
+  run.triangle_mode = false;
+  KeyLoop(run);
+}
+
+}  // namespace
+
+void RunGraphScreen(std::string_view formula) {
+  GraphRun run;
+  run.formula = std::string(formula.substr(0, 65));
+  try {
+    RunGraph(run);
+  } catch (const ArithmeticFault&) {
+    // Every computation that can leave the real range is guarded where it happens; should
+    // one still escape, the graph ends as if Esc had been pressed rather than the program.
+  }
+  pc::Gfx().RestoreCrtMode();
+  FreeGrid(run.grid);
+}

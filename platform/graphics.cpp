@@ -1,0 +1,407 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/drivers/driver_format.h"
+#include "platform/font8x8.h"
+#include "platform/graphics_trace.h"
+#include "platform/host.h"
+
+namespace pc {
+
+namespace {
+
+// The predefined line styles, indexed by style number; UserBitLn takes the caller's pattern.
+constexpr std::uint16_t kLinePatterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+
+// The predefined fill patterns, indexed by pattern number, one byte a row, bit 7 leftmost.
+constexpr raster::FillPattern kFillPatterns[] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // EmptyFill: all background
+    {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // SolidFill
+    {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // LineFill: horizontal bands
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // LtSlashFill: thin /
+    {0x03, 0x06, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0x81},  // SlashFill: thick /
+    {0xC0, 0x60, 0x30, 0x18, 0x0C, 0x06, 0x03, 0x81},  // BkSlashFill: thick backslash
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // LtBkSlashFill: thin backslash
+    {0xFF, 0x88, 0x88, 0x88, 0xFF, 0x88, 0x88, 0x88},  // HatchFill: square grid
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // XHatchFill: diagonal grid
+    {0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33, 0xCC, 0x33},  // InterleaveFill
+    {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WideDotFill: one pixel in eight
+    {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CloseDotFill: one pixel in four
+};
+static_assert(std::size(kFillPatterns) == CloseDotFill + 1);
+static_assert(std::size(kLinePatterns) == UserBitLn);
+
+// Colour numbers are four bits; a larger number keeps its low bits, as on the adapter.
+constexpr std::uint8_t ColourNumber(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+
+// The background is pixel value 0: the background colour is a palette matter, and pages
+// hold colour numbers, not palette entries.
+constexpr std::uint8_t kBackgroundPixel = 0;
+
+const char* DriverFileName(int driver) {
+  switch (driver) {
+    case EgaVgaDriver:
+      return "egavga.bgi";
+    case HerculesDriver:
+      return "herc.bgi";
+    default:
+      return nullptr;
+  }
+}
+
+int AdapterDriver(Adapter adapter) {
+  return adapter == Adapter::Hercules ? HerculesDriver : EgaVgaDriver;
+}
+
+// A DOS directory as the program passes it ("bgi\\", "" for the current directory).
+std::filesystem::path DriverDirectory(std::string_view dos_path) {
+  std::string path{dos_path};
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return std::filesystem::path(path);
+}
+
+}  // namespace
+
+GraphicsDevice::GraphicsDevice(Adapter adapter) : adapter_(adapter) {
+  if (adapter_ == Adapter::Hercules) {
+    width_ = 720;
+    height_ = 348;
+  }
+  vp_x2_ = width_ - 1;
+  vp_y2_ = height_ - 1;
+}
+
+void GraphicsDevice::DetectGraph(int& driver, int& mode) const {
+  driver = AdapterDriver(adapter_);
+  mode = adapter_ == Adapter::Hercules ? 0 : 2;
+}
+
+GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::path& dir,
+                                                      int driver) const {
+  DriverLoad load;
+  const char* name = DriverFileName(driver);
+  if (name == nullptr) {
+    load.result = driver < 0 ? grNotDetected : grInvalidDriver;
+    return load;
+  }
+  const std::filesystem::path file = dir / name;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    load.result = grFileNotFound;
+    return load;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    load.result = grFileNotFound;
+    return load;
+  }
+  // Read one byte past the limit so that an oversized file is seen as invalid.
+  std::string text(driver_file::kMaxFileSize + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const auto record = driver_file::Parse(text);
+  if (!record || record->driver != driver || driver != AdapterDriver(adapter_)) {
+    load.result = grInvalidDriver;
+    return load;
+  }
+  for (const auto& m : record->modes) load.modes.push_back({m.mode, m.width, m.height, m.pages});
+  return load;
+}
+
+// Far-off coordinates are held to a range where the arithmetic of the raster code cannot
+// overflow; such a point lies off every page either way.
+raster::Point GraphicsDevice::Absolute(int x, int y) const {
+  static constexpr long long kLimit = 1 << 29;
+  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+  return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+}
+
+const GraphicsModeInfo* GraphicsDevice::FindMode(int mode) const {
+  for (const GraphicsModeInfo& info : modes_)
+    if (info.mode == mode) return &info;
+  return nullptr;
+}
+
+void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view path) {
+  if (trace_) TraceCallWithText(*trace_, "InitGraph", {driver, mode}, path);
+  int want_driver = driver;
+  int want_mode = mode;
+  if (want_driver == DetectDriver) DetectGraph(want_driver, want_mode);
+
+  DriverLoad load = LoadDriver(DriverDirectory(path), want_driver);
+  // An installed program started from another folder still finds the drivers beside it.
+  if (load.result != grOk && path.empty() && !fallback_dir_.empty()) {
+    DriverLoad fallback = LoadDriver(fallback_dir_, want_driver);
+    if (fallback.result == grOk) load = std::move(fallback);
+  }
+  if (load.result != grOk) {
+    result_ = load.result;
+    return;
+  }
+  const GraphicsModeInfo* info = nullptr;
+  for (const GraphicsModeInfo& m : load.modes)
+    if (m.mode == want_mode) info = &m;
+  if (info == nullptr) {
+    result_ = grInvalidMode;
+    return;
+  }
+  const GraphicsModeInfo chosen = *info;
+  modes_ = std::move(load.modes);
+  driver_loaded_ = true;
+  driver = want_driver;
+  mode = want_mode;
+  EnterMode(chosen);
+  result_ = grOk;
+}
+
+int GraphicsDevice::GraphResult() {
+  const int result = result_;
+  if (trace_) TraceCall(*trace_, "GraphResult", {result});
+  result_ = grOk;
+  return result;
+}
+
+void GraphicsDevice::EnterMode(const GraphicsModeInfo& info) {
+  mode_ = info.mode;
+  width_ = info.width;
+  height_ = info.height;
+  const std::size_t size = static_cast<std::size_t>(width_) * height_;
+  pages_.resize(static_cast<std::size_t>(info.pages));
+  for (auto& page : pages_) page.assign(size, kBackgroundPixel);
+  active_page_ = visual_page_ = 0;
+  vp_x1_ = vp_y1_ = 0;
+  vp_x2_ = width_ - 1;
+  vp_y2_ = height_ - 1;
+  vp_clip_ = true;
+  colour_ = 15;
+  bk_colour_ = 0;
+  line_style_ = SolidLn;
+  line_pattern_ = 0xFFFF;
+  thickness_ = NormWidth;
+  fill_pattern_ = SolidFill;
+  fill_colour_ = 15;
+  cp_x_ = cp_y_ = 0;
+  graphics_shown_ = true;
+  ShowChanged();
+}
+
+void GraphicsDevice::ShowChanged() {
+  ++generation_;
+  if (host_) host_->DisplayChanged();
+}
+
+void GraphicsDevice::SetGraphMode(int mode) {
+  if (trace_) TraceCall(*trace_, "SetGraphMode", {mode});
+  if (!driver_loaded_) {
+    result_ = grNoInitGraph;
+    return;
+  }
+  const GraphicsModeInfo* info = FindMode(mode);
+  if (info == nullptr) {
+    result_ = grInvalidMode;
+    return;
+  }
+  EnterMode(*info);
+}
+
+void GraphicsDevice::RestoreCrtMode() {
+  if (trace_) TraceCall(*trace_, "RestoreCrtMode", {});
+  graphics_shown_ = false;
+  ShowChanged();
+}
+
+void GraphicsDevice::CloseGraph() {
+  if (trace_) TraceCall(*trace_, "CloseGraph", {});
+  graphics_shown_ = false;
+  driver_loaded_ = false;
+  modes_.clear();
+  pages_.clear();
+  pages_.shrink_to_fit();
+  active_page_ = visual_page_ = 0;
+  ShowChanged();
+}
+
+void GraphicsDevice::SetActivePage(int page) {
+  if (trace_) TraceCall(*trace_, "SetActivePage", {page});
+  if (page >= 0 && page < static_cast<int>(pages_.size())) active_page_ = page;
+}
+
+void GraphicsDevice::SetVisualPage(int page) {
+  if (trace_) TraceCall(*trace_, "SetVisualPage", {page});
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+  visual_page_ = page;
+  ShowChanged();
+}
+
+void GraphicsDevice::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
+  if (trace_) TraceCall(*trace_, "SetViewPort", {x1, y1, x2, y2, clip ? 1 : 0});
+  if (x1 < 0 || y1 < 0 || x2 >= width_ || y2 >= height_ || x1 > x2 || y1 > y2) return;
+  vp_x1_ = x1;
+  vp_y1_ = y1;
+  vp_x2_ = x2;
+  vp_y2_ = y2;
+  vp_clip_ = clip;
+  cp_x_ = cp_y_ = 0;
+}
+
+void GraphicsDevice::ClearViewPort() {
+  if (trace_) TraceCall(*trace_, "ClearViewPort", {});
+  cp_x_ = cp_y_ = 0;
+  if (!HasPage()) return;
+  raster::Canvas canvas = ActiveCanvas();
+  canvas.clip = {vp_x1_, vp_y1_, vp_x2_, vp_y2_};
+  raster::FillStyle blank;
+  blank.pattern = kFillPatterns[EmptyFill];
+  blank.background = kBackgroundPixel;
+  raster::FillRect(canvas, canvas.clip, blank);
+  ++generation_;
+}
+
+void GraphicsDevice::SetBkColor(int colour) {
+  if (trace_) TraceCall(*trace_, "SetBkColor", {colour});
+  bk_colour_ = ColourNumber(colour);
+}
+
+void GraphicsDevice::SetColor(int colour) {
+  if (trace_) TraceCall(*trace_, "SetColor", {colour});
+  colour_ = ColourNumber(colour);
+}
+
+void GraphicsDevice::SetLineStyle(int style, unsigned pattern, int thickness) {
+  if (trace_) TraceCall(*trace_, "SetLineStyle", {style, pattern, thickness});
+  if (style < SolidLn || style > UserBitLn) return;
+  if (thickness != NormWidth && thickness != ThickWidth) return;
+  line_style_ = style;
+  line_pattern_ = style == UserBitLn ? (pattern & 0xFFFFu) : kLinePatterns[style];
+  thickness_ = thickness;
+}
+
+void GraphicsDevice::SetFillStyle(int pattern, int colour) {
+  if (trace_) TraceCall(*trace_, "SetFillStyle", {pattern, colour});
+  if (pattern < EmptyFill || pattern > CloseDotFill) return;
+  fill_pattern_ = pattern;
+  fill_colour_ = ColourNumber(colour);
+}
+
+raster::Canvas GraphicsDevice::ActiveCanvas() {
+  raster::Canvas canvas;
+  canvas.pixels = pages_[static_cast<std::size_t>(active_page_)].data();
+  canvas.width = width_;
+  canvas.height = height_;
+  canvas.clip = vp_clip_ ? raster::Rect{vp_x1_, vp_y1_, vp_x2_, vp_y2_}
+                         : raster::Rect{0, 0, width_ - 1, height_ - 1};
+  return canvas;
+}
+
+raster::FillStyle GraphicsDevice::CurrentFill() const {
+  raster::FillStyle fill;
+  fill.pattern = kFillPatterns[fill_pattern_];
+  fill.colour = static_cast<std::uint8_t>(fill_colour_);
+  fill.background = kBackgroundPixel;
+  return fill;
+}
+
+raster::LineStyle GraphicsDevice::CurrentLine() const {
+  return {static_cast<std::uint16_t>(line_pattern_), thickness_ == ThickWidth};
+}
+
+void GraphicsDevice::FillPoly(int count, const PointType* points) {
+  if (trace_) TraceFillPoly(*trace_, count, points);
+  if (count <= 0 || points == nullptr || !HasPage()) return;
+  poly_points_.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+  const raster::Canvas canvas = ActiveCanvas();
+  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_);
+  const raster::LineStyle style = CurrentLine();
+  const auto colour = static_cast<std::uint8_t>(colour_);
+  for (int i = 0; i < count; ++i) {
+    raster::DrawLine(canvas, poly_points_[i], poly_points_[i + 1 == count ? 0 : i + 1], colour,
+                     style);
+  }
+  ++generation_;
+}
+
+void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
+  if (trace_) TraceCall(*trace_, "Bar", {x1, y1, x2, y2});
+  if (!HasPage()) return;
+  const raster::Point a = Absolute(std::min(x1, x2), std::min(y1, y2));
+  const raster::Point b = Absolute(std::max(x1, x2), std::max(y1, y2));
+  raster::FillRect(ActiveCanvas(), {a.x, a.y, b.x, b.y}, CurrentFill());
+  ++generation_;
+}
+
+void GraphicsDevice::MoveTo(int x, int y) {
+  if (trace_) TraceCall(*trace_, "MoveTo", {x, y});
+  cp_x_ = x;
+  cp_y_ = y;
+}
+
+void GraphicsDevice::DrawLineRelative(int x1, int y1, int x2, int y2) {
+  if (!HasPage()) return;
+  raster::DrawLine(ActiveCanvas(), Absolute(x1, y1), Absolute(x2, y2),
+                   static_cast<std::uint8_t>(colour_), CurrentLine());
+  ++generation_;
+}
+
+void GraphicsDevice::LineTo(int x, int y) {
+  if (trace_) TraceCall(*trace_, "LineTo", {x, y});
+  DrawLineRelative(cp_x_, cp_y_, x, y);
+  cp_x_ = x;
+  cp_y_ = y;
+}
+
+void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
+  if (trace_) TraceCall(*trace_, "Line", {x1, y1, x2, y2});
+  DrawLineRelative(x1, y1, x2, y2);
+}
+
+void GraphicsDevice::DrawText(int x, int y, std::string_view text) {
+  if (!HasPage() || text.empty()) return;
+  const raster::Canvas canvas = ActiveCanvas();
+  raster::Point at = Absolute(x, y);
+  for (const char ch : text) {
+    const Glyph8& glyph = Glyph8x8(static_cast<unsigned char>(ch));
+    raster::DrawGlyph(canvas, at.x, at.y, glyph.data(), 8, static_cast<std::uint8_t>(colour_));
+    at.x += 8;
+  }
+  ++generation_;
+}
+
+void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
+  if (trace_) TraceCallWithText(*trace_, "OutTextXY", {x, y}, text);
+  DrawText(x, y, text);
+}
+
+void GraphicsDevice::OutText(std::string_view text) {
+  if (trace_) TraceCallWithText(*trace_, "OutText", {}, text);
+  DrawText(cp_x_, cp_y_, text);
+  cp_x_ += 8 * static_cast<int>(text.size());
+}
+
+void GraphicsDevice::PutPixel(int x, int y, int colour) {
+  if (trace_) TraceCall(*trace_, "PutPixel", {x, y, colour});
+  if (!HasPage()) return;
+  const raster::Point p = Absolute(x, y);
+  raster::PlotPixel(ActiveCanvas(), p.x, p.y, ColourNumber(colour));
+  ++generation_;
+}
+
+int GraphicsDevice::GetPixel(int x, int y) const {
+  if (!HasPage()) return 0;
+  const long long ax = static_cast<long long>(vp_x1_) + x;
+  const long long ay = static_cast<long long>(vp_y1_) + y;
+  if (ax < 0 || ay < 0 || ax >= width_ || ay >= height_) return 0;
+  return pages_[static_cast<std::size_t>(active_page_)][static_cast<std::size_t>(ay) * width_ +
+                                                        static_cast<std::size_t>(ax)];
+}
+
+const std::uint8_t* GraphicsDevice::PagePixels(int page) const {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return nullptr;
+  return pages_[static_cast<std::size_t>(page)].data();
+}
+
+}  // namespace pc

@@ -1,0 +1,195 @@
+#include "platform/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pc::raster {
+
+namespace {
+
+// Visits the pixels of the Bresenham line from `a` to `b` whose coordinate along the main
+// axis lies inside [lo, hi] of the clip rectangle, calling plot(x, y, i) with i the step
+// from `a`. Steps outside the clip range are skipped arithmetically rather than walked, so a
+// line that mostly lies off the page costs no more than its visible part. The minor
+// coordinate of step i is round-half-up(i * minor / major), which is what the classic
+// incremental error term produces.
+template <class Plot>
+void WalkLine(Point a, Point b, const Rect& clip, Plot&& plot) {
+  const std::int64_t dx = std::int64_t{b.x} - a.x;
+  const std::int64_t dy = std::int64_t{b.y} - a.y;
+  const int sx = dx < 0 ? -1 : 1;
+  const int sy = dy < 0 ? -1 : 1;
+  const std::int64_t adx = dx < 0 ? -dx : dx;
+  const std::int64_t ady = dy < 0 ? -dy : dy;
+  const bool x_major = adx >= ady;
+  const std::int64_t major = x_major ? adx : ady;
+  const std::int64_t minor = x_major ? ady : adx;
+  if (major == 0) {
+    plot(std::int64_t{a.x}, std::int64_t{a.y}, std::int64_t{0});
+    return;
+  }
+  const std::int64_t m0 = x_major ? a.x : a.y;
+  const int step = x_major ? sx : sy;
+  const std::int64_t lo = x_major ? clip.x1 : clip.y1;
+  const std::int64_t hi = x_major ? clip.x2 : clip.y2;
+  std::int64_t first = step > 0 ? lo - m0 : m0 - hi;
+  std::int64_t last = step > 0 ? hi - m0 : m0 - lo;
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, major);
+  if (first > last) return;
+
+  const std::int64_t two_major = 2 * major;
+  const std::int64_t two_minor = 2 * minor;
+  const __int128 start = static_cast<__int128>(two_minor) * first + major;
+  std::int64_t q = static_cast<std::int64_t>(start / two_major);
+  std::int64_t r = static_cast<std::int64_t>(start % two_major);
+  const int minor_step = x_major ? sy : sx;
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t along = m0 + step * i;
+    const std::int64_t across = (x_major ? a.y : a.x) + minor_step * q;
+    if (x_major) {
+      plot(along, across, i);
+    } else {
+      plot(across, along, i);
+    }
+    r += two_minor;
+    if (r >= two_major) {
+      r -= two_major;
+      ++q;
+    }
+  }
+}
+
+inline bool Inside(const Rect& clip, std::int64_t x, std::int64_t y) {
+  return x >= clip.x1 && x <= clip.x2 && y >= clip.y1 && y <= clip.y2;
+}
+
+inline std::uint8_t PatternColour(const FillStyle& fill, std::int64_t x, std::int64_t y) {
+  const std::uint8_t bits = fill.pattern[static_cast<std::size_t>(y & 7)];
+  return (bits & (0x80u >> (x & 7))) ? fill.colour : fill.background;
+}
+
+// One row of a fill, already known to be inside the page vertically.
+void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
+              const FillStyle& fill) {
+  xa = std::max<std::int64_t>(xa, canvas.clip.x1);
+  xb = std::min<std::int64_t>(xb, canvas.clip.x2);
+  if (xa > xb) return;
+  std::uint8_t* row = canvas.pixels + static_cast<std::size_t>(y) * canvas.width;
+  const std::uint8_t bits = fill.pattern[static_cast<std::size_t>(y & 7)];
+  if (bits == 0xFF || bits == 0x00) {
+    std::memset(row + xa, bits ? fill.colour : fill.background,
+                static_cast<std::size_t>(xb - xa + 1));
+    return;
+  }
+  for (std::int64_t x = xa; x <= xb; ++x) {
+    row[x] = (bits & (0x80u >> (x & 7))) ? fill.colour : fill.background;
+  }
+}
+
+}  // namespace
+
+void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
+  if (!Inside(canvas.clip, x, y)) return;
+  canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = colour;
+}
+
+void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour,
+              LineStyle style) {
+  if (canvas.clip.Empty()) return;
+  const Rect& clip = canvas.clip;
+  auto set = [&](std::int64_t x, std::int64_t y) {
+    if (Inside(clip, x, y)) canvas.pixels[y * canvas.width + x] = colour;
+  };
+  const std::int64_t dx = std::int64_t{to.x} - from.x;
+  const std::int64_t dy = std::int64_t{to.y} - from.y;
+  const bool x_major = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  // The clip range along the main axis stays exact for thick lines: the extra pixels lie
+  // across it.
+  WalkLine(from, to, clip, [&](std::int64_t x, std::int64_t y, std::int64_t i) {
+    if (!(style.pattern & (0x8000u >> (i & 15)))) return;
+    if (!style.thick) {
+      set(x, y);
+    } else if (x_major) {
+      set(x, y - 1), set(x, y), set(x, y + 1);
+    } else {
+      set(x - 1, y), set(x, y), set(x + 1, y);
+    }
+  });
+}
+
+void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
+  const int y1 = std::max(rect.y1, canvas.clip.y1);
+  const int y2 = std::min(rect.y2, canvas.clip.y2);
+  for (int y = y1; y <= y2; ++y) FillSpan(canvas, y, rect.x1, rect.x2, fill);
+}
+
+void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
+                 std::vector<double>& crossings) {
+  if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
+  int ymin = points[0].y, ymax = points[0].y;
+  for (int i = 1; i < count; ++i) {
+    ymin = std::min(ymin, points[i].y);
+    ymax = std::max(ymax, points[i].y);
+  }
+  ymin = std::max(ymin, canvas.clip.y1);
+  ymax = std::min(ymax, canvas.clip.y2);
+  if (crossings.capacity() < static_cast<std::size_t>(count)) crossings.reserve(count);
+
+  // Interior: each row is cut by the edges that span it, counting an edge on [top, bottom)
+  // so that a vertex shared by two edges is counted once; pixels whose centres lie between
+  // alternate crossings are inside.
+  for (int y = ymin; y <= ymax; ++y) {
+    crossings.clear();
+    for (int i = 0; i < count; ++i) {
+      const Point p = points[i];
+      const Point q = points[i + 1 == count ? 0 : i + 1];
+      if (p.y == q.y) continue;
+      if (y < std::min(p.y, q.y) || y >= std::max(p.y, q.y)) continue;
+      crossings.push_back(p.x + static_cast<double>(std::int64_t{y} - p.y) *
+                                    (std::int64_t{q.x} - p.x) / (std::int64_t{q.y} - p.y));
+    }
+    // A handful of crossings: insertion sort beats the general sort here.
+    for (std::size_t k = 1; k < crossings.size(); ++k) {
+      const double c = crossings[k];
+      std::size_t j = k;
+      for (; j > 0 && crossings[j - 1] > c; --j) crossings[j] = crossings[j - 1];
+      crossings[j] = c;
+    }
+    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      const double left = std::ceil(crossings[k]);
+      const double right = std::floor(crossings[k + 1]);
+      if (left > right) continue;
+      FillSpan(canvas, y, static_cast<std::int64_t>(std::max(left, -1.0)),
+               static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))),
+               fill);
+    }
+  }
+
+  // Boundary: the edges' own pixels, so that the fill reaches under every outline pixel.
+  const Rect& clip = canvas.clip;
+  for (int i = 0; i < count; ++i) {
+    WalkLine(points[i], points[i + 1 == count ? 0 : i + 1], clip,
+             [&](std::int64_t x, std::int64_t y, std::int64_t) {
+               if (Inside(clip, x, y))
+                 canvas.pixels[y * canvas.width + x] = PatternColour(fill, x, y);
+             });
+  }
+}
+
+void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,
+               std::uint8_t colour) {
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t bits = glyph_rows[r];
+    if (bits == 0) continue;
+    const std::int64_t py = std::int64_t{y} + r;
+    for (int c = 0; c < 8; ++c) {
+      if (!(bits & (0x80u >> c))) continue;
+      const std::int64_t px = std::int64_t{x} + c;
+      if (Inside(canvas.clip, px, py)) canvas.pixels[py * canvas.width + px] = colour;
+    }
+  }
+}
+
+}  // namespace pc::raster

@@ -1,0 +1,71 @@
+// Pixel drawing on one page of colour numbers: lines (thin or three pixels wide, with a
+// 16-bit style pattern), pattern-filled spans, rectangles and polygons, and glyphs. Every
+// routine takes absolute page coordinates and clips to the canvas's clip rectangle, which
+// the graphics device sets to the viewport (clipping on) or to the whole page; this is the
+// only place where clipping happens.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace pc::raster {
+
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+// Inclusive corners.
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  constexpr bool Empty() const { return x1 > x2 || y1 > y2; }
+  constexpr bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// A page and the rectangle inside it that drawing may touch. The clip rectangle must lie
+// inside the page.
+struct Canvas {
+  std::uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  Rect clip;
+};
+
+// An 8 x 8 fill pattern, one byte a row, bit 7 the leftmost pixel. Patterns are aligned to
+// absolute page coordinates, so neighbouring fills line up.
+using FillPattern = std::array<std::uint8_t, 8>;
+
+struct FillStyle {
+  FillPattern pattern{};
+  std::uint8_t colour = 15;      // for set bits
+  std::uint8_t background = 0;   // for clear bits
+};
+
+struct LineStyle {
+  std::uint16_t pattern = 0xFFFF;  // bit 15 at the first pixel, one bit per pixel
+  bool thick = false;              // three pixels across the line's main direction
+};
+
+void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour);
+
+// Bresenham from (x1, y1) to (x2, y2), both end points included; the style pattern starts
+// anew at (x1, y1).
+void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style);
+
+// Fills the rectangle (clipped) with the fill style.
+void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill);
+
+// Fills the polygon's interior (even-odd rule) together with the pixels of its edges, so an
+// outline drawn over it in any line style leaves no gaps. Any point list works, degenerate
+// ones included. `crossings` is scratch space, kept by the caller so that filling does not
+// allocate once it has grown.
+void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
+                 std::vector<double>& crossings);
+
+// Draws the set bits of an 8-pixel-wide glyph of `rows` rows (bit 7 leftmost) with its
+// top-left corner at (x, y); clear bits leave the page untouched.
+void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,
+               std::uint8_t colour);
+
+}  // namespace pc::raster

@@ -1,0 +1,142 @@
+// The key table: one row per real key, with the columns plain, shifted, control and alt.
+#include "platform/sdl/key_table.h"
+
+#include <array>
+
+namespace pc::window {
+
+namespace {
+
+constexpr KeyCode C(int character) { return KeyCode::Char(static_cast<std::uint8_t>(character)); }
+constexpr KeyCode S(int scan_code) { return KeyCode::Scan(static_cast<std::uint8_t>(scan_code)); }
+
+// A letter: its character, the capital with Shift (or Caps Lock), the control character
+// with Ctrl and the letter's scan code with Alt.
+constexpr KeyRow Letter(char letter, int scan_code) {
+  return {static_cast<SDL_Keycode>(letter), C(letter), C(letter - 'a' + 'A'),
+          C(letter - 'a' + 1), S(scan_code), LockKey::Caps};
+}
+
+// A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
+constexpr KeyRow Function(SDL_Keycode sym, int n) {
+  return {sym, S(58 + n), S(83 + n), S(93 + n), S(103 + n)};
+}
+
+// A keypad key: the cursor key without Num Lock, the digit with it (Shift swaps the two).
+constexpr KeyRow Keypad(SDL_Keycode sym, KeyCode cursor, char digit) {
+  return {sym, cursor, C(digit), NoKey, NoKey, LockKey::Num};
+}
+
+constexpr std::array kKeyTable = {
+    // Letters, with the PC scan codes of their positions.
+    Letter('a', 30), Letter('b', 48), Letter('c', 46), Letter('d', 32), Letter('e', 18),
+    Letter('f', 33), Letter('g', 34), Letter('h', 35), Letter('i', 23), Letter('j', 36),
+    Letter('k', 37), Letter('l', 38), Letter('m', 50), Letter('n', 49), Letter('o', 24),
+    Letter('p', 25), Letter('q', 16), Letter('r', 19), Letter('s', 31), Letter('t', 20),
+    Letter('u', 22), Letter('v', 47), Letter('w', 17), Letter('x', 45), Letter('y', 21),
+    Letter('z', 44),
+
+    // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
+    KeyRow{SDLK_1, C('1'), C('!'), NoKey, S(120)},
+    KeyRow{SDLK_2, C('2'), C('@'), NoKey, S(121)},
+    KeyRow{SDLK_3, C('3'), C('#'), NoKey, S(122)},
+    KeyRow{SDLK_4, C('4'), C('$'), NoKey, S(123)},
+    KeyRow{SDLK_5, C('5'), C('%'), NoKey, S(124)},
+    KeyRow{SDLK_6, C('6'), C('^'), C(30), S(125)},
+    KeyRow{SDLK_7, C('7'), C('&'), NoKey, S(126)},
+    KeyRow{SDLK_8, C('8'), C('*'), NoKey, S(127)},
+    KeyRow{SDLK_9, C('9'), C('('), NoKey, S(128)},
+    KeyRow{SDLK_0, C('0'), C(')'), NoKey, S(129)},
+    KeyRow{SDLK_MINUS, C('-'), C('_'), C(31), S(130)},
+    KeyRow{SDLK_EQUALS, C('='), C('+'), NoKey, S(131)},
+
+    // Punctuation.
+    KeyRow{SDLK_SPACE, C(' '), C(' '), C(' '), NoKey},
+    KeyRow{SDLK_LEFTBRACKET, C('['), C('{'), C(27), NoKey},
+    KeyRow{SDLK_RIGHTBRACKET, C(']'), C('}'), C(29), NoKey},
+    KeyRow{SDLK_BACKSLASH, C('\\'), C('|'), C(28), NoKey},
+    KeyRow{SDLK_SEMICOLON, C(';'), C(':'), NoKey, NoKey},
+    KeyRow{SDLK_QUOTE, C('\''), C('"'), NoKey, NoKey},
+    KeyRow{SDLK_BACKQUOTE, C('`'), C('~'), NoKey, NoKey},
+    KeyRow{SDLK_COMMA, C(','), C('<'), NoKey, NoKey},
+    KeyRow{SDLK_PERIOD, C('.'), C('>'), NoKey, NoKey},
+    KeyRow{SDLK_SLASH, C('/'), C('?'), NoKey, NoKey},
+
+    // Control keys.
+    KeyRow{SDLK_RETURN, C(13), C(13), C(10), NoKey},
+    KeyRow{SDLK_TAB, C(9), S(15), NoKey, NoKey},
+    KeyRow{SDLK_ESCAPE, C(27), C(27), C(27), NoKey},
+    KeyRow{SDLK_BACKSPACE, C(8), C(8), C(127), NoKey},
+
+    // The cursor block.
+    KeyRow{SDLK_UP, S(72), S(72), NoKey, NoKey},
+    KeyRow{SDLK_DOWN, S(80), S(80), NoKey, NoKey},
+    KeyRow{SDLK_LEFT, S(75), S(75), S(115), NoKey},
+    KeyRow{SDLK_RIGHT, S(77), S(77), S(116), NoKey},
+    KeyRow{SDLK_HOME, S(71), S(71), S(119), NoKey},
+    KeyRow{SDLK_END, S(79), S(79), S(117), NoKey},
+    KeyRow{SDLK_PAGEUP, S(73), S(73), S(132), NoKey},
+    KeyRow{SDLK_PAGEDOWN, S(81), S(81), S(118), NoKey},
+    KeyRow{SDLK_INSERT, S(82), S(82), NoKey, NoKey},
+    KeyRow{SDLK_DELETE, S(83), S(83), NoKey, NoKey},
+
+    Function(SDLK_F1, 1), Function(SDLK_F2, 2), Function(SDLK_F3, 3), Function(SDLK_F4, 4),
+    Function(SDLK_F5, 5), Function(SDLK_F6, 6), Function(SDLK_F7, 7), Function(SDLK_F8, 8),
+    Function(SDLK_F9, 9), Function(SDLK_F10, 10),
+
+    // The keypad: the operator keys give their characters whatever Num Lock says.
+    Keypad(SDLK_KP_7, S(71), '7'), Keypad(SDLK_KP_8, S(72), '8'), Keypad(SDLK_KP_9, S(73), '9'),
+    Keypad(SDLK_KP_4, S(75), '4'), Keypad(SDLK_KP_5, NoKey, '5'), Keypad(SDLK_KP_6, S(77), '6'),
+    Keypad(SDLK_KP_1, S(79), '1'), Keypad(SDLK_KP_2, S(80), '2'), Keypad(SDLK_KP_3, S(81), '3'),
+    Keypad(SDLK_KP_0, S(82), '0'), Keypad(SDLK_KP_PERIOD, S(83), '.'),
+    KeyRow{SDLK_KP_PLUS, C('+'), C('+'), NoKey, NoKey},
+    KeyRow{SDLK_KP_MINUS, C('-'), C('-'), NoKey, NoKey},
+    KeyRow{SDLK_KP_MULTIPLY, C('*'), C('*'), NoKey, NoKey},
+    KeyRow{SDLK_KP_DIVIDE, C('/'), C('/'), NoKey, NoKey},
+    KeyRow{SDLK_KP_ENTER, C(13), C(13), C(10), NoKey},
+};
+
+constexpr bool SymbolsUnique() {
+  for (std::size_t i = 0; i < kKeyTable.size(); ++i)
+    for (std::size_t j = i + 1; j < kKeyTable.size(); ++j)
+      if (kKeyTable[i].sym == kKeyTable[j].sym) return false;
+  return true;
+}
+static_assert(SymbolsUnique(), "a real key appears twice in the key table");
+
+// Every Alt+letter is an extended key: the form's commands depend on it.
+constexpr bool AltLettersExtended() {
+  for (const KeyRow& row : kKeyTable)
+    if (row.lock == LockKey::Caps && !row.alt.extended) return false;
+  return true;
+}
+static_assert(AltLettersExtended());
+
+const KeyRow* FindRow(SDL_Keycode sym) {
+  for (const KeyRow& row : kKeyTable)
+    if (row.sym == sym) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<KeyCode> TranslateKey(SDL_Keycode sym, Uint16 modifiers) {
+  const KeyRow* row = FindRow(sym);
+  if (row == nullptr) return std::nullopt;
+
+  KeyCode key;
+  if ((modifiers & KMOD_ALT) != 0) {
+    key = row->alt;
+  } else if ((modifiers & KMOD_CTRL) != 0) {
+    key = row->control;
+  } else {
+    bool shifted = (modifiers & KMOD_SHIFT) != 0;
+    if (row->lock == LockKey::Caps && (modifiers & KMOD_CAPS) != 0) shifted = !shifted;
+    if (row->lock == LockKey::Num && (modifiers & KMOD_NUM) != 0) shifted = !shifted;
+    key = shifted ? row->shifted : row->plain;
+  }
+  if (key == NoKey) return std::nullopt;
+  return key;
+}
+
+}  // namespace pc::window

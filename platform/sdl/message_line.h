@@ -1,0 +1,36 @@
+// The window's one-line message over the picture: what the program writes to the console
+// while the graphics screen hides the text screen (a printer that is not ready), and the
+// window's own notices (a saved screenshot). Each message stays for a few seconds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pc::window {
+
+inline constexpr std::uint64_t kMessageShowMs = 4000;
+
+class MessageLine {
+ public:
+  // Text as the console writes it. While graphics is on view the text is collected into a
+  // line; a line end completes it, and a completed line that is not blank is shown. In
+  // text mode the text screen itself shows what was written, so nothing is collected.
+  void ConsoleText(std::string_view text, bool graphics_shown, std::uint64_t now_ms);
+
+  // Shows `text` from `now_ms` for kMessageShowMs.
+  void Show(std::string_view text, std::uint64_t now_ms);
+
+  // The message on view at `now_ms`, empty when there is none.
+  std::string_view Current(std::uint64_t now_ms) const;
+  // When the message on view goes away (0 when there is none).
+  std::uint64_t ExpiresAt(std::uint64_t now_ms) const;
+
+ private:
+  static constexpr std::size_t kMaxLine = 255;
+  std::string collecting_;
+  std::string shown_;
+  std::uint64_t until_ms_ = 0;
+};
+
+}  // namespace pc::window

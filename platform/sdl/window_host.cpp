@@ -1,0 +1,351 @@
+// The SDL2 window: opening it, showing the screens, reading the keys.
+#include "platform/sdl/window_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "platform/sdl/key_table.h"
+#include "platform/sdl/screenshot.h"
+
+namespace pc::window {
+
+namespace {
+
+// The picture keeps the 4:3 shape of a PC monitor; SDL letterboxes it in the window.
+constexpr int kLogicalWidth = 640;
+constexpr int kLogicalHeight = 480;
+// Half a blink cycle of the text screen: characters with the blink bit and the cursor
+// blink at about 2 Hz.
+constexpr std::uint64_t kBlinkHalfMs = 250;
+// How long an idle key test waits for an event.
+constexpr int kIdleWaitMs = 4;
+// Longest single wait while the program waits for a key.
+constexpr int kMaxWaitMs = 100;
+
+std::uint64_t NowMs() { return SDL_GetTicks64(); }
+
+bool BlinkVisible(std::uint64_t now_ms) { return (now_ms / kBlinkHalfMs) % 2 == 0; }
+
+}  // namespace
+
+Adapter AdapterFromEnvironment() {
+  const char* value = std::getenv("VEKTARIS_ADAPTER");
+  return value != nullptr && std::string_view(value) == "herc" ? Adapter::Hercules
+                                                                : Adapter::EgaVga;
+}
+
+std::filesystem::path DriverDirBesideExecutable() {
+  std::error_code error;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "bgi";
+  return exe.parent_path() / "bgi";
+}
+
+void EchoTextScreen(const TextScreen& screen, std::FILE* out) {
+  for (int row = 1; row <= TextRows; ++row) {
+    std::string line;
+    for (int column = 1; column <= TextColumns; ++column)
+      line.push_back(static_cast<char>(screen.At(column, row).character));
+    const std::size_t end = line.find_last_not_of(" \0", std::string::npos, 2);
+    if (end == std::string::npos) continue;
+    line.resize(end + 1);
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+  std::fflush(out);
+}
+
+WindowHost::~WindowHost() {
+  if (latency_log_ != nullptr) std::fclose(latency_log_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool WindowHost::Open(std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+
+  // One and a half times 640 x 480 when the desktop has room for it.
+  int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
+    width = kLogicalWidth;
+    height = kLogicalHeight;
+  }
+  window_ = SDL_CreateWindow("Vektaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = std::string("cannot open the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+    refresh_hz_ = mode.refresh_rate;
+  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  // Keys are read as key presses; text input events would only duplicate them.
+  SDL_StopTextInput();
+
+  if (const char* log = std::getenv("VEKTARIS_LATENCY_LOG"); log != nullptr && *log != '\0')
+    latency_log_ = std::fopen(log, "w");
+  return true;
+}
+
+void WindowHost::Attach(Machine& machine) {
+  machine_ = &machine;
+  graphics_before_change_ = machine.graphics.GraphicsShown();
+}
+
+// ---- What is on view ----
+
+WindowHost::View WindowHost::CurrentView(std::uint64_t now_ms) const {
+  View view;
+  const GraphicsDevice& graphics = machine_->graphics;
+  view.graphics = graphics.GraphicsShown();
+  if (view.graphics) {
+    view.generation = graphics.Generation();
+    view.visual_page = graphics.VisualPage();
+    // Blinking is a feature of the text screen only.
+  } else {
+    view.generation = machine_->screen.Generation();
+    view.cursor_visible = BlinkVisible(now_ms);
+    view.blink_visible = !HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
+  }
+  view.message = std::string(message_.Current(now_ms));
+  return view;
+}
+
+void WindowHost::RenderView(const View& view, bool with_message, Frame& frame) const {
+  const GraphicsDevice& graphics = machine_->graphics;
+  const Adapter adapter = graphics.GetAdapter();
+  if (view.graphics) {
+    const std::uint8_t* pixels = graphics.PagePixels(view.visual_page);
+    if (pixels != nullptr) {
+      RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
+    } else {
+      frame.Resize(graphics.Width(), graphics.Height());
+      std::fill(frame.pixels.begin(), frame.pixels.end(), kPalette[Black]);
+    }
+  } else {
+    RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
+                     frame);
+  }
+  if (with_message && !view.message.empty()) DrawOverlayLine(view.message, adapter, frame);
+}
+
+bool WindowHost::PresentIfChanged() {
+  if (shown_valid_ && CurrentView(NowMs()) == shown_) return false;
+  Present();
+  return true;
+}
+
+void WindowHost::Present() {
+  shown_ = CurrentView(NowMs());
+  shown_valid_ = true;
+  RenderView(shown_, true, frame_);
+
+  if (texture_ == nullptr || texture_width_ != frame_.width ||
+      texture_height_ != frame_.height) {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                 SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
+    texture_width_ = frame_.width;
+    texture_height_ = frame_.height;
+  }
+  SDL_RenderClear(renderer_);
+  if (texture_ != nullptr) {
+    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
+                      frame_.width * static_cast<int>(sizeof(std::uint32_t)));
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+// Without vsync, page flips are held to the monitor's refresh rate so that automatic
+// turning runs at the same pace on every machine.
+void WindowHost::PaceToRefresh() {
+  if (vsync_) return;
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  const std::uint64_t period = frequency / static_cast<std::uint64_t>(refresh_hz_);
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const std::uint64_t due = last_flip_counter_ + period;
+  if (last_flip_counter_ != 0 && now < due)
+    SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
+  last_flip_counter_ = SDL_GetPerformanceCounter();
+}
+
+int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {
+  std::uint64_t next = now_ms + kMaxWaitMs;
+  if (!machine_->graphics.GraphicsShown())
+    next = std::min(next, (now_ms / kBlinkHalfMs + 1) * kBlinkHalfMs);
+  if (const std::uint64_t expiry = message_.ExpiresAt(now_ms); expiry != 0)
+    next = std::min(next, expiry);
+  return static_cast<int>(std::max<std::uint64_t>(next - now_ms, 1));
+}
+
+// ---- Host ----
+
+void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
+  bool pushed = PumpEvents(keyboard);
+  PresentIfChanged();
+
+  const GraphicsDevice& graphics = machine_->graphics;
+  const bool graphics_shown = graphics.GraphicsShown();
+  const std::uint64_t generation =
+      graphics_shown ? graphics.Generation() : machine_->screen.Generation();
+  const bool drew_since_test =
+      generation != tested_generation_ || graphics_shown != tested_graphics_;
+
+  if (!wait) {
+    if (!pushed && !drew_since_test) {
+      pushed = WaitForEvent(kIdleWaitMs, keyboard);
+      PresentIfChanged();
+    }
+  } else {
+    while (keyboard.Empty()) {
+      WaitForEvent(TimeToNextChange(NowMs()), keyboard);
+      PumpEvents(keyboard);
+      PresentIfChanged();
+    }
+  }
+  tested_generation_ = generation;
+  tested_graphics_ = graphics_shown;
+}
+
+void WindowHost::Delay(int delay_ms) {
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(delay_ms, 0));
+  Keyboard& keyboard = machine_->keyboard;
+  for (;;) {
+    PumpEvents(keyboard);
+    PresentIfChanged();
+    const std::uint64_t now = NowMs();
+    if (now >= deadline) return;
+    WaitForEvent(std::min(static_cast<int>(deadline - now), TimeToNextChange(now)), keyboard);
+  }
+}
+
+void WindowHost::DisplayChanged() {
+  if (machine_ == nullptr) return;
+  const bool graphics = machine_->graphics.GraphicsShown();
+  if (graphics && graphics_before_change_) {
+    // A page flip: the finished image goes on view at the next refresh.
+    PaceToRefresh();
+    Present();
+    LogLatency();
+  } else {
+    // A mode switch is shown at the next key test, once the new screen is drawn, so that a
+    // half-built screen never flashes up; keys before it were no turning keys.
+    pending_keys_.clear();
+  }
+  graphics_before_change_ = graphics;
+}
+
+void WindowHost::ConsoleText(std::string_view text) {
+  if (machine_ == nullptr) return;
+  message_.ConsoleText(text, machine_->graphics.GraphicsShown(), NowMs());
+}
+
+// ---- Events ----
+
+bool WindowHost::PumpEvents(Keyboard& keyboard) {
+  bool pushed = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) pushed = HandleEvent(event, keyboard) || pushed;
+  return pushed;
+}
+
+bool WindowHost::WaitForEvent(int timeout_ms, Keyboard& keyboard) {
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return false;
+  return HandleEvent(event, keyboard);
+}
+
+bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
+  switch (event.type) {
+    case SDL_QUIT:
+      // Closing the window ends the program at once, as a normal end.
+      throw ProgramHalt{0};
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          event.window.event == SDL_WINDOWEVENT_RESTORED)
+        shown_valid_ = false;
+      return false;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode sym = event.key.keysym.sym;
+      const Uint16 mod = event.key.keysym.mod;
+      // The window's own keys never reach the program.
+      if (sym == SDLK_PRINTSCREEN) {
+        if (event.key.repeat == 0) SaveScreen();
+        return false;
+      }
+      if (sym == SDLK_F11 ||
+          ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0)) {
+        if (event.key.repeat == 0) ToggleFullScreen();
+        return false;
+      }
+      const std::optional<KeyCode> key = TranslateKey(sym, mod);
+      if (!key) return false;
+      keyboard.Push(*key);
+      if (latency_log_ != nullptr) pending_keys_.emplace_back(sym, SDL_GetPerformanceCounter());
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// ---- The window's own commands ----
+
+void WindowHost::SaveScreen() {
+  // The screen itself, without the message line, with blinking characters visible.
+  View view = CurrentView(NowMs());
+  view.blink_visible = true;
+  view.cursor_visible = true;
+  Frame shot;
+  RenderView(view, false, shot);
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  const std::optional<std::string> name =
+      error ? std::nullopt : SaveScreenshot(folder, shot);
+  message_.Show(name ? "Obrazovka ulozena do " + *name : "Obrazovku nelze ulozit", NowMs());
+  PresentIfChanged();
+}
+
+void WindowHost::ToggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  shown_valid_ = false;
+}
+
+void WindowHost::LogLatency() {
+  if (latency_log_ == nullptr || pending_keys_.empty()) return;
+  const std::uint64_t now = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (const auto& [sym, counter] : pending_keys_)
+    std::fprintf(latency_log_, "%s %.3f ms\n", SDL_GetKeyName(sym),
+                 static_cast<double>(now - counter) * 1000.0 / frequency);
+  std::fflush(latency_log_);
+  pending_keys_.clear();
+}
+
+}  // namespace pc::window

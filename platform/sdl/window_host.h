@@ -1,0 +1,105 @@
+// The window front end's host: an SDL2 window that shows the text screen or the visual
+// graphics page as a 4:3 PC monitor would, and turns real key presses into PC keys.
+//
+// Everything runs on the program's own thread. The window is brought up to date whenever
+// the program tests for a key, waits for one or pauses; a page flip is shown at once, at
+// the next display refresh. A key test that finds nothing, with nothing new drawn since
+// the previous test, waits a few milliseconds for an event so that an idle program does
+// not keep a processor core busy.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+#include "platform/sdl/message_line.h"
+#include "platform/sdl/presenter.h"
+
+namespace pc::window {
+
+// EGA/VGA, unless VEKTARIS_ADAPTER=herc asks for the Hercules.
+Adapter AdapterFromEnvironment();
+
+// The folder "bgi" beside the running executable, where the build puts the driver files.
+std::filesystem::path DriverDirBesideExecutable();
+
+// Writes the text screen's rows that are not blank to `out`, trailing blanks cut: after
+// the window has closed, a message the program left on the screen is still read.
+void EchoTextScreen(const TextScreen& screen, std::FILE* out);
+
+class WindowHost final : public Host {
+ public:
+  WindowHost() = default;
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  // Opens the window titled "Vektaris". False, with the reason in `error`, when there is
+  // no display to open it on.
+  bool Open(std::string& error);
+  // The machine whose screens the window shows; before the program runs.
+  void Attach(Machine& machine);
+
+  void FetchKeys(Keyboard& keyboard, bool wait) override;
+  void Delay(int delay_ms) override;
+  void DisplayChanged() override;
+  void ConsoleText(std::string_view text) override;
+
+ private:
+  // What is on view; the window is drawn again only when this changes.
+  struct View {
+    bool graphics = false;
+    std::uint64_t generation = 0;  // of the text screen or of the graphics device
+    int visual_page = 0;
+    bool blink_visible = true;
+    bool cursor_visible = true;
+    std::string message;
+    friend bool operator==(const View&, const View&) = default;
+  };
+
+  View CurrentView(std::uint64_t now_ms) const;
+  void RenderView(const View& view, bool with_message, Frame& frame) const;
+  bool PresentIfChanged();
+  void Present();
+  void PaceToRefresh();
+
+  // Handles every queued event; true when a key went into the keyboard.
+  bool PumpEvents(Keyboard& keyboard);
+  // Waits up to `timeout_ms` for one event and handles it.
+  bool WaitForEvent(int timeout_ms, Keyboard& keyboard);
+  bool HandleEvent(const SDL_Event& event, Keyboard& keyboard);
+  // Milliseconds until the view changes by itself (blink, message ending); capped.
+  int TimeToNextChange(std::uint64_t now_ms) const;
+
+  void SaveScreen();
+  void ToggleFullScreen();
+  void LogLatency();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0, texture_height_ = 0;
+  bool vsync_ = false;
+  int refresh_hz_ = 60;
+  std::uint64_t last_flip_counter_ = 0;
+
+  Machine* machine_ = nullptr;
+  Frame frame_;
+  View shown_;
+  bool shown_valid_ = false;            // false: draw again at the next chance
+  std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test
+  bool tested_graphics_ = false;
+  bool graphics_before_change_ = false;  // to tell page flips from mode switches
+  MessageLine message_;
+
+  std::FILE* latency_log_ = nullptr;
+  std::vector<std::pair<SDL_Keycode, std::uint64_t>> pending_keys_;  // key, counter at read
+};
+
+}  // namespace pc::window

@@ -1,0 +1,179 @@
+#include "render/filled_surface.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "formula/real.h"
+#include "graph/graph_driver.h"
+#include "graph/graph_screen.h"
+#include "graph/view_axes.h"
+#include "platform/machine.h"
+#include "render/frame.h"
+#include "render/projection.h"
+
+namespace {
+
+struct FillStyle {
+  int pattern;
+  int colour;
+};
+
+// The two sides of the surface: the underside in a dark style, the upper side in a light
+// one. Hercules has only black and one grey, so the upper side gets a dot pattern.
+struct FillStyles {
+  FillStyle underside;
+  FillStyle upper;
+};
+constexpr FillStyles HerculesStyles{{pc::SolidFill, 0}, {pc::WideDotFill, 7}};
+constexpr FillStyles ColourStyles{{pc::SolidFill, 1}, {pc::SolidFill, 3}};
+
+constexpr int OutlineColour = 15;
+
+// Painter's order: the cells are visited from the corner diagonally opposite the nearest
+// one, so nearer cells cover farther ones. i is always the outer loop.
+struct CellOrder {
+  bool i_down;
+  bool j_down;
+};
+constexpr std::array<CellOrder, 5> CellOrders{{
+    {false, false},  // unused
+    {true, true},    // nearest (-h, -h)
+    {false, true},   // nearest (h, -h)
+    {false, false},  // nearest (h, h)
+    {true, false},   // nearest (-h, h)
+}};
+
+// Differences of 16-bit coordinates and their cross products need more than 16 bits; the
+// products are formed in 64 bits so that no grid, however coarse, can wrap them.
+struct Vec {
+  std::int64_t x, y, z;
+};
+
+Vec Minus(const ScaledPoint& a, const ScaledPoint& b) {
+  return {std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y, std::int64_t{a.z} - b.z};
+}
+
+// The style for the facet spanned by d1 and d2, by the side of it that faces the viewer.
+const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styles) {
+  Vec n{d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z, d1.x * d2.y - d1.y * d2.x};
+  if (n.z < 0) n = {-n.x, -n.y, -n.z};  // the normal points upwards; a vertical one stays
+  const ViewAxis& v = ViewAxes::V;
+  const std::int64_t s = v.ix * n.x + v.iy * n.y + v.iz * n.z;
+  return s > 0 ? styles.underside : styles.upper;
+}
+
+struct Cell {
+  std::array<ScaledPoint, 4> r;         // model corners 1..4 (copies)
+  std::array<pc::PointType, 4> p;       // the valid screen corners in corner order
+  int n = 0;                            // how many of them
+};
+
+Cell CollectCell(int i, int j, const ScaledPointArray& points, const ScreenPointTable& table) {
+  static constexpr int di[4] = {0, 1, 1, 0};
+  static constexpr int dj[4] = {0, 0, 1, 1};
+  Cell cell;
+  for (int c = 0; c < 4; ++c) {
+    cell.r[c] = points(i + di[c], j + dj[c]);
+    const ScreenPoint& s = table(i + di[c], j + dj[c]);
+    if (s.valid) cell.p[cell.n++] = {s.x, s.y};
+  }
+  return cell;
+}
+
+// For shading only: a missing corner borrows corner 4, so that a cell with three valid
+// corners still has a facet. The polygon itself keeps only the valid corners.
+void Substitute(Cell& cell) {
+  if (!cell.r[3].valid) return;
+  for (int c = 0; c < 3; ++c) {
+    if (!cell.r[c].valid) cell.r[c] = cell.r[3];
+  }
+}
+
+void Fill(const FillStyle& style, const pc::PointType& a, const pc::PointType& b,
+          const pc::PointType& c, const pc::PointType& d) {
+  pc::GraphicsDevice& g = pc::Gfx();
+  g.SetFillStyle(style.pattern, style.colour);
+  const pc::PointType poly[4] = {a, b, c, d};
+  g.FillPoly(4, poly);
+}
+
+void FillCellAsQuad(Cell& cell, const FillStyles& styles) {
+  const auto& r = cell.r;
+  const auto& p = cell.p;
+  if (cell.n == 4) {
+    // The two diagonals give the cell's mean orientation.
+    Fill(ShadeStyle(Minus(r[0], r[2]), Minus(r[1], r[3]), styles), p[0], p[1], p[2], p[3]);
+    return;
+  }
+  Substitute(cell);
+  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+}
+
+void FillCellAsTriangles(Cell& cell, const FillStyles& styles) {
+  Substitute(cell);
+  const auto& r = cell.r;
+  const auto& p = cell.p;
+  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+  if (cell.n == 4) {
+    Fill(ShadeStyle(Minus(r[0], r[3]), Minus(r[2], r[3]), styles), p[0], p[0], p[2], p[3]);
+  }
+}
+
+}  // namespace
+
+int NearCorner(int h) {
+  const ViewAxis& v = ViewAxes::V;
+  // Without a direction (or without a length) no corner is nearer than another.
+  if ((v.x == 0 && v.y == 0 && v.z == 0) || v.len == 0) return 1;
+  try {
+    // E: the point 800 units along the view direction; the plane through it perpendicular
+    // to V lies in front of the whole scene, so the smallest distance from it is nearest.
+    ViewAxis e = v;
+    ScaleAxis(e, 800.0L);
+    const Real d = -(v.x * e.x + v.y * e.y + v.z * e.z);
+    const std::array<std::array<int, 2>, 4> corners{{{-h, -h}, {h, -h}, {h, h}, {-h, h}}};
+    std::array<Real, 4> value;
+    for (int c = 0; c < 4; ++c) {
+      value[c] = (v.x * corners[c][0] + v.y * corners[c][1] + d) / v.len;
+    }
+    int k = 0;
+    for (int m = 1; m < 4; ++m) {
+      if (value[m] < value[k]) k = m;  // on equal values the lower number stays
+    }
+    return k + 1;
+  } catch (const ArithmeticFault&) {
+    return 1;  // a view vector too extreme for the reals: draw in the default order
+  }
+}
+
+void DrawFilledSurface(const SurfaceGrid& grid, int h, const ScaledPointArray& points,
+                       bool triangle_mode) {
+  const int a = std::clamp<int>(GridCountX(grid), 0, MaxGridSide);
+  const int b = std::clamp<int>(GridCountY(grid), 0, MaxGridSide);
+  ScreenPointTable table;
+  BuildScreenPointTable(a, b, points, table);
+
+  pc::Gfx().SetColor(OutlineColour);
+  const FillStyles& styles = GraphDriver == HerculesMono ? HerculesStyles : ColourStyles;
+  const int k = NearCorner(h);
+
+  if (FrameSwitch) DrawFrameFaces(k, false);
+
+  const CellOrder order = CellOrders[k];
+  for (int step_i = 1; step_i <= a - 1; ++step_i) {
+    const int i = order.i_down ? a - step_i : step_i;
+    for (int step_j = 1; step_j <= b - 1; ++step_j) {
+      const int j = order.j_down ? b - step_j : step_j;
+      Cell cell = CollectCell(i, j, points, table);
+      if (cell.n < 3) continue;  // nothing to fill; what lies behind stays visible
+      if (triangle_mode) {
+        FillCellAsTriangles(cell, styles);
+      } else {
+        FillCellAsQuad(cell, styles);
+      }
+    }
+  }
+
+  if (FrameSwitch) DrawFrameFaces(k, true);
+}

@@ -1,0 +1,89 @@
+#include "render/projection.h"
+
+#include <cmath>
+#include <limits>
+
+#include "graph/view_axes.h"
+#include "platform/machine.h"
+
+namespace {
+
+// Pixel positions are 16-bit. A projected value far outside the window would not fit; it
+// is held at the nearest representable position so that the device clips it like any
+// other point off the screen instead of wrapping it back onto the screen.
+std::int16_t ToPixel(double r) {
+  constexpr double lo = std::numeric_limits<std::int16_t>::min();
+  constexpr double hi = std::numeric_limits<std::int16_t>::max();
+  if (!(r >= lo)) return std::numeric_limits<std::int16_t>::min();  // also NaN
+  if (r > hi) return std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(r);
+}
+
+// Nearest integer, an exact half to the even neighbour.
+double RoundHalfEven(double v) { return v - std::remainder(v, 1.0); }
+
+// The products of the projection are formed in 32 bits: for every point inside the
+// bounding frame they equal the 16-bit results exactly, and a point outside it cannot make
+// them wrap.
+IntPoint Project(std::int32_t x, std::int32_t y, std::int32_t z) {
+  const ViewAxis& v = ViewAxes::V;
+  const std::int32_t d = v.ix * x + v.iy * y + v.iz * z;
+  const std::int32_t divisor = static_cast<std::int32_t>(v.ilen) * v.ilen;
+  const std::int32_t t = divisor != 0 ? -d / divisor : 0;  // truncates toward zero
+  IntPoint out;
+  out.x = static_cast<std::int16_t>(x + t * v.ix);
+  out.y = static_cast<std::int16_t>(y + t * v.iy);
+  out.z = static_cast<std::int16_t>(z + t * v.iz);
+  return out;
+}
+
+std::int16_t AlongAxis(const ViewAxis& axis, const IntPoint& p) {
+  if (axis.ilen == 0) return 0;
+  const std::int32_t dot = axis.ix * p.x + axis.iy * p.y + axis.iz * p.z;
+  return static_cast<std::int16_t>(dot / axis.ilen);
+}
+
+}  // namespace
+
+void SetScreenWindow(double left, double top, double right, double bottom) {
+  ScreenMapRecord& m = ScreenMap;
+  m.worldWidth = std::fabs(left - right);
+  m.worldHeight = std::fabs(top - bottom);
+  // A window without width or height maps everything onto its first column or row.
+  m.scaleX = m.worldWidth > 0 ? (pc::Gfx().GetMaxX() + 1) / m.worldWidth : 0.0;
+  m.scaleY = m.worldHeight > 0 ? (pc::Gfx().GetMaxY() + 1 - 10) / m.worldHeight : 0.0;
+  m.xAscending = right > left;
+  m.offsetX = m.xAscending ? -left : -right;
+  m.yAscending = bottom > top;
+  m.offsetY = m.yAscending ? -top : -bottom;
+}
+
+std::int16_t MapX(double v) {
+  const double r = RoundHalfEven((v + ScreenMap.offsetX) * ScreenMap.scaleX);
+  return ToPixel(ScreenMap.xAscending ? r : pc::Gfx().GetMaxX() - r);
+}
+
+std::int16_t MapY(double v) {
+  const double r = RoundHalfEven((v + ScreenMap.offsetY) * ScreenMap.scaleY);
+  return ToPixel(ScreenMap.yAscending ? r : (pc::Gfx().GetMaxY() - 10) - r);
+}
+
+IntPoint ProjectToViewPlane(const IntPoint& p) { return Project(p.x, p.y, p.z); }
+IntPoint ProjectToViewPlane(const ScaledPoint& p) { return Project(p.x, p.y, p.z); }
+
+std::int16_t ProjectH(const IntPoint& p) { return AlongAxis(ViewAxes::H, p); }
+std::int16_t ProjectV(const IntPoint& p) { return AlongAxis(ViewAxes::U, p); }
+
+void BuildScreenPointTable(int a, int b, const ScaledPointArray& points, ScreenPointTable& table) {
+  for (int i = 1; i <= a; ++i) {
+    for (int j = 1; j <= b; ++j) {
+      const ScaledPoint& s = points(i, j);
+      ScreenPoint& e = table(i, j);
+      e.valid = s.valid;
+      if (!s.valid) continue;  // the pixel fields of an invalid point are never read
+      const IntPoint q = ProjectToViewPlane(s);
+      e.x = MapX(ProjectH(q));
+      e.y = MapY(ProjectV(q));
+    }
+  }
+}

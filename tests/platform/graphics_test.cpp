@@ -1,0 +1,594 @@
+// The graphics device on its own: driver loading, mode state, clipping, and the exact pixels
+// of lines, fills and text on small cases.
+#include "platform/graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/font8x8.h"
+#include "platform/host.h"
+#include "tests/support/run_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pc::GraphicsDevice;
+
+std::string DriverDir() { return (vtest::BuildDir() / "bgi").string() + "/"; }
+
+// A device in EGA/VGA mode 1 (640 x 350, two pages), as the program runs it.
+GraphicsDevice Ega() {
+  GraphicsDevice g(pc::Adapter::EgaVga);
+  int driver = pc::DetectDriver, mode = 0;
+  g.InitGraph(driver, mode, DriverDir());
+  EXPECT_EQ(g.GraphResult(), pc::grOk);
+  g.SetGraphMode(1);
+  return g;
+}
+
+// The pixels of the active page in [x1, x2] x [y1, y2] (absolute), one string a row: '.' for
+// colour 0, otherwise the colour's hex digit.
+std::vector<std::string> Picture(const GraphicsDevice& g, int x1, int y1, int x2, int y2) {
+  std::vector<std::string> rows;
+  const std::uint8_t* page = g.PagePixels(g.ActivePage());
+  for (int y = y1; y <= y2; ++y) {
+    std::string row;
+    for (int x = x1; x <= x2; ++x) row += ".123456789ABCDEF"[page[y * g.Width() + x]];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+int CountNonZero(const GraphicsDevice& g, int page) {
+  const std::uint8_t* p = g.PagePixels(page);
+  int n = 0;
+  for (int i = 0; i < g.Width() * g.Height(); ++i) n += p[i] != 0;
+  return n;
+}
+
+// Runs the body with `dir` as the current directory.
+class InDirectory {
+ public:
+  explicit InDirectory(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~InDirectory() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// ---- Driver loading ----
+
+TEST(GraphicsInit, DetectionReportsTheAdapterAndItsHighestMode) {
+  int driver = -1, mode = -1;
+  GraphicsDevice(pc::Adapter::EgaVga).DetectGraph(driver, mode);
+  EXPECT_EQ(driver, 9);
+  EXPECT_EQ(mode, 2);
+  GraphicsDevice(pc::Adapter::Hercules).DetectGraph(driver, mode);
+  EXPECT_EQ(driver, 7);
+  EXPECT_EQ(mode, 0);
+}
+
+TEST(GraphicsInit, ModesComeFromTheDriverFile) {
+  struct Case {
+    pc::Adapter adapter;
+    int mode, max_x, max_y, pages;
+  };
+  const Case cases[] = {{pc::Adapter::EgaVga, 0, 639, 199, 4},
+                        {pc::Adapter::EgaVga, 1, 639, 349, 2},
+                        {pc::Adapter::EgaVga, 2, 639, 479, 1},
+                        {pc::Adapter::Hercules, 0, 719, 347, 2}};
+  for (const Case& c : cases) {
+    GraphicsDevice g(c.adapter);
+    int driver = 0, mode = 0;
+    g.InitGraph(driver, mode, DriverDir());
+    g.SetGraphMode(c.mode);
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
+    EXPECT_EQ(g.GraphResult(), pc::grOk);
+    EXPECT_TRUE(g.GraphicsShown());
+    EXPECT_EQ(g.GetGraphMode(), c.mode);
+    EXPECT_EQ(g.GetMaxX(), c.max_x);
+    EXPECT_EQ(g.GetMaxY(), c.max_y);
+    EXPECT_NE(g.PagePixels(c.pages - 1), nullptr);
+    EXPECT_EQ(g.PagePixels(c.pages), nullptr);
+  }
+}
+
+TEST(GraphicsInit, FailuresSetTheResultAndStayInTextMode) {
+  vtest::ScratchDir dir;
+  fs::create_directories(dir / "garbage");
+  vtest::WriteFile(dir / "garbage/egavga.bgi", "not a driver\n");
+  fs::create_directories(dir / "swapped");
+  fs::copy_file(vtest::BuildDir() / "bgi/herc.bgi", dir / "swapped/egavga.bgi");
+  fs::create_directories(dir / "truncated");
+  const std::string good = vtest::ReadFile(vtest::BuildDir() / "bgi/egavga.bgi");
+  vtest::WriteFile(dir / "truncated/egavga.bgi", good.substr(0, good.size() - 4));
+
+  struct Case {
+    const char* name;
+    pc::Adapter adapter;
+    int driver, mode;
+    std::string path;
+    int result;
+  };
+  const Case cases[] = {
+      {"no file", pc::Adapter::EgaVga, 0, 0, (dir / "none").string() + "/", pc::grFileNotFound},
+      {"garbage", pc::Adapter::EgaVga, 0, 0, (dir / "garbage").string(), pc::grInvalidDriver},
+      {"another adapter's file", pc::Adapter::EgaVga, 9, 1, (dir / "swapped").string(),
+       pc::grInvalidDriver},
+      {"truncated", pc::Adapter::EgaVga, 9, 1, (dir / "truncated").string(),
+       pc::grInvalidDriver},
+      {"driver for the other adapter", pc::Adapter::EgaVga, 7, 0, DriverDir(),
+       pc::grInvalidDriver},
+      {"unknown driver", pc::Adapter::EgaVga, 5, 0, DriverDir(), pc::grInvalidDriver},
+      {"mode the driver lacks", pc::Adapter::EgaVga, 9, 3, DriverDir(), pc::grInvalidMode},
+      {"Hercules has one mode", pc::Adapter::Hercules, 7, 1, DriverDir(), pc::grInvalidMode},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphicsDevice g(c.adapter);
+    int driver = c.driver, mode = c.mode;
+    g.InitGraph(driver, mode, c.path);
+    EXPECT_FALSE(g.GraphicsShown());
+    EXPECT_EQ(g.GraphResult(), c.result);
+    EXPECT_EQ(g.GraphResult(), pc::grOk) << "reading the result resets it";
+    EXPECT_EQ(g.PagePixels(0), nullptr);
+  }
+}
+
+TEST(GraphicsInit, DosPathsAndTheFallbackDirectory) {
+  vtest::ScratchDir dir;
+  fs::create_directories(dir / "bgi");
+  fs::copy_file(vtest::BuildDir() / "bgi/egavga.bgi", dir / "bgi/egavga.bgi");
+  fs::create_directories(dir / "empty");
+  InDirectory here(dir.path());
+
+  auto result = [](const char* path, const fs::path& fallback) {
+    GraphicsDevice g(pc::Adapter::EgaVga);
+    g.SetFallbackDriverDir(fallback);
+    int driver = 0, mode = 0;
+    g.InitGraph(driver, mode, path);
+    return g.GraphResult();
+  };
+  EXPECT_EQ(result("bgi\\", {}), pc::grOk);
+  EXPECT_EQ(result("empty\\..\\bgi\\", {}), pc::grOk);
+  EXPECT_EQ(result("", {}), pc::grFileNotFound);
+  EXPECT_EQ(result("", dir / "bgi"), pc::grOk);
+  // Only the program's last try, from the current directory, falls back.
+  EXPECT_EQ(result("empty\\", dir / "bgi"), pc::grFileNotFound);
+}
+
+TEST(GraphicsInit, DetectionFillsInTheCallersVariables) {
+  GraphicsDevice g(pc::Adapter::Hercules);
+  int driver = pc::DetectDriver, mode = 0;
+  g.InitGraph(driver, mode, DriverDir());
+  EXPECT_EQ(g.GraphResult(), pc::grOk);
+  EXPECT_EQ(driver, 7);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(g.GetMaxX(), 719);
+  EXPECT_EQ(g.GetMaxY(), 347);
+}
+
+// ---- Mode state ----
+
+TEST(GraphicsMode, SetGraphModeClearsPagesAndResetsTheState) {
+  GraphicsDevice g = Ega();
+  g.SetActivePage(1);
+  g.SetViewPort(100, 100, 200, 200, false);
+  g.SetColor(3);
+  g.SetLineStyle(pc::DashedLn, 0, pc::ThickWidth);
+  g.SetFillStyle(pc::WideDotFill, 2);
+  g.MoveTo(7, 7);
+  g.Bar(0, 0, 50, 50);
+  g.SetVisualPage(1);
+
+  g.SetGraphMode(1);
+  EXPECT_EQ(g.ActivePage(), 0);
+  EXPECT_EQ(g.VisualPage(), 0);
+  EXPECT_EQ(g.GetColor(), 15);
+  EXPECT_EQ(CountNonZero(g, 0), 0);
+  EXPECT_EQ(CountNonZero(g, 1), 0);
+  // Full-screen viewport, solid fill in 15, solid thin lines, position (0, 0).
+  g.Bar(0, 0, 1, 0);
+  g.LineTo(0, 2);
+  EXPECT_EQ(Picture(g, 0, 0, 2, 2), (std::vector<std::string>{"FF.", "F..", "F.."}));
+  g.Line(0, 349, 8, 349);
+  EXPECT_EQ(Picture(g, 0, 348, 8, 349)[1], "FFFFFFFFF");
+}
+
+TEST(GraphicsMode, TextModeAndCloseGraph) {
+  GraphicsDevice g = Ega();
+  g.PutPixel(1, 1, 4);
+  g.RestoreCrtMode();
+  EXPECT_FALSE(g.GraphicsShown());
+  g.SetGraphMode(g.GetGraphMode());
+  EXPECT_TRUE(g.GraphicsShown());
+  EXPECT_EQ(g.GetPixel(1, 1), 0);
+
+  g.CloseGraph();
+  EXPECT_FALSE(g.GraphicsShown());
+  EXPECT_EQ(g.PagePixels(0), nullptr);
+  // Without a driver nothing can be entered or drawn, and nothing breaks.
+  g.SetGraphMode(1);
+  EXPECT_EQ(g.GraphResult(), pc::grNoInitGraph);
+  EXPECT_FALSE(g.GraphicsShown());
+  g.Line(0, 0, 10, 10);
+  const pc::PointType quad[] = {{0, 0}, {5, 0}, {5, 5}, {0, 5}};
+  g.FillPoly(4, quad);
+  g.OutText("x");
+  EXPECT_EQ(g.GetPixel(0, 0), 0);
+}
+
+class CountingHost : public pc::Host {
+ public:
+  void FetchKeys(pc::Keyboard&, bool) override {}
+  void Delay(int) override {}
+  void DisplayChanged() override { ++changes; }
+  int changes = 0;
+};
+
+TEST(GraphicsMode, TheFrontEndHearsOfEveryChangeOfWhatIsShown) {
+  CountingHost host;
+  GraphicsDevice g(pc::Adapter::EgaVga);
+  g.SetDisplayListener(&host);
+  int driver = 0, mode = 0;
+  g.InitGraph(driver, mode, DriverDir());
+  EXPECT_EQ(host.changes, 1);
+  g.SetGraphMode(1);
+  EXPECT_EQ(host.changes, 2);
+  g.Bar(0, 0, 5, 5);  // drawing alone is not a change of what is shown
+  EXPECT_EQ(host.changes, 2);
+  g.SetVisualPage(1);
+  EXPECT_EQ(host.changes, 3);
+  g.RestoreCrtMode();
+  EXPECT_EQ(host.changes, 4);
+  g.CloseGraph();
+  EXPECT_EQ(host.changes, 5);
+}
+
+TEST(GraphicsMode, GenerationCountsChangesOfPixelsAndOfThePageShown) {
+  GraphicsDevice g = Ega();
+  auto changed = [&](auto&& op) {
+    const auto before = g.Generation();
+    op();
+    return g.Generation() != before;
+  };
+  EXPECT_TRUE(changed([&] { g.PutPixel(1, 1, 2); }));
+  EXPECT_TRUE(changed([&] { g.Line(0, 0, 3, 3); }));
+  EXPECT_TRUE(changed([&] { g.OutTextXY(0, 0, "A"); }));
+  EXPECT_TRUE(changed([&] { g.ClearViewPort(); }));
+  EXPECT_TRUE(changed([&] { g.SetVisualPage(1); }));
+  EXPECT_FALSE(changed([&] { g.SetColor(3); }));
+  EXPECT_FALSE(changed([&] { g.MoveTo(5, 5); }));
+}
+
+// ---- Pages ----
+
+TEST(GraphicsPages, DrawingGoesToTheActivePageOnly) {
+  GraphicsDevice g = Ega();
+  g.SetActivePage(1);
+  g.SetVisualPage(0);
+  g.Bar(10, 10, 20, 20);
+  g.OutTextXY(30, 30, "X");
+  EXPECT_EQ(CountNonZero(g, 0), 0);
+  EXPECT_EQ(g.GetPixel(15, 15), 15);
+  g.SetActivePage(0);
+  EXPECT_EQ(g.GetPixel(15, 15), 0) << "GetPixel reads the active page";
+  g.SetActivePage(2);  // mode 1 has two pages
+  EXPECT_EQ(g.ActivePage(), 0);
+}
+
+// ---- Viewport and clipping ----
+
+TEST(GraphicsClip, ViewportCoordinatesAndClipping) {
+  GraphicsDevice g = Ega();
+  g.SetViewPort(10, 10, 14, 12, true);
+  g.PutPixel(0, 0, 1);
+  g.Line(-5, 1, 20, 1);
+  g.PutPixel(-1, 2, 3);
+  g.PutPixel(5, 2, 3);
+  g.OutTextXY(-4, -4, "\xDB");  // full block: only its clipped part lands
+  EXPECT_EQ(Picture(g, 8, 8, 16, 13), (std::vector<std::string>{
+                                          ".........",
+                                          ".........",
+                                          "..FFFF...",
+                                          "..FFFFF..",
+                                          "..FFFF...",
+                                          ".........",
+                                      }));
+  EXPECT_EQ(g.GetPixel(0, 1), 15);
+  EXPECT_EQ(g.GetPixel(-10, -10), 0) << "outside the page";
+  EXPECT_EQ(g.GetPixel(700, 0), 0);
+}
+
+TEST(GraphicsClip, WithClippingOffOnlyThePageLimitsDrawing) {
+  GraphicsDevice g = Ega();
+  g.SetViewPort(630, 340, 639, 349, false);
+  g.Line(0, 0, 100, 100);
+  g.Line(-1000000, 5, 1000000, 5);
+  g.PutPixel(-2, -2, 4);
+  EXPECT_EQ(g.GetPixel(9, 9), 15);
+  EXPECT_EQ(g.GetPixel(-2, -2), 4);
+  EXPECT_EQ(g.GetPixel(-630, 5), 15);
+  EXPECT_EQ(g.GetPixel(10, 10), 0) << "off the page";
+}
+
+TEST(GraphicsClip, InvalidViewportIsIgnored) {
+  GraphicsDevice g = Ega();
+  g.SetViewPort(5, 5, 9, 9, true);
+  g.SetViewPort(9, 5, 5, 9, true);
+  g.SetViewPort(0, 0, 640, 349, true);
+  g.SetViewPort(-1, 0, 10, 10, true);
+  g.Bar(0, 0, 100, 100);
+  EXPECT_EQ(g.GetPixel(4, 4), 15);
+  EXPECT_EQ(g.GetPixel(5, 5), 0);
+}
+
+TEST(GraphicsClip, ClearViewPortClearsTheViewportAndHomesThePosition) {
+  GraphicsDevice g = Ega();
+  g.Bar(0, 0, 6, 4);
+  g.SetViewPort(1, 1, 4, 3, true);
+  g.MoveTo(2, 2);
+  g.ClearViewPort();
+  g.SetColor(2);
+  g.LineTo(1, 0);
+  EXPECT_EQ(Picture(g, 0, 0, 6, 4), (std::vector<std::string>{
+                                        "FFFFFFF",
+                                        "F22..FF",
+                                        "F....FF",
+                                        "F....FF",
+                                        "FFFFFFF",
+                                    }));
+}
+
+// ---- Lines ----
+
+TEST(GraphicsLines, BresenhamWithBothEndPoints) {
+  GraphicsDevice g = Ega();
+  g.Line(0, 0, 5, 2);
+  g.Line(7, 2, 7, 2);
+  EXPECT_EQ(Picture(g, 0, 0, 7, 2), (std::vector<std::string>{
+                                        "FF......",
+                                        "..FF....",
+                                        "....FF.F",
+                                    }));
+}
+
+TEST(GraphicsLines, StylePatternsStartAnewAtEveryLine) {
+  struct Case {
+    int style;
+    unsigned pattern;
+    const char* row;  // Line(0, 0, 19, 0)
+  };
+  const Case cases[] = {
+      {pc::SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},
+      {pc::DottedLn, 0, "FF..FF..FF..FF..FF.."},
+      {pc::CenterLn, 0, "FFFFFF...FFFF...FFFF"},
+      {pc::DashedLn, 0, "FFFFF...FFFFF...FFFF"},
+      {pc::UserBitLn, 0x8001, "F..............FF..."},
+  };
+  for (const Case& c : cases) {
+    GraphicsDevice g = Ega();
+    g.SetLineStyle(c.style, c.pattern, pc::NormWidth);
+    g.Line(0, 0, 19, 0);
+    EXPECT_EQ(Picture(g, 0, 0, 19, 0)[0], c.row) << "style " << c.style;
+  }
+  // MoveTo/LineTo: the second line restarts the pattern at its own first pixel.
+  GraphicsDevice g = Ega();
+  g.SetLineStyle(pc::DashedLn, 0, pc::NormWidth);
+  g.MoveTo(0, 0);
+  g.LineTo(6, 0);
+  g.LineTo(16, 0);
+  EXPECT_EQ(Picture(g, 0, 0, 16, 0)[0], "FFFFF.FFFFF...FFF");
+}
+
+TEST(GraphicsLines, ThickLinesAreThreePixelsAcross) {
+  GraphicsDevice g = Ega();
+  g.SetLineStyle(pc::DashedLn, 0, pc::ThickWidth);
+  g.Line(1, 1, 9, 2);   // mostly horizontal: above and below
+  g.Line(12, 1, 13, 6); // mostly vertical: left and right
+  EXPECT_EQ(Picture(g, 0, 0, 15, 7), (std::vector<std::string>{
+                                         ".FFFF...........",
+                                         ".FFFFF...F.FFF..",
+                                         ".FFFFF...F.FFF..",
+                                         ".....F...F.FFF..",
+                                         "............FFF.",
+                                         "............FFF.",
+                                         "................",
+                                         "................",
+                                     }));
+}
+
+TEST(GraphicsLines, LineToMovesThePositionAndLineDoesNot) {
+  GraphicsDevice g = Ega();
+  g.MoveTo(2, 0);
+  g.Line(0, 3, 4, 3);
+  g.LineTo(2, 2);
+  g.LineTo(4, 2);
+  EXPECT_EQ(Picture(g, 0, 0, 4, 3), (std::vector<std::string>{
+                                        "..F..",
+                                        "..F..",
+                                        "..FFF",
+                                        "FFFFF",
+                                    }));
+}
+
+// ---- Fills ----
+
+TEST(GraphicsFill, FillPolyFillsTheInteriorAndOutlinesIt) {
+  GraphicsDevice g = Ega();
+  g.SetFillStyle(pc::SolidFill, 2);
+  g.SetColor(5);
+  const pc::PointType square[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
+  g.FillPoly(4, square);
+  const pc::PointType triangle[] = {{8, 1}, {14, 1}, {8, 5}, {8, 1}};
+  g.FillPoly(4, triangle);
+  EXPECT_EQ(Picture(g, 0, 0, 15, 5), (std::vector<std::string>{
+                                         "................",
+                                         ".55555..5555555.",
+                                         ".52225..522255..",
+                                         ".52225..5225....",
+                                         ".55555..555.....",
+                                         "........5.......",
+                                     }));
+}
+
+TEST(GraphicsFill, FillReachesUnderTheGapsOfADashedOutline) {
+  GraphicsDevice g = Ega();
+  g.SetFillStyle(pc::SolidFill, 2);
+  g.SetColor(12);
+  g.SetLineStyle(pc::DashedLn, 0, pc::NormWidth);
+  const pc::PointType quad[] = {{3, 2}, {40, 9}, {30, 30}, {1, 25}};
+  g.FillPoly(4, quad);
+  // Redraw the outline solid in another colour: every outline pixel must have been
+  // filled or outlined, none left blank.
+  GraphicsDevice solid = Ega();
+  solid.SetColor(1);
+  for (int i = 0; i < 4; ++i) solid.Line(quad[i].x, quad[i].y, quad[(i + 1) % 4].x, quad[(i + 1) % 4].y);
+  int outline = 0;
+  for (int y = 0; y <= 31; ++y) {
+    for (int x = 0; x <= 41; ++x) {
+      if (solid.GetPixel(x, y) == 0) continue;
+      ++outline;
+      EXPECT_NE(g.GetPixel(x, y), 0) << "gap at " << x << "," << y;
+    }
+  }
+  EXPECT_GT(outline, 80);
+}
+
+TEST(GraphicsFill, DegeneratePolygonsDrawTheirLines) {
+  GraphicsDevice g = Ega();
+  g.SetFillStyle(pc::SolidFill, 2);
+  g.SetColor(5);
+  const pc::PointType collinear[] = {{1, 1}, {3, 1}, {5, 1}, {2, 1}};
+  g.FillPoly(4, collinear);
+  const pc::PointType repeated[] = {{1, 3}, {1, 3}, {1, 3}, {1, 3}};
+  g.FillPoly(4, repeated);
+  const pc::PointType diagonal[] = {{3, 3}, {5, 5}, {4, 4}, {3, 3}};
+  g.FillPoly(4, diagonal);
+  g.FillPoly(1, collinear);
+  g.FillPoly(0, collinear);
+  g.FillPoly(4, nullptr);
+  EXPECT_EQ(Picture(g, 0, 0, 6, 5), (std::vector<std::string>{
+                                        ".......",
+                                        ".55555.",
+                                        ".......",
+                                        ".5.5...",
+                                        "....5..",
+                                        ".....5.",
+                                    }));
+  // Far outside the page: clipped, no crash.
+  const pc::PointType huge[] = {{-2000000000, -5}, {2000000000, -5}, {5, 2000000000}};
+  g.FillPoly(3, huge);
+  EXPECT_EQ(g.GetPixel(320, 200), 2);
+}
+
+TEST(GraphicsFill, BarIsFilledWithoutOutlineWithCornersInAnyOrder) {
+  GraphicsDevice g = Ega();
+  g.SetColor(5);
+  g.SetFillStyle(pc::SolidFill, 4);
+  g.Bar(3, 2, 1, 1);
+  EXPECT_EQ(Picture(g, 0, 0, 4, 3), (std::vector<std::string>{
+                                        ".....",
+                                        ".444.",
+                                        ".444.",
+                                        ".....",
+                                    }));
+}
+
+TEST(GraphicsFill, PatternsAreAlignedToThePage) {
+  GraphicsDevice g = Ega();
+  g.Bar(0, 0, 20, 20);
+  g.SetViewPort(3, 5, 639, 349, false);
+  g.SetFillStyle(pc::WideDotFill, 9);
+  g.Bar(-3, -5, 12, 6);  // absolute (0, 0) - (15, 11)
+  g.SetViewPort(0, 0, 639, 349, true);
+  EXPECT_EQ(Picture(g, 0, 0, 15, 11), (std::vector<std::string>{
+                                          "9.......9.......",
+                                          "................",
+                                          "....9.......9...",
+                                          "................",
+                                          "9.......9.......",
+                                          "................",
+                                          "....9.......9...",
+                                          "................",
+                                          "9.......9.......",
+                                          "................",
+                                          "....9.......9...",
+                                          "................",
+                                      }));
+  EXPECT_EQ(g.GetPixel(16, 0), 15) << "outside the bar untouched";
+  g.SetFillStyle(pc::EmptyFill, 9);
+  g.Bar(0, 0, 1, 0);
+  EXPECT_EQ(g.GetPixel(0, 0), 0) << "the empty fill is the background";
+}
+
+TEST(GraphicsFill, HerculesKeepsTheColourNumbersAsDrawn) {
+  GraphicsDevice g(pc::Adapter::Hercules);
+  int driver = 0, mode = 0;
+  g.InitGraph(driver, mode, DriverDir());
+  g.SetFillStyle(pc::SolidFill, 7);
+  g.Bar(0, 0, 1, 1);
+  g.PutPixel(719, 347, 12);
+  EXPECT_EQ(g.GetPixel(1, 1), 7);
+  EXPECT_EQ(g.GetPixel(719, 347), 12);
+}
+
+// ---- Text ----
+
+TEST(GraphicsText, OutTextAdvancesByEightAndLeavesClearBitsAlone) {
+  GraphicsDevice g = Ega();
+  g.SetFillStyle(pc::SolidFill, 1);
+  g.Bar(0, 0, 60, 20);
+  g.SetColor(14);
+  g.MoveTo(5, 3);
+  g.OutText("AB");
+  g.OutText("C");
+  g.OutTextXY(40, 10, "");
+  for (int i = 0; i < 3; ++i) {
+    const pc::Glyph8& glyph = pc::Glyph8x8(static_cast<unsigned char>('A' + i));
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        const bool set = glyph[r] & (0x80 >> c);
+        EXPECT_EQ(g.GetPixel(5 + 8 * i + c, 3 + r), set ? 14 : 1)
+            << char('A' + i) << " row " << r << " column " << c;
+      }
+    }
+  }
+  g.LineTo(29, 3);  // the position is now just after "ABC"
+  EXPECT_EQ(g.GetPixel(29, 3), 14);
+}
+
+// ---- Trace ----
+
+TEST(GraphicsTrace, OneLinePerCallWithTheArgumentsAsPassed) {
+  std::ostringstream trace;
+  GraphicsDevice g(pc::Adapter::EgaVga);
+  g.SetTrace(&trace);
+  int driver = 0, mode = 0;
+  g.InitGraph(driver, mode, "no\\such\\");
+  g.GraphResult();
+  g.SetViewPort(0, 0, 639, 349, false);
+  g.SetLineStyle(pc::DashedLn, 0, pc::ThickWidth);
+  const pc::PointType quad[] = {{10, 12}, {20, 12}, {20, 22}, {10, 22}};
+  g.FillPoly(4, quad);
+  g.OutTextXY(510, 140, "say \"1\\2\" at 20\xF8\x1B~");
+  g.OutText("");
+  g.GetPixel(1, 1);
+  g.GetColor();
+  g.PutPixel(-1, 2, 3);
+  EXPECT_EQ(trace.str(),
+            "InitGraph 0 0 \"no\\\\such\\\\\"\n"
+            "GraphResult -3\n"
+            "SetViewPort 0 0 639 349 0\n"
+            "SetLineStyle 3 0 3\n"
+            "FillPoly 4 10 12 20 12 20 22 10 22\n"
+            "OutTextXY 510 140 \"say \\\"1\\\\2\\\" at 20\\xF8\\x1B~\"\n"
+            "OutText \"\"\n"
+            "PutPixel -1 2 3\n");
+}
+
+}  // namespace

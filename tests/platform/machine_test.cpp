@@ -1,0 +1,54 @@
+// The machine as the program sees it: the accessors, the host wiring and the ways out.
+#include "platform/machine.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/fake_host.h"
+
+namespace {
+
+class NoPrinter final : public pc::PrinterPort {
+ public:
+  std::uint8_t Status() override { return 0; }
+  void Write(std::string_view) override {}
+};
+
+int WritesAndHalts() {
+  pc::Crt().WriteLn("Pocitam");
+  pc::Keys().ReadKey();
+  pc::Halt(1);
+}
+
+int WritesAndReturns() {
+  pc::Crt().Write("x");
+  return 0;
+}
+
+TEST(Machine, RunProgramReturnsTheHaltCodeAndWiresTheHost) {
+  vtest::FakeHost host({pc::KeyCode::Char(' ')});
+  NoPrinter printer;
+  pc::Machine machine(pc::Adapter::EgaVga, host, printer);
+  EXPECT_EQ(pc::RunProgram(machine, WritesAndHalts), 1);
+  EXPECT_EQ(&pc::Pc(), &machine);
+  EXPECT_EQ(host.console_text, "Pocitam\r\n");
+  EXPECT_EQ(machine.screen.At(1, 1).character, 'P');
+  EXPECT_EQ(host.waits, 1);
+}
+
+TEST(Machine, RunProgramReturnsTheProgramsOwnResult) {
+  vtest::FakeHost host;
+  NoPrinter printer;
+  pc::Machine machine(pc::Adapter::Hercules, host, printer);
+  EXPECT_EQ(pc::RunProgram(machine, WritesAndReturns), 0);
+  EXPECT_EQ(&pc::Lpt(), &printer);
+  EXPECT_EQ(pc::Dos().MaxAvail(), 655360);
+}
+
+TEST(Machine, HostExceptionsPassThrough) {
+  vtest::FakeHost host;  // no keys: waiting for one throws the host's own exception
+  NoPrinter printer;
+  pc::Machine machine(pc::Adapter::EgaVga, host, printer);
+  EXPECT_THROW(pc::RunProgram(machine, WritesAndHalts), vtest::KeysUsedUp);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The print-file preview, run as the command a user would run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolResult {
+  int exit_code = -1;
+  std::string out;  // stdout and stderr
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ToolResult RunPrn2Png(const std::vector<std::string>& args) {
+  const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
+  EXPECT_TRUE(fs::exists(tool)) << "build vektaris-prn2png first";
+  std::string command = Quote(tool.string());
+  for (const std::string& a : args) command += " " + Quote(a);
+  command += " 2>&1";
+  ToolResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) result.out += buffer;
+  const int status = pclose(pipe);
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const std::string Header("\x1B@\r\n\x1B" "A\x08\r\n");
+const std::string Trailer("\x1B\x0C\r\n");
+
+std::string ImageLine(const std::string& data) {
+  const std::size_t n = data.size();
+  return std::string("\x1B*\x05") + static_cast<char>(n % 256) + static_cast<char>(n / 256) +
+         data + "\r\n";
+}
+
+TEST(Prn2Png, DrawsEachLineAsEightDotRowsTopBitFirst) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "in.prn", Header + ImageLine(std::string("\x80\x01\xFF", 3)) +
+                                       ImageLine(std::string("\x00\x40", 2)) + Trailer);
+  const ToolResult r = RunPrn2Png({(dir / "in.prn").string(), (dir / "out.png").string()});
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  const vtest::IndexedImage page = vtest::ReadIndexedPng(dir / "out.png");
+  ASSERT_EQ(page.width, 3);
+  ASSERT_EQ(page.height, 16);  // two lines of 8 dots, abutting; the header adds no margin
+  std::vector<std::string> rows;
+  for (int y = 0; y < page.height; ++y) {
+    std::string row;
+    for (int x = 0; x < page.width; ++x) row += page.At(x, y) == 1 ? '#' : '.';
+    rows.push_back(row);
+  }
+  const std::vector<std::string> expected{"#.#", "..#", "..#", "..#", "..#", "..#", "..#", ".##",
+                                          "...", ".#.", "...", "...", "...", "...", "...", "..."};
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(Prn2Png, RefusesWhatItDoesNotUnderstand) {
+  struct Case {
+    const char* name;
+    std::string stream;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown escape", Header + "\x1BK\x01\x00\x01" + Trailer, "unknown escape sequence ESC 0x4B"},
+      {"other bit-image mode", Header + "\x1B*\x04\x01" + std::string(1, '\0') + "\x80" + Trailer,
+       "unsupported bit-image mode 4"},
+      {"count of zero", Header + std::string("\x1B*\x05\x00\x00", 5) + "\r\n" + Trailer,
+       "bad count 0"},
+      {"data shorter than its count", Header + std::string("\x1B*\x05\x10\x00\x80\x80", 7),
+       "truncated bit-image data: 16 bytes announced, 2 present"},
+      {"command cut short", Header + "\x1B*\x05", "truncated bit-image command"},
+      {"escape at the end", Header + ImageLine("\x80") + "\x1B", "truncated escape sequence"},
+      {"missing trailer", Header + ImageLine("\x80"), "missing closing ESC FF"},
+      {"text in the stream", Header + "hello" + ImageLine("\x80") + Trailer,
+       "unexpected byte 0x68"},
+      {"a page after the trailer", Header + ImageLine("\x80") + Trailer + ImageLine("\x80"),
+       "after the closing ESC FF"},
+      {"no image", Header + Trailer, "no bit-image lines"},
+      {"empty file", "", "missing closing ESC FF"},
+  };
+  for (const Case& c : cases) {
+    vtest::ScratchDir dir;
+    vtest::WriteFile(dir / "in.prn", c.stream);
+    const ToolResult r = RunPrn2Png({(dir / "in.prn").string(), (dir / "out.png").string()});
+    EXPECT_EQ(r.exit_code, 2) << c.name;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.name << ": " << r.out;
+    EXPECT_FALSE(fs::exists(dir / "out.png")) << c.name;
+  }
+}
+
+TEST(Prn2Png, BadArgumentsAndFiles) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "in.prn", Header + ImageLine("\x80") + Trailer);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "usage: vektaris-prn2png PRINTFILE OUT.png"},
+      {{(dir / "in.prn").string()}, "usage:"},
+      {{(dir / "in.prn").string(), (dir / "a.png").string(), "extra"}, "usage:"},
+      {{(dir / "missing.prn").string(), (dir / "b.png").string()}, "cannot read"},
+      {{(dir / "in.prn").string(), (dir / "no" / "such" / "c.png").string()}, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    const ToolResult r = RunPrn2Png(c.args);
+    EXPECT_EQ(r.exit_code, 2) << c.message;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace

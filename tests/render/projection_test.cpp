@@ -1,0 +1,140 @@
+#include "render/projection.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/render/render_fixture.h"
+
+namespace {
+
+struct MapCase {
+  double value;
+  int ega;
+  int herc;
+};
+
+TEST(ScreenMap, StartUpWindowOnBothScreens) {
+  const MapCase columns[] = {{-192, 0, 0}, {0, 264, 297}, {274, 640, 720}};
+  const MapCase rows[] = {{173, -1, -1}, {0, 168, 167}, {-176, 339, 337}};
+  for (const pc::Adapter adapter : {pc::Adapter::EgaVga, pc::Adapter::Hercules}) {
+    rtest::TestPc pc(adapter);
+    const bool ega = adapter == pc::Adapter::EgaVga;
+    EXPECT_EQ(pc.gfx().GetMaxX(), ega ? 639 : 719);
+    for (const MapCase& c : columns) {
+      EXPECT_EQ(MapX(c.value), ega ? c.ega : c.herc) << "MapX(" << c.value << ") ega=" << ega;
+    }
+    for (const MapCase& c : rows) {
+      EXPECT_EQ(MapY(c.value), ega ? c.ega : c.herc) << "MapY(" << c.value << ") ega=" << ega;
+    }
+  }
+}
+
+TEST(ScreenMap, ReversedWindowsMapFromTheOtherEdge) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  // left > right and bottom > top.
+  SetScreenWindow(274, -176, -192, 173);
+  EXPECT_FALSE(ScreenMap.xAscending);
+  EXPECT_TRUE(ScreenMap.yAscending);
+  EXPECT_EQ(MapX(274), -1);   // left
+  EXPECT_EQ(MapX(-192), 639);  // right: GetMaxX
+  EXPECT_EQ(MapY(-176), 0);    // top
+  EXPECT_EQ(MapY(173), 340);   // bottom: GetMaxY - 9
+}
+
+TEST(ScreenMap, HalvesRoundToEven) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  ScreenMap = {1, 0, 1, true, 1, 0, 1, true};
+  EXPECT_EQ(MapX(2.5), 2);
+  EXPECT_EQ(MapX(3.5), 4);
+  EXPECT_EQ(MapX(-2.5), -2);
+  EXPECT_EQ(MapY(2.5), 2);
+  EXPECT_EQ(MapY(3.5), 4);
+  EXPECT_EQ(MapX(2.5000001), 3);
+}
+
+TEST(ScreenMap, FarValuesStayFarOffTheScreen) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  ScreenMap = {1, 0, 1000, true, 1, 0, 1000, false};
+  EXPECT_EQ(MapX(30000), 32767);
+  EXPECT_EQ(MapX(-30000), -32768);
+  EXPECT_EQ(MapY(-30000), 32767);
+}
+
+TEST(ScreenMap, EmptyWindowDoesNotDivideByZero) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  SetScreenWindow(5, 5, 5, 5);
+  EXPECT_EQ(MapX(100), 639);
+  EXPECT_EQ(MapY(100), 339);
+}
+
+IntPoint Point(int x, int y, int z) {
+  return {false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+          static_cast<std::int16_t>(z)};
+}
+
+TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  rtest::SetAxis(ViewAxes::V, 75, 1, 0);  // integer length 75: the divisor is 5625
+  struct Case {
+    IntPoint p;
+    IntPoint expected;
+  };
+  const Case cases[] = {
+      {Point(0, 0, 0), Point(0, 0, 0)},         // the origin stays
+      {Point(75, 1, 0), Point(0, 0, 0)},        // d = 5626: t = -1
+      {Point(-75, -1, 0), Point(0, 0, 0)},      // d = -5626: t = 1
+      {Point(75, -1, 0), Point(75, -1, 0)},     // d = 5624: t = 0
+      {Point(-75, 1, 7), Point(-75, 1, 7)},     // d = -5624: t = 0
+      {Point(150, 2, 3), Point(0, 0, 3)},       // d = 11252: t = -2
+  };
+  for (const Case& c : cases) {
+    const IntPoint q = ProjectToViewPlane(c.p);
+    EXPECT_EQ(q.x, c.expected.x) << c.p.x << " " << c.p.y << " " << c.p.z;
+    EXPECT_EQ(q.y, c.expected.y) << c.p.x << " " << c.p.y << " " << c.p.z;
+    EXPECT_EQ(q.z, c.expected.z) << c.p.x << " " << c.p.y << " " << c.p.z;
+  }
+  // The ScaledPoint form gives the same result.
+  const IntPoint q = ProjectToViewPlane(rtest::Valid(75, 1, 0));
+  EXPECT_EQ(q.x, 0);
+  EXPECT_EQ(q.y, 0);
+}
+
+TEST(Projection, ScreenAxesDivideByTheirLengthTowardZero) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  rtest::SetAxis(ViewAxes::H, 50, 0, 0);  // length 75
+  rtest::SetAxis(ViewAxes::U, 0, 25, 50);
+  EXPECT_EQ(ProjectH(Point(-2, 9, 9)), -1);  // -100 / 75
+  EXPECT_EQ(ProjectH(Point(2, 0, 0)), 1);
+  EXPECT_EQ(ProjectV(Point(0, 3, 3)), 3);    // 225 / 75
+  EXPECT_EQ(ProjectV(Point(0, -1, -1)), -1);  // -75 / 75
+  EXPECT_EQ(ProjectV(Point(0, -1, 0)), 0);   // -25 / 75
+}
+
+TEST(Projection, TableFillsOnlyTheGridAndKeepsPixelsOfInvalidPoints) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  rtest::ViewFromAbove();
+  ScaledPointArray points;
+  points(1, 1) = rtest::Valid(0, 0, 0);
+  points(2, 1) = rtest::Valid(-192, 173, 40);
+  points(1, 2) = {5, 5, 5, false};
+  points(2, 2) = rtest::Valid(274, -176, 0);
+  ScreenPointTable table;
+  for (auto& row : table.entries) row.fill({111, 222, true});
+  BuildScreenPointTable(2, 2, points, table);
+
+  EXPECT_TRUE(table(1, 1).valid);
+  EXPECT_EQ(table(1, 1).x, 264);
+  EXPECT_EQ(table(1, 1).y, 168);
+  EXPECT_EQ(table(2, 1).x, 0);
+  EXPECT_EQ(table(2, 1).y, -1);
+  EXPECT_EQ(table(2, 2).x, 640);
+  EXPECT_EQ(table(2, 2).y, 339);
+  EXPECT_FALSE(table(1, 2).valid);
+  EXPECT_EQ(table(1, 2).x, 111);
+  EXPECT_EQ(table(1, 2).y, 222);
+  // Outside the 2 x 2 grid nothing is touched.
+  EXPECT_TRUE(table(3, 1).valid);
+  EXPECT_EQ(table(3, 1).x, 111);
+  EXPECT_EQ(table(1, 3).y, 222);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The program in its window on a virtual X server: the form is on view in its colours,
+# and Alt+K ends the program with exit code 0.
+set -u
+program=$1
+. "$(dirname "$0")/window_lib.sh"
+need_tools Xvfb xdotool import convert identify
+start_xvfb
+
+cd "$scratch"
+"$program" >stdout.txt 2>stderr.txt &
+program_pid=$!
+
+window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
+if [ -z "$window" ]; then
+  echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1
+fi
+
+# The colour at the centre of text cell (column, row), with the 640 x 400 text screen
+# scaled into the 4:3 area of a window of width w and height h.
+cell_probe() {
+  local column=$1 row=$2 w=$3 h=$4 pw ph px py
+  if [ $((w * 3)) -gt $((h * 4)) ]; then ph=$h; pw=$((h * 4 / 3)); else pw=$w; ph=$((w * 3 / 4)); fi
+  px=$(((w - pw) / 2)); py=$(((h - ph) / 2))
+  echo "%[hex:p{$((px + (2 * column - 1) * pw / 160)),$((py + (2 * row - 1) * ph / 50))}]"
+}
+
+# Cells that the form paints in known colours and leaves free of text.
+probes=(
+  "79 1 AAAAAA row 1 bar"
+  "79 25 AAAAAA row 25 bar"
+  "74 21 AAAAAA form box"
+  "6 6 AAAAAA form box top left"
+  "40 8 0000AA formula field"
+  "40 2 000000 black between title and credit line"
+)
+
+ok=0
+for attempt in $(seq 50); do
+  if import -window "$window" shot.png 2>/dev/null; then
+    read -r w h < <(identify -format '%w %h' shot.png)
+    format=""
+    for probe in "${probes[@]}"; do
+      read -r column row _ <<<"$probe"
+      format+="$(cell_probe "$column" "$row" "$w" "$h") "
+    done
+    read -r -a colours < <(convert shot.png -format "$format" info:)
+    ok=1
+    for i in "${!probes[@]}"; do
+      read -r _ _ expected _ <<<"${probes[$i]}"
+      [ "${colours[$i]:0:6}" = "$expected" ] || ok=0
+    done
+    [ $ok = 1 ] && break
+  fi
+  sleep 0.1
+done
+if [ $ok != 1 ]; then
+  echo "FAIL: the form's colours are not on view"
+  for i in "${!probes[@]}"; do echo "  ${probes[$i]}: got ${colours[$i]:-none}"; done
+  exit 1
+fi
+
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key alt+k
+for i in $(seq 100); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.05
+done
+wait "$program_pid"
+code=$?
+program_pid=""
+if [ $code != 0 ]; then
+  echo "FAIL: exit code $code after Alt+K"; cat stderr.txt; exit 1
+fi
+echo "PASS"

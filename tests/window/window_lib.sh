@@ -1,0 +1,42 @@
+# Shared helpers of the window tests: a private virtual X server and a scratch folder.
+# Exit code 77 tells ctest that the test is skipped.
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/vektaris-window.XXXXXX")
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on a display number it picks itself, so tests can run side by side.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
+    2>"$scratch/xvfb.log" &
+  xvfb_pid=$!
+  local i
+  for i in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+  done
+  if [ ! -s "$scratch/display" ]; then
+    echo "FAIL: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+}
+
+# Leak reports from the X and GL libraries are not ours to fix.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
