@@ -33,7 +33,9 @@ pc::GraphicsDevice Device() {
 }
 
 // A skewed grid like a projected surface: cells a few pixels across.
-pc::PointType GridPoint(int i, int j) { return {20 + i * 7 + j * 1, 30 + j * 4 + (i * j) % 5}; }
+pc::PointType GridPoint(int i, int j) {
+  return {20 + i * 7 + j * 1, 30 + j * 4 + (i * j) % 5};
+}
 
 void BM_FillPolyCells(benchmark::State& state) {
   pc::GraphicsDevice g = Device();

@@ -118,6 +118,7 @@ constexpr std::string_view kExtraSheet =
 )";
 
 constexpr auto kAscii = font::ParseSheet<8, 95>(kAsciiSheet);
+static_assert(kAscii.count == 95 && kAscii.glyphs[0].size() == 8);
 constexpr auto kExtras = font::ParseSheet<8, std::size(kExtraCodes)>(kExtraSheet);
 
 constexpr std::array<Glyph8, 256> BuildFont() {

@@ -54,9 +54,9 @@ struct Cell {
 // ones turn the corner, as in a drawn frame.
 template <int H>
 constexpr std::array<std::uint8_t, H> LineGlyph(Arms a) {
-  constexpr int s = 3, l = 2, r = 5;       // single, left and right double columns
-  constexpr int m = H / 2 - 1;             // single row
-  constexpr int t = m - 1, b = m + 2;      // top and bottom double rows
+  constexpr int s = 3, l = 2, r = 5;   // single, left and right double columns
+  constexpr int m = H / 2 - 1;         // single row
+  constexpr int t = m - 1, b = m + 2;  // top and bottom double rows
   Cell<H> cell;
   const bool vdouble = a.up == 2 || a.down == 2;
   const bool hdouble = a.left == 2 || a.right == 2;
@@ -105,12 +105,23 @@ constexpr std::array<std::uint8_t, H> BlockGlyph(unsigned char code) {
   for (int y = 0; y < H; ++y) {
     std::uint8_t bits = 0;
     switch (code) {
-      case 219: bits = 0xFF; break;                    // full block
-      case 220: bits = y >= H / 2 ? 0xFF : 0; break;   // lower half
-      case 221: bits = 0xF0; break;                    // left half
-      case 222: bits = 0x0F; break;                    // right half
-      case 223: bits = y < H / 2 ? 0xFF : 0; break;    // upper half
-      default: break;
+      case 219:
+        bits = 0xFF;
+        break;  // full block
+      case 220:
+        bits = y >= H / 2 ? 0xFF : 0;
+        break;  // lower half
+      case 221:
+        bits = 0xF0;
+        break;  // left half
+      case 222:
+        bits = 0x0F;
+        break;  // right half
+      case 223:
+        bits = y < H / 2 ? 0xFF : 0;
+        break;  // upper half
+      default:
+        break;
     }
     rows[static_cast<std::size_t>(y)] = bits;
   }

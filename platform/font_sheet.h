@@ -27,7 +27,7 @@ template <int Rows, std::size_t Count>
 constexpr Sheet<Rows, Count> ParseSheet(std::string_view sheet) {
   Sheet<Rows, Count> out;
   std::size_t pos = 0;
-  int row = 0;                // line within the current strip
+  int row = 0;                  // line within the current strip
   std::size_t strip_first = 0;  // index of the strip's first glyph
   std::size_t strip_width = 0;  // glyphs in the strip's first line
   while (pos <= sheet.size()) {

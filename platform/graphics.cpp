@@ -35,7 +35,9 @@ static_assert(std::size(kFillPatterns) == CloseDotFill + 1);
 static_assert(std::size(kLinePatterns) == UserBitLn);
 
 // Colour numbers are four bits; a larger number keeps its low bits, as on the adapter.
-constexpr std::uint8_t ColourNumber(int colour) { return static_cast<std::uint8_t>(colour & 15); }
+constexpr std::uint8_t ColourNumber(int colour) {
+  return static_cast<std::uint8_t>(colour & 15);
+}
 
 // The background is pixel value 0: the background colour is a palette matter, and pages
 // hold colour numbers, not palette entries.
@@ -395,8 +397,8 @@ int GraphicsDevice::GetPixel(int x, int y) const {
   const long long ax = static_cast<long long>(vp_x1_) + x;
   const long long ay = static_cast<long long>(vp_y1_) + y;
   if (ax < 0 || ay < 0 || ax >= width_ || ay >= height_) return 0;
-  return pages_[static_cast<std::size_t>(active_page_)][static_cast<std::size_t>(ay) * width_ +
-                                                        static_cast<std::size_t>(ax)];
+  return pages_[static_cast<std::size_t>(active_page_)]
+               [static_cast<std::size_t>(ay) * width_ + static_cast<std::size_t>(ax)];
 }
 
 const std::uint8_t* GraphicsDevice::PagePixels(int page) const {

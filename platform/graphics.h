@@ -28,15 +28,15 @@ enum class Adapter { EgaVga, Hercules };
 inline constexpr int DetectDriver = 0;
 inline constexpr int EgaVgaDriver = 9;
 inline constexpr int HerculesDriver = 7;
-inline constexpr int grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3, grInvalidDriver = -4,
-                     grInvalidMode = -10;
+inline constexpr int grOk = 0, grNoInitGraph = -1, grNotDetected = -2, grFileNotFound = -3,
+                     grInvalidDriver = -4, grInvalidMode = -10;
 
 // Line styles, thickness and fill patterns.
 inline constexpr int SolidLn = 0, DottedLn = 1, CenterLn = 2, DashedLn = 3, UserBitLn = 4;
 inline constexpr int NormWidth = 1, ThickWidth = 3;
-inline constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3,
-                     SlashFill = 4, BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7,
-                     XHatchFill = 8, InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11;
+inline constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3, SlashFill = 4,
+                     BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8,
+                     InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11;
 
 struct PointType {
   int x = 0;
@@ -69,7 +69,7 @@ class GraphicsDevice {
   // the adapter, sets a negative GraphResult and leaves the text mode. When the empty path
   // fails, the fallback directory is tried as well.
   void InitGraph(int& driver, int& mode, std::string_view path);
-  int GraphResult();  // the last result, then reset to grOk
+  int GraphResult();            // the last result, then reset to grOk
   void SetGraphMode(int mode);  // clears the pages, resets viewport, colours, styles, position
   int GetGraphMode() const { return mode_; }
   void RestoreCrtMode();  // back to text mode; the driver stays loaded

@@ -95,8 +95,7 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
   canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = colour;
 }
 
-void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour,
-              LineStyle style) {
+void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style) {
   if (canvas.clip.Empty()) return;
   const Rect& clip = canvas.clip;
   auto set = [&](std::int64_t x, std::int64_t y) {
@@ -162,8 +161,7 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
       const double right = std::floor(crossings[k + 1]);
       if (left > right) continue;
       FillSpan(canvas, y, static_cast<std::int64_t>(std::max(left, -1.0)),
-               static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))),
-               fill);
+               static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))), fill);
     }
   }
 

@@ -38,8 +38,8 @@ using FillPattern = std::array<std::uint8_t, 8>;
 
 struct FillStyle {
   FillPattern pattern{};
-  std::uint8_t colour = 15;      // for set bits
-  std::uint8_t background = 0;   // for clear bits
+  std::uint8_t colour = 15;     // for set bits
+  std::uint8_t background = 0;  // for clear bits
 };
 
 struct LineStyle {

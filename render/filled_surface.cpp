@@ -64,9 +64,9 @@ const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styl
 }
 
 struct Cell {
-  std::array<ScaledPoint, 4> r;         // model corners 1..4 (copies)
-  std::array<pc::PointType, 4> p;       // the valid screen corners in corner order
-  int n = 0;                            // how many of them
+  std::array<ScaledPoint, 4> r;    // model corners 1..4 (copies)
+  std::array<pc::PointType, 4> p;  // the valid screen corners in corner order
+  int n = 0;                       // how many of them
 };
 
 Cell CollectCell(int i, int j, const ScaledPointArray& points, const ScreenPointTable& table) {

@@ -6,11 +6,19 @@
 
 namespace {
 
-const IntPoint& Bottom(int edge) { return FrameCorners[2 * (edge - 1)]; }
-const IntPoint& Top(int edge) { return FrameCorners[2 * (edge - 1) + 1]; }
+const IntPoint& Bottom(int edge) {
+  return FrameCorners[2 * (edge - 1)];
+}
+const IntPoint& Top(int edge) {
+  return FrameCorners[2 * (edge - 1) + 1];
+}
 
-int PixelX(const IntPoint& p) { return MapX(ProjectH(ProjectToViewPlane(p))); }
-int PixelY(const IntPoint& p) { return MapY(ProjectV(ProjectToViewPlane(p))); }
+int PixelX(const IntPoint& p) {
+  return MapX(ProjectH(ProjectToViewPlane(p)));
+}
+int PixelY(const IntPoint& p) {
+  return MapY(ProjectV(ProjectToViewPlane(p)));
+}
 
 }  // namespace
 
@@ -28,7 +36,7 @@ void DrawFrameFaces(int corner, bool front) {
   const int next = corner == 4 ? 1 : corner + 1;
 
   // One path: the face towards prev and the face towards next, sharing the edge e0.
-  const IntPoint* path[] = {&Top(e0),     &Top(prev), &Bottom(prev), &Bottom(e0),
+  const IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
                             &Bottom(next), &Top(next), &Top(e0)};
   g.MoveTo(PixelX(Bottom(e0)), PixelY(Bottom(e0)));
   for (const IntPoint* p : path) g.LineTo(PixelX(*p), PixelY(*p));

@@ -32,8 +32,8 @@ constexpr std::string_view LineEnd = "\r\n";
 // Which screen colours print as black dots. On the colour adapters only the bright and
 // reddish colours do, so the blue and cyan fills stay white and the mesh, the outlines and
 // the frame show; on Hercules every lit pixel prints.
-constexpr std::array<bool, 16> ColourInk{false, false, false, false, true,  false, false, true,
-                                         false, false, false, false, true,  true,  true,  true};
+constexpr std::array<bool, 16> ColourInk{false, false, false, false, true, false, false, true,
+                                         false, false, false, false, true, true,  true,  true};
 
 bool IsInk(int colour) {
   if (GraphDriver == HerculesMono) return colour != 0;
@@ -133,8 +133,8 @@ void PrintGraph(int x1, int y1, int x2, int y2) {
 
   PrintChannel out;
   if (!to_printer) {
-    const std::int32_t needed = static_cast<std::int32_t>(x2 - x1 + 1) *
-                                static_cast<std::int32_t>(y2 - y1 + 1) / 8;
+    const std::int32_t needed =
+        static_cast<std::int32_t>(x2 - x1 + 1) * static_cast<std::int32_t>(y2 - y1 + 1) / 8;
     if (pc::Dos().DiskFree(0) < needed) return;
     if (!out.OpenFile(PrintFileName)) return;
   }

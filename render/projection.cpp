@@ -20,7 +20,9 @@ std::int16_t ToPixel(double r) {
 }
 
 // Nearest integer, an exact half to the even neighbour.
-double RoundHalfEven(double v) { return v - std::remainder(v, 1.0); }
+double RoundHalfEven(double v) {
+  return v - std::remainder(v, 1.0);
+}
 
 // The products of the projection are formed in 32 bits: for every point inside the
 // bounding frame they equal the 16-bit results exactly, and a point outside it cannot make
@@ -68,11 +70,19 @@ std::int16_t MapY(double v) {
   return ToPixel(ScreenMap.yAscending ? r : (pc::Gfx().GetMaxY() - 10) - r);
 }
 
-IntPoint ProjectToViewPlane(const IntPoint& p) { return Project(p.x, p.y, p.z); }
-IntPoint ProjectToViewPlane(const ScaledPoint& p) { return Project(p.x, p.y, p.z); }
+IntPoint ProjectToViewPlane(const IntPoint& p) {
+  return Project(p.x, p.y, p.z);
+}
+IntPoint ProjectToViewPlane(const ScaledPoint& p) {
+  return Project(p.x, p.y, p.z);
+}
 
-std::int16_t ProjectH(const IntPoint& p) { return AlongAxis(ViewAxes::H, p); }
-std::int16_t ProjectV(const IntPoint& p) { return AlongAxis(ViewAxes::U, p); }
+std::int16_t ProjectH(const IntPoint& p) {
+  return AlongAxis(ViewAxes::H, p);
+}
+std::int16_t ProjectV(const IntPoint& p) {
+  return AlongAxis(ViewAxes::U, p);
+}
 
 void BuildScreenPointTable(int a, int b, const ScaledPointArray& points, ScreenPointTable& table) {
   for (int i = 1; i <= a; ++i) {

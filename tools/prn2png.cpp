@@ -24,8 +24,8 @@
 namespace {
 
 constexpr unsigned char Esc = 0x1B, Cr = 0x0D, Lf = 0x0A, Ff = 0x0C;
-constexpr int DefaultLineSpacing = 12;             // 1/6 inch after a reset
-constexpr std::int64_t MaxPageDots = 64LL << 20;   // far beyond any real page
+constexpr int DefaultLineSpacing = 12;            // 1/6 inch after a reset
+constexpr std::int64_t MaxPageDots = 64LL << 20;  // far beyond any real page
 
 struct BitImageLine {
   std::int64_t x = 0, y = 0;  // dot column and row of its left, top dot
@@ -42,7 +42,9 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-std::string At(std::size_t offset) { return " at byte " + std::to_string(offset); }
+std::string At(std::size_t offset) {
+  return " at byte " + std::to_string(offset);
+}
 
 // The bit-image lines of the page, in the order printed.
 std::vector<BitImageLine> ParseStream(const std::string& s) {
@@ -83,15 +85,17 @@ std::vector<BitImageLine> ParseStream(const std::string& s) {
       case '*': {  // bit image: mode, count low, count high, data
         need(5, "bit-image command");
         const unsigned char mode = static_cast<unsigned char>(s[i + 2]);
-        if (mode != 5) throw ParseError{"unsupported bit-image mode " + std::to_string(mode) + At(i)};
-        const std::size_t count = static_cast<unsigned char>(s[i + 3]) +
-                                  256u * static_cast<unsigned char>(s[i + 4]);
+        if (mode != 5)
+          throw ParseError{"unsupported bit-image mode " + std::to_string(mode) + At(i)};
+        const std::size_t count =
+            static_cast<unsigned char>(s[i + 3]) + 256u * static_cast<unsigned char>(s[i + 4]);
         if (count == 0) throw ParseError{"bad count 0 in bit-image command" + At(i)};
         const std::size_t start = i;
         i += 5;
         if (s.size() - i < count) {
-          throw ParseError{"truncated bit-image data: " + std::to_string(count) + " bytes announced, " +
-                           std::to_string(s.size() - i) + " present" + At(start)};
+          throw ParseError{"truncated bit-image data: " + std::to_string(count) +
+                           " bytes announced, " + std::to_string(s.size() - i) + " present" +
+                           At(start)};
         }
         lines.push_back({x, y, s.substr(i, count)});
         x += static_cast<std::int64_t>(count);
@@ -152,8 +156,7 @@ bool WritePng(const char* file, const Page& page) {
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = 2;
   const unsigned char colormap[6] = {255, 255, 255, 0, 0, 0};
-  const bool ok =
-      png_image_write_to_file(&image, file, 0, page.dots.data(), 0, colormap) != 0;
+  const bool ok = png_image_write_to_file(&image, file, 0, page.dots.data(), 0, colormap) != 0;
   png_image_free(&image);
   return ok;
 }

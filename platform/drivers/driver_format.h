@@ -60,8 +60,7 @@ inline bool NextLine(std::string_view& rest, std::string_view& line) {
 }
 
 // Reads "KEYWORD N1 N2 ..." with exactly `count` decimal numbers separated by one blank.
-inline bool ParseFields(std::string_view line, std::string_view keyword, int* values,
-                        int count) {
+inline bool ParseFields(std::string_view line, std::string_view keyword, int* values, int count) {
   if (line.substr(0, keyword.size()) != keyword) return false;
   line.remove_prefix(keyword.size());
   for (int i = 0; i < count; ++i) {
@@ -93,8 +92,8 @@ inline std::optional<DriverRecord> Parse(std::string_view text) {
     int v[4];
     if (!detail::ParseFields(line, "mode", v, 4)) return std::nullopt;
     const ModeRecord m{v[0], v[1], v[2], v[3]};
-    if (m.mode < 0 || m.width < 1 || m.width > kMaxSide || m.height < 1 ||
-        m.height > kMaxSide || m.pages < 1 || m.pages > kMaxPages)
+    if (m.mode < 0 || m.width < 1 || m.width > kMaxSide || m.height < 1 || m.height > kMaxSide ||
+        m.pages < 1 || m.pages > kMaxPages)
       return std::nullopt;
     for (const ModeRecord& seen : record.modes)
       if (seen.mode == m.mode) return std::nullopt;

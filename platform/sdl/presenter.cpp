@@ -30,6 +30,12 @@ constexpr std::array<std::uint32_t, 16> MonochromePalette() {
 constexpr std::array<std::uint32_t, 16> kMonochromeText = MonochromePalette();
 static_assert(kMonochromeText[0] == kPhosphorDark && kMonochromeText[15] == kPhosphorLit);
 
+// Hercules graphics: colour 0 is dark, every other colour lights the phosphor.
+constexpr std::array<std::uint32_t, 16> kMonochromePage = {
+    kPhosphorDark, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit,
+    kPhosphorLit,  kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit,
+    kPhosphorLit,  kPhosphorLit, kPhosphorLit, kPhosphorLit};
+
 // One row of a glyph: bit 7 is the leftmost pixel.
 inline void PutGlyphRow(std::uint8_t bits, std::uint32_t ink, std::uint32_t paper,
                         std::uint32_t* out) {
@@ -78,11 +84,8 @@ void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapt
   frame.Resize(width, height);
   const std::size_t count = static_cast<std::size_t>(width) * height;
   std::uint32_t* out = frame.pixels.data();
-  if (adapter == Adapter::Hercules) {
-    for (std::size_t i = 0; i < count; ++i) out[i] = pixels[i] ? kPhosphorLit : kPhosphorDark;
-  } else {
-    for (std::size_t i = 0; i < count; ++i) out[i] = kPalette[pixels[i] & 0x0F];
-  }
+  const auto& colours = adapter == Adapter::Hercules ? kMonochromePage : kPalette;
+  for (std::size_t i = 0; i < count; ++i) out[i] = colours[pixels[i] & 0x0F];
 }
 
 bool HasBlinkingCells(const TextScreen& screen) {

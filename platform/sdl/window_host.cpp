@@ -58,7 +58,15 @@ void EchoTextScreen(const TextScreen& screen, std::FILE* out) {
 }
 
 WindowHost::~WindowHost() {
-  if (latency_log_ != nullptr) std::fclose(latency_log_);
+  if (latency_log_ != nullptr) {
+    if (flips_ > 1) {
+      const double seconds = static_cast<double>(last_flip_counter_ - first_flip_counter_) /
+                             static_cast<double>(SDL_GetPerformanceFrequency());
+      std::fprintf(latency_log_, "# %llu page flips in %.2f s\n",
+                   static_cast<unsigned long long>(flips_), seconds);
+    }
+    std::fclose(latency_log_);
+  }
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -66,8 +74,21 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Open(std::string& error) {
+  // Without a desktop session only the console's own display can show a window; the
+  // drivers that draw into memory are for tests and are used only when asked for.
+  const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  const bool desktop =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!driver_chosen && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
+    error = desktop ? std::string("cannot open the display: ") + SDL_GetError()
+                    : std::string("no display (DISPLAY is not set): ") + SDL_GetError();
+    return false;
+  }
+  const char* current = SDL_GetCurrentVideoDriver();
+  const std::string_view driver = current != nullptr ? current : "";
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+    error = "no display to open the window on";
     return false;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
@@ -107,6 +128,9 @@ bool WindowHost::Open(std::string& error) {
 
   if (const char* log = std::getenv("VEKTARIS_LATENCY_LOG"); log != nullptr && *log != '\0')
     latency_log_ = std::fopen(log, "w");
+  if (latency_log_ != nullptr)
+    std::fprintf(latency_log_, "# renderer %s, vsync %s, refresh %d Hz\n", info.name,
+                 vsync_ ? "on" : "off", refresh_hz_);
   return true;
 }
 
@@ -180,17 +204,20 @@ void WindowHost::Present() {
   SDL_RenderPresent(renderer_);
 }
 
-// Without vsync, page flips are held to the monitor's refresh rate so that automatic
-// turning runs at the same pace on every machine.
+// Page flips are held to the monitor's refresh rate, so that automatic turning runs at the
+// same pace on every machine, also where the driver does not wait for the display refresh
+// (or claims to and does not). With a real vsync the present itself waits longer than
+// this, which is why the interval is a little shorter than one refresh.
 void WindowHost::PaceToRefresh() {
-  if (vsync_) return;
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-  const std::uint64_t period = frequency / static_cast<std::uint64_t>(refresh_hz_);
+  const std::uint64_t period = frequency * 9 / 10 / static_cast<std::uint64_t>(refresh_hz_);
   const std::uint64_t now = SDL_GetPerformanceCounter();
   const std::uint64_t due = last_flip_counter_ + period;
   if (last_flip_counter_ != 0 && now < due)
     SDL_Delay(static_cast<Uint32>((due - now) * 1000 / frequency));
   last_flip_counter_ = SDL_GetPerformanceCounter();
+  if (first_flip_counter_ == 0) first_flip_counter_ = last_flip_counter_;
+  ++flips_;
 }
 
 int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {

@@ -85,9 +85,11 @@ class WindowHost final : public Host {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int texture_width_ = 0, texture_height_ = 0;
-  bool vsync_ = false;
+  bool vsync_ = false;  // reported in the latency log
   int refresh_hz_ = 60;
   std::uint64_t last_flip_counter_ = 0;
+  std::uint64_t first_flip_counter_ = 0;
+  std::uint64_t flips_ = 0;
 
   Machine* machine_ = nullptr;
   Frame frame_;

@@ -38,7 +38,8 @@ inline std::string Repeat(const std::string& token, int count) {
 }
 
 // Writes a function file with CR LF line ends.
-inline void WriteLinesCrLf(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+inline void WriteLinesCrLf(const std::filesystem::path& file,
+                           const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   vtest::WriteFile(file, bytes);

@@ -22,42 +22,86 @@ struct EditCase {
   int expected_cursor;
 };
 
-KeyCode Ch(char c) { return KeyCode::Char(static_cast<std::uint8_t>(c)); }
-KeyCode Sc(std::uint8_t s) { return KeyCode::Scan(s); }
-KeyCode Key(int c) { return KeyCode::Char(static_cast<std::uint8_t>(c)); }
+KeyCode Ch(char c) {
+  return KeyCode::Char(static_cast<std::uint8_t>(c));
+}
+KeyCode Sc(std::uint8_t s) {
+  return KeyCode::Scan(s);
+}
+KeyCode Key(int c) {
+  return KeyCode::Char(static_cast<std::uint8_t>(c));
+}
 
 TEST(FieldEditor, KeysActAsTheEditorPromises) {
   const std::vector<EditCase> cases = {
-      {"typing pushes the text right; the last character falls off", 6, "abcdef", 1, {Ch('x')},
-       "xabcde", 2},
-      {"lower case stays lower case", 8, "", 1, {Ch('s'), Ch('I'), Ch('n')}, "sIn", 4},
-      {"operators and digits are taken", 16, "", 1,
-       {Ch('('), Ch('1'), Ch('.'), Ch('5'), Ch(')'), Ch('+'), Ch('-'), Ch('*'), Ch('/'), Ch('^')},
-       "(1.5)+-*/^", 11},
-      {"the letter e in a number field", 6, "", 1, {Ch('1'), Ch('e'), Ch('3')}, "1e3", 4},
-      {"blank, comma, Esc, Tab, Enter and accented bytes are ignored", 6, "ab", 3,
-       {Ch(' '), Ch(','), Key(27), Key(9), Key(13), Key(0x82), Key(0xF8), Key(0)}, "ab", 3},
-      {"nothing is inserted on the last cell", 6, "abcde", 6, {Ch('z')}, "abcde", 6},
-      {"the last cell fills only by pushing from the left", 6, "abcde", 1, {Ch('z')}, "zabcde",
+      {"typing pushes the text right; the last character falls off",
+       6,
+       "abcdef",
+       1,
+       {Ch('x')},
+       "xabcde",
        2},
+      {"lower case stays lower case", 8, "", 1, {Ch('s'), Ch('I'), Ch('n')}, "sIn", 4},
+      {"operators and digits are taken",
+       16,
+       "",
+       1,
+       {Ch('('), Ch('1'), Ch('.'), Ch('5'), Ch(')'), Ch('+'), Ch('-'), Ch('*'), Ch('/'), Ch('^')},
+       "(1.5)+-*/^",
+       11},
+      {"the letter e in a number field", 6, "", 1, {Ch('1'), Ch('e'), Ch('3')}, "1e3", 4},
+      {"blank, comma, Esc, Tab, Enter and accented bytes are ignored",
+       6,
+       "ab",
+       3,
+       {Ch(' '), Ch(','), Key(27), Key(9), Key(13), Key(0x82), Key(0xF8), Key(0)},
+       "ab",
+       3},
+      {"nothing is inserted on the last cell", 6, "abcde", 6, {Ch('z')}, "abcde", 6},
+      {"the last cell fills only by pushing from the left", 6, "abcde", 1, {Ch('z')}, "zabcde", 2},
       {"Backspace deletes before the cursor", 6, "abc", 3, {Key(8)}, "ac", 2},
       {"Backspace on cell 1 does nothing", 6, "abc", 1, {Key(8)}, "abc", 1},
       {"Left on cell 1 does nothing", 6, "abc", 1, {Sc(pc::scan::Left)}, "abc", 1},
-      {"Left and Right move", 6, "abc", 3, {Sc(pc::scan::Left), Sc(pc::scan::Left),
-       Sc(pc::scan::Right)}, "abc", 2},
-      {"Right stops at the last cell", 6, "abc", 5, {Sc(pc::scan::Right), Sc(pc::scan::Right),
-       Sc(pc::scan::Right)}, "abc", 6},
+      {"Left and Right move",
+       6,
+       "abc",
+       3,
+       {Sc(pc::scan::Left), Sc(pc::scan::Left), Sc(pc::scan::Right)},
+       "abc",
+       2},
+      {"Right stops at the last cell",
+       6,
+       "abc",
+       5,
+       {Sc(pc::scan::Right), Sc(pc::scan::Right), Sc(pc::scan::Right)},
+       "abc",
+       6},
       {"Home goes to cell 1", 6, "abc", 4, {Sc(pc::scan::Home)}, "abc", 1},
       {"End goes just after the last non-blank", 6, "12", 1, {Sc(pc::scan::End)}, "12", 3},
       {"End in a blank field goes to cell 1", 6, "", 4, {Sc(pc::scan::End)}, "", 1},
-      {"End with the last cell filled stays on it", 6, "abcdef", 1, {Sc(pc::scan::End)},
-       "abcdef", 6},
+      {"End with the last cell filled stays on it",
+       6,
+       "abcdef",
+       1,
+       {Sc(pc::scan::End)},
+       "abcdef",
+       6},
       {"End over an inner blank", 8, "a  b", 1, {Sc(pc::scan::End)}, "a  b", 5},
-      {"Del removes the character at the cursor and pads", 6, "abcdef", 2,
-       {Sc(pc::scan::Del)}, "acdef", 2},
+      {"Del removes the character at the cursor and pads",
+       6,
+       "abcdef",
+       2,
+       {Sc(pc::scan::Del)},
+       "acdef",
+       2},
       {"Del on the last cell", 6, "abcdef", 6, {Sc(pc::scan::Del)}, "abcde", 6},
-      {"Up, Down and unknown scan codes do nothing", 6, "ab", 2,
-       {Sc(pc::scan::Up), Sc(pc::scan::Down), Sc(pc::scan::F1), Sc(200)}, "ab", 2},
+      {"Up, Down and unknown scan codes do nothing",
+       6,
+       "ab",
+       2,
+       {Sc(pc::scan::Up), Sc(pc::scan::Down), Sc(pc::scan::F1), Sc(200)},
+       "ab",
+       2},
       {"an extended code that is a letter is not typed", 6, "", 1, {Sc('H'), Sc('7')}, "", 1},
       {"insert in the middle", 8, "sn", 2, {Ch('i')}, "sin", 3},
   };
@@ -120,12 +164,14 @@ TEST(FieldEditor, DrawFieldPaintsLabelTextAndCursor) {
 // Row of a button as characters and attributes, from `column` for `count` cells.
 std::string Chars(int column, int row, int count) {
   std::string s;
-  for (int i = 0; i < count; ++i) s += static_cast<char>(pc::Crt().Screen().At(column + i, row).character);
+  for (int i = 0; i < count; ++i)
+    s += static_cast<char>(pc::Crt().Screen().At(column + i, row).character);
   return s;
 }
 std::vector<int> Attrs(int column, int row, int count) {
   std::vector<int> a;
-  for (int i = 0; i < count; ++i) a.push_back(pc::Crt().Screen().At(column + i, row).attribute.value);
+  for (int i = 0; i < count; ++i)
+    a.push_back(pc::Crt().Screen().At(column + i, row).attribute.value);
   return a;
 }
 

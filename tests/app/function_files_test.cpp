@@ -36,10 +36,12 @@ std::vector<std::string> DirectoryListing(const fs::path& dir) {
   return names;
 }
 
-void MakeReadOnly(const fs::path& file) { ASSERT_EQ(chmod(file.c_str(), 0444), 0); }
+void MakeReadOnly(const fs::path& file) {
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+}
 
-const std::vector<std::string> Typed = {"2x^2-sin(x y)", "-1", "1E1", "-2", "2",
-                                        "10", "20", "1", "-1", "0.5"};
+const std::vector<std::string> Typed = {
+    "2x^2-sin(x y)", "-1", "1E1", "-2", "2", "10", "20", "1", "-1", "0.5"};
 
 TEST(FunctionFiles, SaveWritesTenLinesAndKeepsOneBackup) {
   vtest::ScratchDir dir;
@@ -72,7 +74,8 @@ TEST(FunctionFiles, SavingMessageAndFileScreen) {
   EXPECT_EQ(Text(ask, 1, 1, 17), "Ukladani na disk:");
   EXPECT_EQ(Text(ask, 1, 3, 24), "Soubory na disku   *.fce");
   EXPECT_EQ(ask.AttributeAt(1, 1), 0x1E);
-  EXPECT_EQ(Text(ask, 2, 5, 28), std::string(5, ' ') + "abc.fce" + std::string(8, ' ') + "12 bytes");
+  EXPECT_EQ(Text(ask, 2, 5, 28),
+            std::string(5, ' ') + "abc.fce" + std::string(8, ' ') + "12 bytes");
   EXPECT_EQ(ask.AttributeAt(2, 5), 0x3E);
   EXPECT_EQ(ask.AttributeAt(1, 5), 0x1E);
   EXPECT_EQ(Text(ask, 2, 7, 41), "Zadej nazev souboru (bez pripony *.fce): ");
@@ -86,9 +89,10 @@ TEST(FunctionFiles, SavingMessageAndFileScreen) {
 TEST(FunctionFiles, SavedThenLoadedGivesTheTextsBack) {
   vtest::ScratchDir dir;
   // Save, change every field, load: the saved texts come back.
-  const std::string script = apptest::FillFields(Typed) + "F2 \"keep\" Enter snap saved " +
-                             apptest::FillFields({"1", "2", "3", "4", "5", "6", "7", "8", "9", "9"}) +
-                             "F3 \"keep\" Enter snap loaded Alt+K";
+  const std::string script =
+      apptest::FillFields(Typed) + "F2 \"keep\" Enter snap saved " +
+      apptest::FillFields({"1", "2", "3", "4", "5", "6", "7", "8", "9", "9"}) +
+      "F3 \"keep\" Enter snap loaded Alt+K";
   ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);
   const vtest::Screen saved = Snap(dir, "saved"), loaded = Snap(dir, "loaded");
   EXPECT_EQ(loaded.rows, saved.rows);
@@ -100,8 +104,8 @@ TEST(FunctionFiles, LoadRemovesBlanksCutsAndEmptiesMissingLines) {
   vtest::ScratchDir dir;
   vtest::WriteFile(dir / "short.fce",
                    "s i n ( x )\r\n1234567890123456789\n - 1 \r");  // mixed line ends, 3 lines
-  const std::string script = apptest::FillFields({"old", "1", "2", "3", "4", "5"}) +
-                             "F3 \"short\" Enter snap s Alt+K";
+  const std::string script =
+      apptest::FillFields({"old", "1", "2", "3", "4", "5"}) + "F3 \"short\" Enter snap s Alt+K";
   ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);
   const vtest::Screen s = Snap(dir, "s");
   EXPECT_EQ(Text(s, 7, 8, 8), "sin(x)  ");
@@ -117,7 +121,7 @@ TEST(FunctionFiles, LoadIgnoresLinesAfterTheTenthAndOddBytes) {
   for (int i = 0; i < 10; ++i) bytes += std::to_string(i) + "\r\n";
   bytes += "extra\r\nmore";
   vtest::WriteFile(dir / "many.fce", bytes);
-  std::string odd("x\0y\x01\xFF\r\r\n\n", 10);
+  std::string odd("x\0y\x01\xFF\r\r\n\n", 9);
   odd += std::string(400, 'z');  // a line far beyond 128 characters, without line end
   vtest::WriteFile(dir / "odd.fce", odd);
   const std::string script = "F3 \"many\" Enter snap many F3 \"odd\" Enter snap odd Alt+K";
@@ -134,7 +138,7 @@ TEST(FunctionFiles, LoadIgnoresLinesAfterTheTenthAndOddBytes) {
 }
 
 TEST(FunctionFiles, MissingOrReadOnlyFileIsNotLoaded) {
-  for (const std::string& kind : {"missing", "readonly", "folder"}) {
+  for (const std::string kind : {"missing", "readonly", "folder"}) {
     vtest::ScratchDir dir;
     if (kind == "readonly") {
       vtest::WriteFile(dir / "f.fce", CrLf({"cos(y)"}));
@@ -178,7 +182,9 @@ TEST(FunctionFiles, ListingPausesAfterEvery18Entries) {
       // After the pause the line is gone and the listing goes on in the row above it.
       EXPECT_EQ(Text(second, 2, 24, 42), "Zadej nazev souboru (bez pripony *.fce):  ")
           << c.files << ": the key answered the pause";
-      if (c.files == 19) EXPECT_EQ(Text(second, 2, 22, 12), "     f18.fce");
+      if (c.files == 19) {
+        EXPECT_EQ(Text(second, 2, 22, 12), "     f18.fce");
+      }
     } else {
       EXPECT_EQ(Text(first, 2, 23, 41), "Zadej nazev souboru (bez pripony *.fce): ") << c.files;
       EXPECT_EQ(Text(second, 2, 23, 42), "Zadej nazev souboru (bez pripony *.fce): q");
@@ -257,13 +263,20 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     EXPECT_EQ(run.exit_code, 0) << c.what << run.out;
     EXPECT_EQ(Snap(dir, "after").rows, Snap(dir, "before").rows) << c.what;
 
-    if (fs::is_regular_file(dir / "f.fce")) EXPECT_EQ(vtest::ReadFile(dir / "f.fce"), fce_before) << c.what;
-    if (fs::is_regular_file(dir / "f.old")) EXPECT_EQ(vtest::ReadFile(dir / "f.old"), old_before) << c.what;
-    EXPECT_EQ(fs::is_directory(dir / "f.fce"), c.what == std::string("the function file is a folder"));
+    if (!fce_before.empty()) {
+      EXPECT_EQ(vtest::ReadFile(dir / "f.fce"), fce_before) << c.what;
+    }
+    if (!old_before.empty()) {
+      EXPECT_EQ(vtest::ReadFile(dir / "f.old"), old_before) << c.what;
+    }
+    EXPECT_EQ(fs::is_directory(dir / "f.fce"),
+              c.what == std::string("the function file is a folder"));
     // The link to the full device stood where the new contents go; it goes with them.
     std::erase(before_names, "f.fce.new");
     EXPECT_EQ(DirectoryListing(dir.path()), before_names) << c.what << ": no file added or lost";
-    if (fs::is_directory(dir / "f.fce")) EXPECT_EQ(vtest::ReadFile(dir / "f.fce" / "inside"), "x");
+    if (fs::is_directory(dir / "f.fce")) {
+      EXPECT_EQ(vtest::ReadFile(dir / "f.fce" / "inside"), "x");
+    }
   }
 }
 

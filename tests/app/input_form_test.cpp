@@ -16,8 +16,8 @@ using apptest::Text;
 struct Cell {
   int column, row;
 };
-constexpr Cell FieldCells[10] = {{7, 8},   {14, 10}, {44, 10}, {14, 12}, {44, 12},
-                                 {8, 15},  {20, 15}, {8, 18},  {20, 18}, {32, 18}};
+constexpr Cell FieldCells[10] = {{7, 8},  {14, 10}, {44, 10}, {14, 12}, {44, 12},
+                                 {8, 15}, {20, 15}, {8, 18},  {20, 18}, {32, 18}};
 
 TEST(InputForm, StartScreen) {
   vtest::ScratchDir dir;
@@ -139,8 +139,7 @@ TEST(InputForm, ScanCodeAfterAPauseArrivesAsACharacter) {
   // as a character. Left, Up, Right, Down are K, H, M, P; the code of F1 is not a field
   // character.
   vtest::ScratchDir dir;
-  const std::string script =
-      "Alt+G Left Alt+G Up Alt+G Right Alt+G F1 Alt+G Down snap s Alt+K";
+  const std::string script = "Alt+G Left Alt+G Up Alt+G Right Alt+G F1 Alt+G Down snap s Alt+K";
   ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);
   const vtest::Screen s = Snap(dir, "s");
   EXPECT_EQ(Text(s, 7, 8, 6), "KHMP  ");

@@ -14,7 +14,7 @@ using apptest::Snap;
 using apptest::Text;
 
 const std::vector<std::string> GoodFields = {"sin(x)cos(y)", "-1", "1", "-2", "2",
-                                             "10", "12", "1", "2", "3"};
+                                             "10",           "12", "1", "2",  "3"};
 
 std::vector<std::string> With(std::vector<std::pair<int, std::string>> changes) {
   std::vector<std::string> fields = GoodFields;
@@ -35,7 +35,8 @@ vtest::Screen AskForGraph(const vtest::ScratchDir& dir, const std::vector<std::s
 }
 
 std::string MessageOf(const vtest::Screen& box) {
-  if (box.mode != "text" || Text(box, 17, 11, 29) != "Vstupni udaje jsou chybne !!!") return "<no box>";
+  if (box.mode != "text" || Text(box, 17, 11, 29) != "Vstupni udaje jsou chybne !!!")
+    return "<no box>";
   std::string message = Text(box, 17, 13, 44);
   while (!message.empty() && message.back() == ' ') message.pop_back();
   return message;
@@ -124,8 +125,7 @@ TEST(Validation, MemoryTestAtItsBoundary) {
   }
   {
     vtest::ScratchDir dir;
-    const vtest::Screen box =
-        AskForGraph(dir, fields, {"--free-heap", std::to_string(needed - 1)});
+    const vtest::Screen box = AskForGraph(dir, fields, {"--free-heap", std::to_string(needed - 1)});
     EXPECT_EQ(MessageOf(box), Memory);
   }
   {
@@ -156,10 +156,11 @@ TEST(Validation, ErrorBoxAndTheFormAfterIt) {
   EXPECT_EQ(Text(box, 7, 8, 6), "      ") << "fields are gone";
   EXPECT_EQ(box.Row(1), before.Row(1));
   EXPECT_EQ(box.Row(25), before.Row(25));
-  // Same texts, Graf up, cursor in field 0, and the key that closed the box typed nothing.
+  // Same texts, Graf up, the cursor in field 0 where that field left it, and the key that
+  // closed the box typed nothing.
   EXPECT_EQ(after.rows, before.rows);
   EXPECT_EQ(after.attributes, before.attributes);
-  EXPECT_EQ(after.cursor_column, 7);
+  EXPECT_EQ(after.cursor_column, 13);
   EXPECT_EQ(after.cursor_row, 8);
 }
 
@@ -168,9 +169,9 @@ TEST(Validation, AngleUnitFollowsTheRadButton) {
   // radians from degrees: SIN(X) over 0..90 is the same as over 0..1.57 only in degrees.
   auto trace_of = [](const std::string& toggles) {
     vtest::ScratchDir dir;
-    const std::string script = toggles + apptest::FillFields({"sin(x)", "0", "90", "0", "1",
-                                                              "4", "4", "1", "1", "1"}) +
-                               "Alt+G Esc Esc Alt+K";
+    const std::string script =
+        toggles + apptest::FillFields({"sin(x)", "0", "90", "0", "1", "4", "4", "1", "1", "1"}) +
+        "Alt+G Esc Esc Alt+K";
     EXPECT_EQ(vtest::RunHeadless(dir.path(), script, {"--trace", "t.txt"}).exit_code, 0);
     return vtest::ReadFile(dir / "t.txt");
   };

@@ -63,11 +63,7 @@ class SilentPrinter : public pc::PrinterPort {
 };
 
 inline std::filesystem::path DriverDir() {
-#ifdef GRAPH_TEST_DRIVER_DIR
-  return GRAPH_TEST_DRIVER_DIR;
-#else
   return std::filesystem::path(VEKTARIS_BUILD_DIR) / "bgi";
-#endif
 }
 
 // The machine as start-up leaves it: graphics initialised once, the screen map fixed, the
@@ -78,8 +74,7 @@ struct Rig {
   pc::Machine machine;
   std::ostringstream trace;
 
-  explicit Rig(pc::Adapter adapter = pc::Adapter::EgaVga)
-      : machine(adapter, host, printer) {
+  explicit Rig(pc::Adapter adapter = pc::Adapter::EgaVga) : machine(adapter, host, printer) {
     pc::AttachMachine(&machine);
     InitFormulaEngine();
     machine.console.Start();

@@ -47,9 +47,8 @@ struct HeadlessGraph {
 };
 
 int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-    return l.starts_with(prefix);
-  }));
+  return static_cast<int>(std::count_if(
+      lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(prefix); }));
 }
 
 TEST(GraphScreen, EntryShowsComputingThenBothPagesAndTheFirstImage) {
@@ -95,7 +94,8 @@ TEST(GraphScreen, EntryShowsComputingThenBothPagesAndTheFirstImage) {
     // Esc: back to text mode; nothing more is drawn before the program ends.
     const auto text_mode = std::find(at, t.end(), "RestoreCrtMode");
     ASSERT_NE(text_mode, t.end());
-    EXPECT_EQ(std::vector<std::string>(text_mode + 1, t.end()), std::vector<std::string>{"CloseGraph"});
+    EXPECT_EQ(std::vector<std::string>(text_mode + 1, t.end()),
+              std::vector<std::string>{"CloseGraph"});
   }
 }
 
@@ -103,11 +103,10 @@ TEST(GraphScreen, EntryShowsComputingThenBothPagesAndTheFirstImage) {
 TEST(GraphScreen, RedrawsGoToTheHiddenPage) {
   HeadlessGraph run(Graph() + "Space Left Left Esc");
   const auto loop = run.Loop();
-  const std::vector<std::string> starts[2] = {
-      {"SetColor 15", "OutTextXY 389 324 \"Prepocitavam\"", "SetActivePage 1", "ClearViewPort",
-       "SetColor 7"},
-      {"SetColor 15", "OutTextXY 389 324 \"Prepocitavam\"", "SetActivePage 0", "ClearViewPort",
-       "SetColor 7"}};
+  const std::vector<std::string> starts[2] = {{"SetColor 15", "OutTextXY 389 324 \"Prepocitavam\"",
+                                               "SetActivePage 1", "ClearViewPort", "SetColor 7"},
+                                              {"SetColor 15", "OutTextXY 389 324 \"Prepocitavam\"",
+                                               "SetActivePage 0", "ClearViewPort", "SetColor 7"}};
   auto at = loop.begin();
   for (int n = 0; n < 2; ++n) {
     ASSERT_GE(loop.end() - at, 5);
@@ -117,8 +116,9 @@ TEST(GraphScreen, RedrawsGoToTheHiddenPage) {
     });
     ASSERT_NE(shown, loop.end());
     EXPECT_EQ(*shown, n == 0 ? "SetVisualPage 1" : "SetVisualPage 0");
-    EXPECT_GT(std::count_if(at, shown, [](const std::string& l) { return l.starts_with("LineTo"); }),
-              200);
+    EXPECT_GT(
+        std::count_if(at, shown, [](const std::string& l) { return l.starts_with("LineTo"); }),
+        200);
     at = shown + 1;
   }
   EXPECT_EQ(at, loop.end());
@@ -132,8 +132,8 @@ TEST(GraphScreen, FirstKeyIsConsumedOnlyByHalf) {
     bool graph_left;  // by the end of the keys
   };
   const Case cases[] = {
-      {"Left", 1, false},     // the scan code of the arrow already turns the view
-      {"Esc", 0, false},      // consumed by the wait; a second Esc is needed
+      {"Left", 1, false},  // the scan code of the arrow already turns the view
+      {"Esc", 0, false},   // consumed by the wait; a second Esc is needed
       {"Esc snap still Esc", 0, true},
   };
   for (const Case& c : cases) {
@@ -193,7 +193,8 @@ TEST(GraphScreen, AutomaticTurningRunsOnePassPerIdleTest) {
   const auto loop = run.Loop();
   EXPECT_EQ(run.Count(loop, "OutTextXY 389 324 \"Prepocitavam\""), 6);
   EXPECT_EQ(run.Count(loop, "OutTextXY 453 314 \"Auto\""), 6);
-  const auto prepocitavam = std::find(loop.begin(), loop.end(), "OutTextXY 389 324 \"Prepocitavam\"");
+  const auto prepocitavam =
+      std::find(loop.begin(), loop.end(), "OutTextXY 389 324 \"Prepocitavam\"");
   ASSERT_NE(prepocitavam, loop.end());
   EXPECT_EQ(*(prepocitavam + 1), "OutTextXY 453 314 \"Auto\"");
   HeadlessGraph again(Graph() + "Space \"a\" idle 4 \"+\" idle 3 \"A\" idle 2 Esc");
@@ -244,7 +245,8 @@ TEST(GraphScreen, EveryPointFaulting) {
 // cannot be reached from the form: one byte short gives validation's message.
 TEST(GraphScreen, TooLittleMemoryIsCaughtByValidation) {
   const int grid = 2 * 2 * 19;
-  HeadlessGraph short_run(Graph("x", "1") + "snap box Space", {"--free-heap", std::to_string(grid + 1023)});
+  HeadlessGraph short_run(Graph("x", "1") + "snap box Space",
+                          {"--free-heap", std::to_string(grid + 1023)});
   EXPECT_EQ(short_run.result.exit_code, 0);
   EXPECT_EQ(short_run.Count(short_run.trace, "OutTextXY 389 324 \"Prepocitavam\""), 0);
   const vtest::Screen box = vtest::ReadScreen(short_run.dir / "box.screen");
@@ -252,8 +254,21 @@ TEST(GraphScreen, TooLittleMemoryIsCaughtByValidation) {
   bool message = false;
   for (const auto& row : box.rows) message |= row.find("Neni dostatek pemeti") != std::string::npos;
   EXPECT_TRUE(message);
-  HeadlessGraph enough(Graph("x", "1") + "snap graph Space Esc", {"--free-heap", std::to_string(grid + 1024)});
+  HeadlessGraph enough(Graph("x", "1") + "snap graph Space Esc",
+                       {"--free-heap", std::to_string(grid + 1024)});
   EXPECT_EQ(vtest::ReadScreen(enough.dir / "graph.screen").mode, "graphics");
+}
+
+}  // namespace
+
+namespace {
+
+// A view vector whose axes leave the real range shows the default view of (0, 0, 0).
+TEST(GraphScreen, OutOfRangeViewVectorShowsTheDefaultView) {
+  HeadlessGraph huge(Graph("x*y", "10", "1e38") + "Space Left Esc");
+  HeadlessGraph zero(Graph("x*y", "10", "0") + "Space Left Esc");
+  EXPECT_EQ(huge.result.exit_code, 0);
+  EXPECT_EQ(huge.trace, zero.trace);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(SurfaceGrid, PointOfSecondRowFollowsTheFirstRow) {
   SurfaceGrid grid;
   ClearGrid(grid);
   AllocateGrid(40, 25, grid);
-  PutGridPoint(1, 2, Marked(1, 2), grid);  // number 41
+  PutGridPoint(1, 2, Marked(1, 2), grid);      // number 41
   PutGridPoint(40, 25, Marked(40, 25), grid);  // number 1000
   EXPECT_EQ(grid.blocks[0][40].z, Marked(1, 2).z);
   EXPECT_EQ(grid.blocks[0][999].z, Marked(40, 25).z);
@@ -102,7 +102,8 @@ TEST(SurfaceGrid, TooLittleMemoryEndsTheProgramWithMaloPameti) {
     const pc::TextScreen& screen = rig.machine.screen;
     const std::string row1 = [&] {
       std::string text;
-      for (int column = 1; column <= 12; ++column) text += static_cast<char>(screen.At(column, 1).character);
+      for (int column = 1; column <= 12; ++column)
+        text += static_cast<char>(screen.At(column, 1).character);
       return text;
     }();
     if (c.exit_code == 0) {

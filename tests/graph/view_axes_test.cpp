@@ -12,7 +12,9 @@ namespace {
 
 using Ints = std::array<int, 3>;
 
-Ints IntsOf(const ViewAxis& a) { return {a.ix, a.iy, a.iz}; }
+Ints IntsOf(const ViewAxis& a) {
+  return {a.ix, a.iy, a.iz};
+}
 
 struct DerivationCase {
   long double vx, vy, vz;
@@ -34,9 +36,9 @@ constexpr DerivationCase DerivationCases[] = {
 
 TEST(ViewAxes, DerivedFromTheViewVectorAndScaledTo75) {
   for (const DerivationCase& c : DerivationCases) {
-    SCOPED_TRACE(testing::Message() << "V = " << static_cast<double>(c.vx) << ", "
-                                    << static_cast<double>(c.vy) << ", "
-                                    << static_cast<double>(c.vz));
+    SCOPED_TRACE(testing::Message()
+                 << "V = " << static_cast<double>(c.vx) << ", " << static_cast<double>(c.vy) << ", "
+                 << static_cast<double>(c.vz));
     graphtest::ViewVector(c.vx, c.vy, c.vz);
     InitViewAxes();
     using ViewAxes::H, ViewAxes::U, ViewAxes::V;
@@ -159,10 +161,10 @@ TEST(ViewAxes, OutOfRangeViewVectorsFallBackToTheDefaultView) {
     bool derived;  // true: the vector's own axes
   };
   const Case cases[] = {
-      {1e38L, 1e38L, 1e38L, false},   // its length exceeds the real type
-      {1e38L, 1e38L, 1e-10L, false},  // U's z component overflows
-      {1e-38L, 0, 0, false},          // the scale factor overflows
-      {1e-20L, 1e-20L, 1e-20L, true}, // small but workable
+      {1e38L, 1e38L, 1e38L, false},    // its length exceeds the real type
+      {1e38L, 1e38L, 1e-10L, false},   // U's z component overflows
+      {1e-38L, 0, 0, false},           // the scale factor overflows
+      {1e-20L, 1e-20L, 1e-20L, true},  // small but workable
       {1e18L, 1e18L, 1e18L, true},
   };
   for (const Case& c : cases) {

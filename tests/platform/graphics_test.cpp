@@ -18,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using pc::GraphicsDevice;
 
-std::string DriverDir() { return (vtest::BuildDir() / "bgi").string() + "/"; }
+std::string DriverDir() {
+  return (vtest::BuildDir() / "bgi").string() + "/";
+}
 
 // A device in EGA/VGA mode 1 (640 x 350, two pages), as the program runs it.
 GraphicsDevice Ega() {
@@ -119,10 +121,8 @@ TEST(GraphicsInit, FailuresSetTheResultAndStayInTextMode) {
       {"garbage", pc::Adapter::EgaVga, 0, 0, (dir / "garbage").string(), pc::grInvalidDriver},
       {"another adapter's file", pc::Adapter::EgaVga, 9, 1, (dir / "swapped").string(),
        pc::grInvalidDriver},
-      {"truncated", pc::Adapter::EgaVga, 9, 1, (dir / "truncated").string(),
-       pc::grInvalidDriver},
-      {"driver for the other adapter", pc::Adapter::EgaVga, 7, 0, DriverDir(),
-       pc::grInvalidDriver},
+      {"truncated", pc::Adapter::EgaVga, 9, 1, (dir / "truncated").string(), pc::grInvalidDriver},
+      {"driver for the other adapter", pc::Adapter::EgaVga, 7, 0, DriverDir(), pc::grInvalidDriver},
       {"unknown driver", pc::Adapter::EgaVga, 5, 0, DriverDir(), pc::grInvalidDriver},
       {"mode the driver lacks", pc::Adapter::EgaVga, 9, 3, DriverDir(), pc::grInvalidMode},
       {"Hercules has one mode", pc::Adapter::Hercules, 7, 1, DriverDir(), pc::grInvalidMode},
@@ -364,10 +364,8 @@ TEST(GraphicsLines, StylePatternsStartAnewAtEveryLine) {
     const char* row;  // Line(0, 0, 19, 0)
   };
   const Case cases[] = {
-      {pc::SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},
-      {pc::DottedLn, 0, "FF..FF..FF..FF..FF.."},
-      {pc::CenterLn, 0, "FFFFFF...FFFF...FFFF"},
-      {pc::DashedLn, 0, "FFFFF...FFFFF...FFFF"},
+      {pc::SolidLn, 0, "FFFFFFFFFFFFFFFFFFFF"},        {pc::DottedLn, 0, "FF..FF..FF..FF..FF.."},
+      {pc::CenterLn, 0, "FFFFFF...FFFF...FFFF"},       {pc::DashedLn, 0, "FFFFF...FFFFF...FFFF"},
       {pc::UserBitLn, 0x8001, "F..............FF..."},
   };
   for (const Case& c : cases) {
@@ -388,8 +386,8 @@ TEST(GraphicsLines, StylePatternsStartAnewAtEveryLine) {
 TEST(GraphicsLines, ThickLinesAreThreePixelsAcross) {
   GraphicsDevice g = Ega();
   g.SetLineStyle(pc::DashedLn, 0, pc::ThickWidth);
-  g.Line(1, 1, 9, 2);   // mostly horizontal: above and below
-  g.Line(12, 1, 13, 6); // mostly vertical: left and right
+  g.Line(1, 1, 9, 2);    // mostly horizontal: above and below
+  g.Line(12, 1, 13, 6);  // mostly vertical: left and right
   EXPECT_EQ(Picture(g, 0, 0, 15, 7), (std::vector<std::string>{
                                          ".FFFF...........",
                                          ".FFFFF...F.FFF..",
@@ -447,7 +445,8 @@ TEST(GraphicsFill, FillReachesUnderTheGapsOfADashedOutline) {
   // filled or outlined, none left blank.
   GraphicsDevice solid = Ega();
   solid.SetColor(1);
-  for (int i = 0; i < 4; ++i) solid.Line(quad[i].x, quad[i].y, quad[(i + 1) % 4].x, quad[(i + 1) % 4].y);
+  for (int i = 0; i < 4; ++i)
+    solid.Line(quad[i].x, quad[i].y, quad[(i + 1) % 4].x, quad[(i + 1) % 4].y);
   int outline = 0;
   for (int y = 0; y <= 31; ++y) {
     for (int x = 0; x <= 41; ++x) {

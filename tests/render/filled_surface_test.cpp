@@ -35,7 +35,7 @@ TEST(NearCorner, SmallestDistanceWinsAndTiesGoToTheLowerNumber) {
       {{0, -50, -50}, 3},  // corners 3 and 4 tie
       {{50, 0, -50}, 1},   // corners 1 and 4 tie
       {{-50, 0, -50}, 2},  // corners 2 and 3 tie
-      {{40, 40, -50}, 1},  {{-40, 40, -50}, 2}, {{-40, -40, -50}, 3},
+      {{40, 40, -50}, 1},  {{-40, 40, -50}, 2},  {{-40, -40, -50}, 3},
       {{40, -40, -50}, 4}, {{-43, -43, -43}, 3}, {{1, -70, 20}, 4},
   };
   for (const Case& c : cases) {
@@ -71,10 +71,10 @@ TEST(FilledSurface, CellsAreVisitedFromTheCornerOppositeTheViewer) {
     std::vector<std::array<int, 2>> cells;
   };
   const Case cases[] = {
-      {{0, 0, -75}, {{2, 2}, {2, 1}, {1, 2}, {1, 1}}},   // k = 1
-      {{-40, 40, -50}, {{1, 2}, {1, 1}, {2, 2}, {2, 1}}},  // k = 2
+      {{0, 0, -75}, {{2, 2}, {2, 1}, {1, 2}, {1, 1}}},      // k = 1
+      {{-40, 40, -50}, {{1, 2}, {1, 1}, {2, 2}, {2, 1}}},   // k = 2
       {{-40, -40, -50}, {{1, 1}, {1, 2}, {2, 1}, {2, 2}}},  // k = 3
-      {{40, -40, -50}, {{2, 1}, {2, 2}, {1, 1}, {1, 2}}},  // k = 4
+      {{40, -40, -50}, {{2, 1}, {2, 2}, {1, 1}, {1, 2}}},   // k = 4
   };
   for (const Case& c : cases) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
@@ -111,8 +111,8 @@ struct CellCase {
 };
 
 ScaledPoint Stale(int x, int y, int z) {
-  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-          static_cast<std::int16_t>(z), false};
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
+          false};
 }
 
 TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
@@ -124,8 +124,8 @@ TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
                                         Valid(-10, 0, 10)};
   const std::array<ScaledPoint, 4> fold{Valid(-10, -10, 0), Valid(10, -10, 0), Valid(10, 10, 0),
                                         Valid(-10, 10, 200)};
-  const std::array<ScaledPoint, 4> coarse64{Valid(-64, -64, 0), Valid(64, -64, 0),
-                                            Valid(64, 64, 0), Valid(-64, 64, 0)};
+  const std::array<ScaledPoint, 4> coarse64{Valid(-64, -64, 0), Valid(64, -64, 0), Valid(64, 64, 0),
+                                            Valid(-64, 64, 0)};
   const std::array<ScaledPoint, 4> coarse150{Valid(-150, -150, 0), Valid(150, -150, 0),
                                              Valid(150, 150, 0), Valid(-150, 150, 0)};
   // Corner 2 is invalid and its stale coordinates lie high above: shaded from them, the
@@ -139,26 +139,42 @@ TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
   const CellCase cases[] = {
       {"flat from above", ega, {0, 0, -75}, flat, false, {Upper, "S1 S2 S3 S4"}},
       {"flat from below", ega, {0, 0, 75}, flat, false, {Under, "S1 S2 S3 S4"}},
-      {"wall seen from its normal's side", ega, {0, 53, -53}, wall, false,
+      {"wall seen from its normal's side", ega, {0, 53, -53}, wall, false, {Upper, "S1 S2 S3 S4"}},
+      {"wall seen from the other side", ega, {0, -53, -53}, wall, false, {Under, "S1 S2 S3 S4"}},
+      {"normal beyond 16 bits (Nz = 32768)",
+       ega,
+       {0, 0, -75},
+       coarse64,
+       false,
        {Upper, "S1 S2 S3 S4"}},
-      {"wall seen from the other side", ega, {0, -53, -53}, wall, false,
-       {Under, "S1 S2 S3 S4"}},
-      {"normal beyond 16 bits (Nz = 32768)", ega, {0, 0, -75}, coarse64, false,
-       {Upper, "S1 S2 S3 S4"}},
-      {"normal beyond 16 bits (Nz = 180000)", ega, {0, 0, -75}, coarse150, false,
+      {"normal beyond 16 bits (Nz = 180000)",
+       ega,
+       {0, 0, -75},
+       coarse150,
+       false,
        {Upper, "S1 S2 S3 S4"}},
       {"two valid corners: skipped", ega, {0, 0, -75}, two_valid, false, {}},
       {"two valid corners in triangle mode: skipped", ega, {0, 0, -75}, two_valid, true, {}},
-      {"corner 2 missing: shaded from 1, 4, 3", ega, {-40, 0, -63}, no_corner2, false,
+      {"corner 2 missing: shaded from 1, 4, 3",
+       ega,
+       {-40, 0, -63},
+       no_corner2,
+       false,
        {Upper, "S1 S3 S4 S1"}},
-      {"corner 2 missing in triangle mode: the same", ega, {-40, 0, -63}, no_corner2, true,
+      {"corner 2 missing in triangle mode: the same",
+       ega,
+       {-40, 0, -63},
+       no_corner2,
+       true,
        {Upper, "S1 S3 S4 S1"}},
-      {"folded cell as one quadrilateral", ega, {40, 0, -63}, fold, false,
-       {Under, "S1 S2 S3 S4"}},
-      {"folded cell as two triangles with their own styles", ega, {40, 0, -63}, fold, true,
+      {"folded cell as one quadrilateral", ega, {40, 0, -63}, fold, false, {Under, "S1 S2 S3 S4"}},
+      {"folded cell as two triangles with their own styles",
+       ega,
+       {40, 0, -63},
+       fold,
+       true,
        {Upper, "S1 S2 S3 S1", Under, "S1 S1 S3 S4"}},
-      {"Hercules upper side", herc, {0, 0, -75}, flat, false,
-       {"SetFillStyle 10 7", "S1 S2 S3 S4"}},
+      {"Hercules upper side", herc, {0, 0, -75}, flat, false, {"SetFillStyle 10 7", "S1 S2 S3 S4"}},
       {"Hercules underside", herc, {0, 0, 75}, flat, false, {"SetFillStyle 1 0", "S1 S2 S3 S4"}},
   };
   for (const CellCase& c : cases) {
@@ -212,9 +228,9 @@ TEST(FilledSurface, FrameHalvesGoBeforeAndAfterTheCells) {
       if (line.rfind("SetLineStyle", 0) == 0) kinds.push_back(line);
       if (line.rfind("FillPoly", 0) == 0) kinds.push_back("FillPoly");
     }
-    const std::vector<std::string> with_frame{"SetLineStyle 3 0 3", "SetLineStyle 0 0 1",
-                                              "FillPoly", "FillPoly", "FillPoly", "FillPoly",
-                                              "SetLineStyle 3 0 3", "SetLineStyle 0 0 1"};
+    const std::vector<std::string> with_frame{
+        "SetLineStyle 3 0 3", "SetLineStyle 0 0 1", "FillPoly",           "FillPoly",
+        "FillPoly",           "FillPoly",           "SetLineStyle 3 0 3", "SetLineStyle 0 0 1"};
     const std::vector<std::string> without{"FillPoly", "FillPoly", "FillPoly", "FillPoly"};
     EXPECT_EQ(kinds, frame ? with_frame : without);
     EXPECT_EQ(pc.gfx().GetColor(), 15);

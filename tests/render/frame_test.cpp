@@ -54,7 +54,8 @@ TEST(FrameFaces, PathAroundTheChosenEdge) {
       DrawFrameFaces(c.corner, c.front);
       std::vector<std::string> expected{"SetColor 12", "SetLineStyle 3 0 3",
                                         "MoveTo " + Pixel(c.path[0])};
-      for (std::size_t n = 1; n < c.path.size(); ++n) expected.push_back("LineTo " + Pixel(c.path[n]));
+      for (std::size_t n = 1; n < c.path.size(); ++n)
+        expected.push_back("LineTo " + Pixel(c.path[n]));
       expected.push_back("SetColor " + std::to_string(colour));
       expected.push_back("SetLineStyle 0 0 1");
       EXPECT_EQ(pc.TakeTrace(), expected) << "corner " << c.corner << " front " << c.front;

@@ -80,7 +80,8 @@ TEST(PrintFromGraphScreen, NotReadyMessageAndTheGraphScreenGoesOn) {
   const vtest::Screen text = vtest::ReadScreen(dir / "printed.screen");
   EXPECT_EQ(text.mode, "graphics");
   bool found = false;
-  for (const std::string& row : text.rows) found |= row.find(" Neni zalozen papir !!!") != std::string::npos;
+  for (const std::string& row : text.rows)
+    found |= row.find(" Neni zalozen papir !!!") != std::string::npos;
   EXPECT_TRUE(found) << "the reason is written on the text screen";
 
   // T: whole screen for the pixel reads, then the graph area again; the next key redraws
@@ -88,7 +89,8 @@ TEST(PrintFromGraphScreen, NotReadyMessageAndTheGraphScreenGoesOn) {
   const std::vector<std::string> trace = vtest::ReadLines(dir / "trace.txt");
   std::size_t t = 0;
   for (std::size_t n = 0; n + 1 < trace.size(); ++n) {
-    if (trace[n] == "SetViewPort 0 0 639 349 1" && trace[n + 1] == "SetViewPort 1 1 500 338 1") t = n;
+    if (trace[n] == "SetViewPort 0 0 639 349 1" && trace[n + 1] == "SetViewPort 1 1 500 338 1")
+      t = n;
   }
   ASSERT_GT(t, 0u) << "no print between the viewport changes";
   ASSERT_GT(trace.size(), t + 3);
@@ -120,8 +122,10 @@ TEST(PrintFromGraphScreen, HeapAndDiskLimitsThroughTheProgram) {
     const char* value;
     bool printed;
   };
-  const Case cases[] = {{"--free-heap", "2999", false}, {"--free-heap", "3000", true},
-                        {"--free-disk", "21874", false}, {"--free-disk", "21875", true}};
+  const Case cases[] = {{"--free-heap", "2999", false},
+                        {"--free-heap", "3000", true},
+                        {"--free-disk", "21874", false},
+                        {"--free-disk", "21875", true}};
   for (const Case& c : cases) {
     vtest::ScratchDir dir;
     const vtest::RunResult run =

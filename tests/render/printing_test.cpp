@@ -58,7 +58,9 @@ TEST_F(PrintGraphTest, StreamOfABlankScreen) {
     PrintScreen();
     const std::string& s = pc.printer.bytes;
     ASSERT_EQ(s.size(), c.total);
-    EXPECT_EQ(s.substr(0, HeaderBytes), std::string("\x1B@\r\n\x1B" "A\x08\r\n", HeaderBytes));
+    EXPECT_EQ(s.substr(0, HeaderBytes), std::string("\x1B@\r\n\x1B"
+                                                    "A\x08\r\n",
+                                                    HeaderBytes));
     const int rows = pc.gfx().GetMaxY() + 1;
     for (int band = 0; band < c.bands; ++band) {
       const std::string line = s.substr(HeaderBytes + band * (rows + 7), rows + 7);
@@ -79,9 +81,9 @@ TEST_F(PrintGraphTest, PrinterStatusChoosesTheChannel) {
     bool to_printer;
     const char* message;
   };
-  const Case cases[] = {{0x90, true, ""},           {0x10, false, BusyMessage},
-                        {0xD0, false, BusyMessage}, {0x00, false, BusyMessage},
-                        {0x30, false, PaperMessage}, {0xB0, false, PaperMessage}};
+  const Case cases[] = {
+      {0x90, true, ""},           {0x10, false, BusyMessage},  {0xD0, false, BusyMessage},
+      {0x00, false, BusyMessage}, {0x30, false, PaperMessage}, {0xB0, false, PaperMessage}};
   for (const Case& c : cases) {
     fs::remove(dir_ / "Vektaris.PRN");
     rtest::TestPc pc(pc::Adapter::EgaVga);
@@ -110,10 +112,10 @@ TEST_F(PrintGraphTest, PixelsBecomeBitsTopDotFirst) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
   pc::GraphicsDevice& g = pc.gfx();
   const int max_y = g.GetMaxY();
-  g.PutPixel(8, max_y, 15);   // band 1, bit 7 of its first byte
-  g.PutPixel(503, 0, 4);      // the last band reaches past x2 = 499 to column 503
-  g.PutPixel(504, 0, 15);     // beyond the last band
-  g.PutPixel(17, 100, 12);    // band 2, bit 6, screen row 100
+  g.PutPixel(8, max_y, 15);  // band 1, bit 7 of its first byte
+  g.PutPixel(503, 0, 4);     // the last band reaches past x2 = 499 to column 503
+  g.PutPixel(504, 0, 15);    // beyond the last band
+  g.PutPixel(17, 100, 12);   // band 2, bit 6, screen row 100
   PrintScreen();
   const std::string& s = pc.printer.bytes;
   ASSERT_EQ(s.size(), 22504u);

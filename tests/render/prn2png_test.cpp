@@ -41,13 +41,15 @@ ToolResult RunPrn2Png(const std::vector<std::string>& args) {
   return result;
 }
 
-const std::string Header("\x1B@\r\n\x1B" "A\x08\r\n");
+const std::string Header(
+    "\x1B@\r\n\x1B"
+    "A\x08\r\n");
 const std::string Trailer("\x1B\x0C\r\n");
 
 std::string ImageLine(const std::string& data) {
   const std::size_t n = data.size();
-  return std::string("\x1B*\x05") + static_cast<char>(n % 256) + static_cast<char>(n / 256) +
-         data + "\r\n";
+  return std::string("\x1B*\x05") + static_cast<char>(n % 256) + static_cast<char>(n / 256) + data +
+         "\r\n";
 }
 
 TEST(Prn2Png, DrawsEachLineAsEightDotRowsTopBitFirst) {
@@ -77,7 +79,8 @@ TEST(Prn2Png, RefusesWhatItDoesNotUnderstand) {
     const char* message;
   };
   const Case cases[] = {
-      {"unknown escape", Header + "\x1BK\x01\x00\x01" + Trailer, "unknown escape sequence ESC 0x4B"},
+      {"unknown escape", Header + "\x1BK\x01\x00\x01" + Trailer,
+       "unknown escape sequence ESC 0x4B"},
       {"other bit-image mode", Header + "\x1B*\x04\x01" + std::string(1, '\0') + "\x80" + Trailer,
        "unsupported bit-image mode 4"},
       {"count of zero", Header + std::string("\x1B*\x05\x00\x00", 5) + "\r\n" + Trailer,

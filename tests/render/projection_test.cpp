@@ -34,7 +34,7 @@ TEST(ScreenMap, ReversedWindowsMapFromTheOtherEdge) {
   SetScreenWindow(274, -176, -192, 173);
   EXPECT_FALSE(ScreenMap.xAscending);
   EXPECT_TRUE(ScreenMap.yAscending);
-  EXPECT_EQ(MapX(274), -1);   // left
+  EXPECT_EQ(MapX(274), -1);    // left
   EXPECT_EQ(MapX(-192), 639);  // right: GetMaxX
   EXPECT_EQ(MapY(-176), 0);    // top
   EXPECT_EQ(MapY(173), 340);   // bottom: GetMaxY - 9
@@ -79,12 +79,12 @@ TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
     IntPoint expected;
   };
   const Case cases[] = {
-      {Point(0, 0, 0), Point(0, 0, 0)},         // the origin stays
-      {Point(75, 1, 0), Point(0, 0, 0)},        // d = 5626: t = -1
-      {Point(-75, -1, 0), Point(0, 0, 0)},      // d = -5626: t = 1
-      {Point(75, -1, 0), Point(75, -1, 0)},     // d = 5624: t = 0
-      {Point(-75, 1, 7), Point(-75, 1, 7)},     // d = -5624: t = 0
-      {Point(150, 2, 3), Point(0, 0, 3)},       // d = 11252: t = -2
+      {Point(0, 0, 0), Point(0, 0, 0)},      // the origin stays
+      {Point(75, 1, 0), Point(0, 0, 0)},     // d = 5626: t = -1
+      {Point(-75, -1, 0), Point(0, 0, 0)},   // d = -5626: t = 1
+      {Point(75, -1, 0), Point(75, -1, 0)},  // d = 5624: t = 0
+      {Point(-75, 1, 7), Point(-75, 1, 7)},  // d = -5624: t = 0
+      {Point(150, 2, 3), Point(0, 0, 3)},    // d = 11252: t = -2
   };
   for (const Case& c : cases) {
     const IntPoint q = ProjectToViewPlane(c.p);
@@ -104,9 +104,9 @@ TEST(Projection, ScreenAxesDivideByTheirLengthTowardZero) {
   rtest::SetAxis(ViewAxes::U, 0, 25, 50);
   EXPECT_EQ(ProjectH(Point(-2, 9, 9)), -1);  // -100 / 75
   EXPECT_EQ(ProjectH(Point(2, 0, 0)), 1);
-  EXPECT_EQ(ProjectV(Point(0, 3, 3)), 3);    // 225 / 75
+  EXPECT_EQ(ProjectV(Point(0, 3, 3)), 3);     // 225 / 75
   EXPECT_EQ(ProjectV(Point(0, -1, -1)), -1);  // -75 / 75
-  EXPECT_EQ(ProjectV(Point(0, -1, 0)), 0);   // -25 / 75
+  EXPECT_EQ(ProjectV(Point(0, -1, 0)), 0);    // -25 / 75
 }
 
 TEST(Projection, TableFillsOnlyTheGridAndKeepsPixelsOfInvalidPoints) {

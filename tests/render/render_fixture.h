@@ -101,8 +101,8 @@ inline void ViewFromAbove() {
 }
 
 inline ScaledPoint Valid(int x, int y, int z) {
-  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-          static_cast<std::int16_t>(z), true};
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
+          true};
 }
 
 }  // namespace rtest

@@ -66,6 +66,9 @@ for i in $(seq 100); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.05
 done
+if kill -0 "$program_pid" 2>/dev/null; then
+  echo "FAIL: still running 5 s after Alt+K"; exit 1
+fi
 wait "$program_pid"
 code=$?
 program_pid=""

@@ -1,0 +1,92 @@
+// Feeds arbitrary key sequences to the input form: typing, editing, moving between fields,
+// the buttons, validation, help and the file screens, with function files saved and loaded
+// in a scratch folder. Bytes are keys; a 0 byte and the next one make an extended key.
+// Nothing may crash or hang, and every field stays within its length.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/input_form.h"
+#include "formula/engine_state.h"
+#include "platform/headless/headless_host.h"
+#include "platform/machine.h"
+
+namespace {
+
+class NoPrinter final : public pc::PrinterPort {
+ public:
+  std::uint8_t Status() override { return 0; }
+  void Write(std::string_view) override {}
+};
+
+std::filesystem::path scratch;
+
+// A fresh folder, so that the files the form saves land beside nothing else.
+void EnterScratchFolder() {
+  char pattern[] = "/tmp/vektaris-form-fuzz-XXXXXX";
+  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  scratch = pattern;
+}
+
+void EmptyScratchFolder() {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch, ignored)) {
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
+int FormOnly() {
+  pc::Crt().Start();
+  InitFormulaEngine();
+  RunInputForm();
+  return 0;
+}
+
+void CheckForm() {
+  for (const FormField& field : InputForm.Fields) {
+    if (field.Text.size() > field.Length) std::abort();
+    if (field.Cursor < 1 || field.Cursor > field.Length) std::abort();
+  }
+  if (InputForm.CurrentField < 0 || InputForm.CurrentField >= form::FieldCount) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  EnterScratchFolder();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static int runs = 0;
+  if (++runs % 500 == 0) EmptyScratchFolder();
+
+  std::vector<pc::KeyCode> keys;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0 && i + 1 < size) {
+      keys.push_back(pc::KeyCode::Scan(data[++i]));
+    } else {
+      keys.push_back(pc::KeyCode::Char(data[i]));
+    }
+  }
+  headless::HeadlessHost host(headless::KeySteps(keys));
+  NoPrinter printer;
+  pc::Machine machine(pc::Adapter::EgaVga, host, printer);
+  // With no heap to spare every Alt+G ends in the error box at the latest, so the fuzzer
+  // stays on the form instead of computing graphs.
+  machine.os.SetMaxAvail(0);
+  try {
+    pc::RunProgram(machine, FormOnly);
+  } catch (const headless::ScriptExhausted&) {
+    // The keys ran out while the form waited for more: the normal end of a run.
+  }
+  CheckForm();
+  return 0;
+}
