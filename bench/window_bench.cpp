@@ -18,7 +18,8 @@ std::vector<std::uint8_t> TestPage(int width, int height) {
   std::vector<std::uint8_t> page(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      page[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>((x / 7 + y / 5) & 15);
+      page[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>((x / 7 + y / 5) & 15);
   return page;
 }
 
@@ -62,10 +63,9 @@ void PresentToSoftwareRenderer(benchmark::State& state, bool copy_to_target) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 960, 720, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-  SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, 640, 350)
-               : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, 640, 350)
+                                  : nullptr;
   if (texture == nullptr) {
     state.SkipWithError(SDL_GetError());
     return;

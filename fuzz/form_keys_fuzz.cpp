@@ -61,6 +61,11 @@ void CheckForm() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   EnterScratchFolder();
+  std::atexit([] {
+    std::error_code ignored;
+    EmptyScratchFolder();
+    std::filesystem::remove(scratch, ignored);
+  });
   return 0;
 }
 

@@ -7,14 +7,22 @@ namespace pc::window {
 
 namespace {
 
-constexpr KeyCode C(int character) { return KeyCode::Char(static_cast<std::uint8_t>(character)); }
-constexpr KeyCode S(int scan_code) { return KeyCode::Scan(static_cast<std::uint8_t>(scan_code)); }
+constexpr KeyCode C(int character) {
+  return KeyCode::Char(static_cast<std::uint8_t>(character));
+}
+constexpr KeyCode S(int scan_code) {
+  return KeyCode::Scan(static_cast<std::uint8_t>(scan_code));
+}
 
 // A letter: its character, the capital with Shift (or Caps Lock), the control character
 // with Ctrl and the letter's scan code with Alt.
 constexpr KeyRow Letter(char letter, int scan_code) {
-  return {static_cast<SDL_Keycode>(letter), C(letter), C(letter - 'a' + 'A'),
-          C(letter - 'a' + 1), S(scan_code), LockKey::Caps};
+  return {static_cast<SDL_Keycode>(letter),
+          C(letter),
+          C(letter - 'a' + 'A'),
+          C(letter - 'a' + 1),
+          S(scan_code),
+          LockKey::Caps};
 }
 
 // A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
@@ -29,11 +37,31 @@ constexpr KeyRow Keypad(SDL_Keycode sym, KeyCode cursor, char digit) {
 
 constexpr std::array kKeyTable = {
     // Letters, with the PC scan codes of their positions.
-    Letter('a', 30), Letter('b', 48), Letter('c', 46), Letter('d', 32), Letter('e', 18),
-    Letter('f', 33), Letter('g', 34), Letter('h', 35), Letter('i', 23), Letter('j', 36),
-    Letter('k', 37), Letter('l', 38), Letter('m', 50), Letter('n', 49), Letter('o', 24),
-    Letter('p', 25), Letter('q', 16), Letter('r', 19), Letter('s', 31), Letter('t', 20),
-    Letter('u', 22), Letter('v', 47), Letter('w', 17), Letter('x', 45), Letter('y', 21),
+    Letter('a', 30),
+    Letter('b', 48),
+    Letter('c', 46),
+    Letter('d', 32),
+    Letter('e', 18),
+    Letter('f', 33),
+    Letter('g', 34),
+    Letter('h', 35),
+    Letter('i', 23),
+    Letter('j', 36),
+    Letter('k', 37),
+    Letter('l', 38),
+    Letter('m', 50),
+    Letter('n', 49),
+    Letter('o', 24),
+    Letter('p', 25),
+    Letter('q', 16),
+    Letter('r', 19),
+    Letter('s', 31),
+    Letter('t', 20),
+    Letter('u', 22),
+    Letter('v', 47),
+    Letter('w', 17),
+    Letter('x', 45),
+    Letter('y', 21),
     Letter('z', 44),
 
     // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
@@ -80,15 +108,29 @@ constexpr std::array kKeyTable = {
     KeyRow{SDLK_INSERT, S(82), S(82), NoKey, NoKey},
     KeyRow{SDLK_DELETE, S(83), S(83), NoKey, NoKey},
 
-    Function(SDLK_F1, 1), Function(SDLK_F2, 2), Function(SDLK_F3, 3), Function(SDLK_F4, 4),
-    Function(SDLK_F5, 5), Function(SDLK_F6, 6), Function(SDLK_F7, 7), Function(SDLK_F8, 8),
-    Function(SDLK_F9, 9), Function(SDLK_F10, 10),
+    Function(SDLK_F1, 1),
+    Function(SDLK_F2, 2),
+    Function(SDLK_F3, 3),
+    Function(SDLK_F4, 4),
+    Function(SDLK_F5, 5),
+    Function(SDLK_F6, 6),
+    Function(SDLK_F7, 7),
+    Function(SDLK_F8, 8),
+    Function(SDLK_F9, 9),
+    Function(SDLK_F10, 10),
 
     // The keypad: the operator keys give their characters whatever Num Lock says.
-    Keypad(SDLK_KP_7, S(71), '7'), Keypad(SDLK_KP_8, S(72), '8'), Keypad(SDLK_KP_9, S(73), '9'),
-    Keypad(SDLK_KP_4, S(75), '4'), Keypad(SDLK_KP_5, NoKey, '5'), Keypad(SDLK_KP_6, S(77), '6'),
-    Keypad(SDLK_KP_1, S(79), '1'), Keypad(SDLK_KP_2, S(80), '2'), Keypad(SDLK_KP_3, S(81), '3'),
-    Keypad(SDLK_KP_0, S(82), '0'), Keypad(SDLK_KP_PERIOD, S(83), '.'),
+    Keypad(SDLK_KP_7, S(71), '7'),
+    Keypad(SDLK_KP_8, S(72), '8'),
+    Keypad(SDLK_KP_9, S(73), '9'),
+    Keypad(SDLK_KP_4, S(75), '4'),
+    Keypad(SDLK_KP_5, NoKey, '5'),
+    Keypad(SDLK_KP_6, S(77), '6'),
+    Keypad(SDLK_KP_1, S(79), '1'),
+    Keypad(SDLK_KP_2, S(80), '2'),
+    Keypad(SDLK_KP_3, S(81), '3'),
+    Keypad(SDLK_KP_0, S(82), '0'),
+    Keypad(SDLK_KP_PERIOD, S(83), '.'),
     KeyRow{SDLK_KP_PLUS, C('+'), C('+'), NoKey, NoKey},
     KeyRow{SDLK_KP_MINUS, C('-'), C('-'), NoKey, NoKey},
     KeyRow{SDLK_KP_MULTIPLY, C('*'), C('*'), NoKey, NoKey},

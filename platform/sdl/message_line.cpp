@@ -3,8 +3,7 @@
 
 namespace pc::window {
 
-void MessageLine::ConsoleText(std::string_view text, bool graphics_shown,
-                              std::uint64_t now_ms) {
+void MessageLine::ConsoleText(std::string_view text, bool graphics_shown, std::uint64_t now_ms) {
   if (!graphics_shown) {
     collecting_.clear();
     return;

@@ -11,12 +11,13 @@ namespace {
 
 // A colour's shade on the monochrome phosphor: the phosphor colour scaled by the colour's
 // brightness, so that the form's grey bars and red key names stay apart on the Hercules.
+// Every colour but black keeps a glow, so that blue fields still stand out from black.
 constexpr std::uint32_t PhosphorShade(std::uint32_t rgb) {
   const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  const double brightness = (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
+  const double luma = (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
+  const double brightness = (rgb & 0xFFFFFF) == 0 ? 0.0 : 0.2 + 0.8 * luma;
   auto channel = [&](int shift) {
-    return static_cast<std::uint32_t>(((kPhosphorLit >> shift) & 0xFF) * brightness + 0.5)
-           << shift;
+    return static_cast<std::uint32_t>(((kPhosphorLit >> shift) & 0xFF) * brightness + 0.5) << shift;
   };
   return 0xFF000000 | channel(16) | channel(8) | channel(0);
 }
@@ -79,8 +80,7 @@ void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, 
   }
 }
 
-void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter,
-                Frame& frame) {
+void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame) {
   frame.Resize(width, height);
   const std::size_t count = static_cast<std::size_t>(width) * height;
   std::uint32_t* out = frame.pixels.data();

@@ -61,8 +61,7 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame) {
   return ok;
 }
 
-std::optional<std::string> SaveScreenshot(const std::filesystem::path& folder,
-                                          const Frame& frame) {
+std::optional<std::string> SaveScreenshot(const std::filesystem::path& folder, const Frame& frame) {
   for (int number = 1; number <= 9999; ++number) {
     char name[32];
     std::snprintf(name, sizeof name, "vektaris-%03d.png", number);

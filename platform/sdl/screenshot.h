@@ -15,7 +15,6 @@ bool WritePng(const std::filesystem::path& path, const Frame& frame);
 
 // Saves the frame as vektaris-NNN.png in `folder` under the first number from 001 up
 // that no file uses yet, and returns the file name; nothing when it cannot be saved.
-std::optional<std::string> SaveScreenshot(const std::filesystem::path& folder,
-                                          const Frame& frame);
+std::optional<std::string> SaveScreenshot(const std::filesystem::path& folder, const Frame& frame);
 
 }  // namespace pc::window

@@ -25,16 +25,20 @@ constexpr int kIdleWaitMs = 4;
 // Longest single wait while the program waits for a key.
 constexpr int kMaxWaitMs = 100;
 
-std::uint64_t NowMs() { return SDL_GetTicks64(); }
+std::uint64_t NowMs() {
+  return SDL_GetTicks64();
+}
 
-bool BlinkVisible(std::uint64_t now_ms) { return (now_ms / kBlinkHalfMs) % 2 == 0; }
+bool BlinkVisible(std::uint64_t now_ms) {
+  return (now_ms / kBlinkHalfMs) % 2 == 0;
+}
 
 }  // namespace
 
 Adapter AdapterFromEnvironment() {
   const char* value = std::getenv("VEKTARIS_ADAPTER");
   return value != nullptr && std::string_view(value) == "herc" ? Adapter::Hercules
-                                                                : Adapter::EgaVga;
+                                                               : Adapter::EgaVga;
 }
 
 std::filesystem::path DriverDirBesideExecutable() {
@@ -114,8 +118,8 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
-           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  vsync_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_hz_ = mode.refresh_rate;
@@ -170,8 +174,7 @@ void WindowHost::RenderView(const View& view, bool with_message, Frame& frame) c
       std::fill(frame.pixels.begin(), frame.pixels.end(), kPalette[Black]);
     }
   } else {
-    RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
-                     frame);
+    RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible}, frame);
   }
   if (with_message && !view.message.empty()) DrawOverlayLine(view.message, adapter, frame);
 }
@@ -187,11 +190,10 @@ void WindowHost::Present() {
   shown_valid_ = true;
   RenderView(shown_, true, frame_);
 
-  if (texture_ == nullptr || texture_width_ != frame_.width ||
-      texture_height_ != frame_.height) {
+  if (texture_ == nullptr || texture_width_ != frame_.width || texture_height_ != frame_.height) {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                 SDL_TEXTUREACCESS_STREAMING, frame_.width, frame_.height);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 frame_.width, frame_.height);
     texture_width_ = frame_.width;
     texture_height_ = frame_.height;
   }
@@ -352,8 +354,7 @@ void WindowHost::SaveScreen() {
   RenderView(view, false, shot);
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
-  const std::optional<std::string> name =
-      error ? std::nullopt : SaveScreenshot(folder, shot);
+  const std::optional<std::string> name = error ? std::nullopt : SaveScreenshot(folder, shot);
   message_.Show(name ? "Obrazovka ulozena do " + *name : "Obrazovku nelze ulozit", NowMs());
   PresentIfChanged();
 }

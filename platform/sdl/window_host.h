@@ -94,7 +94,7 @@ class WindowHost final : public Host {
   Machine* machine_ = nullptr;
   Frame frame_;
   View shown_;
-  bool shown_valid_ = false;            // false: draw again at the next chance
+  bool shown_valid_ = false;             // false: draw again at the next chance
   std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test
   bool tested_graphics_ = false;
   bool graphics_before_change_ = false;  // to tell page flips from mode switches

@@ -263,11 +263,13 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     EXPECT_EQ(run.exit_code, 0) << c.what << run.out;
     EXPECT_EQ(Snap(dir, "after").rows, Snap(dir, "before").rows) << c.what;
 
-    if (!fce_before.empty()) {
-      EXPECT_EQ(vtest::ReadFile(dir / "f.fce"), fce_before) << c.what;
-    }
-    if (!old_before.empty()) {
-      EXPECT_EQ(vtest::ReadFile(dir / "f.old"), old_before) << c.what;
+    for (const auto& [file, contents] : {std::pair{"f.fce", fce_before}, {"f.old", old_before}}) {
+      if (contents.empty()) continue;
+      const bool kept = fs::is_regular_file(dir / file);
+      EXPECT_TRUE(kept) << c.what << ": " << file << " lost";
+      if (kept) {
+        EXPECT_EQ(vtest::ReadFile(dir / file), contents) << c.what << ": " << file;
+      }
     }
     EXPECT_EQ(fs::is_directory(dir / "f.fce"),
               c.what == std::string("the function file is a folder"));

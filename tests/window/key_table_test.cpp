@@ -6,8 +6,12 @@
 namespace pc::window {
 namespace {
 
-constexpr KeyCode C(int c) { return KeyCode::Char(static_cast<std::uint8_t>(c)); }
-constexpr KeyCode S(int s) { return KeyCode::Scan(static_cast<std::uint8_t>(s)); }
+constexpr KeyCode C(int c) {
+  return KeyCode::Char(static_cast<std::uint8_t>(c));
+}
+constexpr KeyCode S(int s) {
+  return KeyCode::Scan(static_cast<std::uint8_t>(s));
+}
 
 struct Case {
   const char* what;
@@ -73,7 +77,7 @@ const Case kCases[] = {
     {"ctrl+digit has no code", SDLK_1, KMOD_LCTRL, std::nullopt},
 };
 
-TEST(KeyTable, TranslatesKeysToPcCodes) {
+TEST(WindowKeys, TranslatesKeysToPcCodes) {
   for (const Case& c : kCases) {
     const std::optional<KeyCode> got = TranslateKey(c.sym, c.mod);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
@@ -85,7 +89,7 @@ TEST(KeyTable, TranslatesKeysToPcCodes) {
 }
 
 // Every letter gives its own distinct scan code with Alt and a distinct control character.
-TEST(KeyTable, EveryLetterHasDistinctAltAndControlCodes) {
+TEST(WindowKeys, EveryLetterHasDistinctAltAndControlCodes) {
   bool alt_seen[256] = {}, control_seen[256] = {};
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     const auto alt = TranslateKey(letter, KMOD_LALT);

@@ -6,7 +6,7 @@
 namespace pc::window {
 namespace {
 
-TEST(MessageLine, ShowsACompletedConsoleLineForAFewSeconds) {
+TEST(WindowMessageLine, ShowsACompletedConsoleLineForAFewSeconds) {
   MessageLine line;
   line.ConsoleText(" Tiskarna neni pripravena !!! ", true, 1000);
   EXPECT_EQ(line.Current(1000), "") << "not shown before its line end";
@@ -18,7 +18,7 @@ TEST(MessageLine, ShowsACompletedConsoleLineForAFewSeconds) {
   EXPECT_EQ(line.ExpiresAt(1010 + kMessageShowMs), 0u);
 }
 
-TEST(MessageLine, JoinsPiecesAndKeepsTheLastNonBlankLine) {
+TEST(WindowMessageLine, JoinsPiecesAndKeepsTheLastNonBlankLine) {
   MessageLine line;
   line.ConsoleText(" Neni zalozen", true, 0);
   line.ConsoleText(" papir !!!\r\n", true, 0);
@@ -29,7 +29,7 @@ TEST(MessageLine, JoinsPiecesAndKeepsTheLastNonBlankLine) {
   EXPECT_EQ(line.Current(20), "second");
 }
 
-TEST(MessageLine, TextWrittenInTextModeIsNotCollected) {
+TEST(WindowMessageLine, TextWrittenInTextModeIsNotCollected) {
   MessageLine line;
   line.ConsoleText("on the text screen\r\n", false, 0);
   EXPECT_EQ(line.Current(0), "");
@@ -39,7 +39,7 @@ TEST(MessageLine, TextWrittenInTextModeIsNotCollected) {
   EXPECT_EQ(line.Current(0), "");
 }
 
-TEST(MessageLine, WindowNoticesReplaceTheMessage) {
+TEST(WindowMessageLine, WindowNoticesReplaceTheMessage) {
   MessageLine line;
   line.ConsoleText("printer\r\n", true, 0);
   line.Show("Obrazovka ulozena do vektaris-001.png", 100);

@@ -24,7 +24,7 @@ GlyphPixels FindPixels(unsigned char c) {
   return found;
 }
 
-TEST(RenderPage, EgaColoursGoThroughThePalette) {
+TEST(WindowPagePicture, EgaColoursGoThroughThePalette) {
   std::uint8_t page[16];
   for (int i = 0; i < 16; ++i) page[i] = static_cast<std::uint8_t>(15 - i);
   Frame frame;
@@ -36,7 +36,7 @@ TEST(RenderPage, EgaColoursGoThroughThePalette) {
   EXPECT_EQ(kPalette[Blue], 0xFF0000AAu);
 }
 
-TEST(RenderPage, HerculesShowsColourZeroDarkAndAnyOtherLit) {
+TEST(WindowPagePicture, HerculesShowsColourZeroDarkAndAnyOtherLit) {
   const std::uint8_t page[4] = {0, 1, 7, 15};
   Frame frame;
   RenderPage(page, 4, 1, Adapter::Hercules, frame);
@@ -44,7 +44,7 @@ TEST(RenderPage, HerculesShowsColourZeroDarkAndAnyOtherLit) {
   for (int x = 1; x < 4; ++x) EXPECT_EQ(frame.At(x, 0), kPhosphorLit) << x;
 }
 
-class TextScreenPicture : public ::testing::Test {
+class WindowTextPicture : public ::testing::Test {
  protected:
   // Pixel of cell (column, row) at (x, y) inside the cell.
   std::uint32_t CellPixel(int column, int row, int x, int y) const {
@@ -54,7 +54,7 @@ class TextScreenPicture : public ::testing::Test {
   Frame frame;
 };
 
-TEST_F(TextScreenPicture, CellsUseForegroundAndBackgroundOfTheirAttribute) {
+TEST_F(WindowTextPicture, CellsUseForegroundAndBackgroundOfTheirAttribute) {
   screen.At(10, 3) = {'A', TextAttribute(0x1E)};  // yellow on blue
   screen.At(11, 3) = {'A', TextAttribute(0x74)};  // red on light grey
   RenderTextScreen(screen, Adapter::EgaVga, {true, false}, frame);
@@ -70,7 +70,7 @@ TEST_F(TextScreenPicture, CellsUseForegroundAndBackgroundOfTheirAttribute) {
   EXPECT_EQ(CellPixel(80, 25, 4, 8), kPalette[Black]);
 }
 
-TEST_F(TextScreenPicture, BlinkBitHidesTheCharacterInTheOffPhaseAndNeverBrightensPaper) {
+TEST_F(WindowTextPicture, BlinkBitHidesTheCharacterInTheOffPhaseAndNeverBrightensPaper) {
   screen.At(1, 1) = {'A', TextAttribute(0xF0)};  // black on light grey, blinking
   screen.At(2, 1) = {'A', TextAttribute(0x70)};  // the same without blink
   const GlyphPixels a = FindPixels('A');
@@ -85,7 +85,7 @@ TEST_F(TextScreenPicture, BlinkBitHidesTheCharacterInTheOffPhaseAndNeverBrighten
   EXPECT_FALSE(HasBlinkingCells(screen));
 }
 
-TEST_F(TextScreenPicture, CursorIsAnUnderlineInTheCellsForeground) {
+TEST_F(WindowTextPicture, CursorIsAnUnderlineInTheCellsForeground) {
   for (int column = 1; column <= 80; ++column) screen.At(column, 8) = {' ', TextAttribute(0x1E)};
   screen.SetCursor(7, 8);
   RenderTextScreen(screen, Adapter::EgaVga, {true, true}, frame);
@@ -98,21 +98,25 @@ TEST_F(TextScreenPicture, CursorIsAnUnderlineInTheCellsForeground) {
   EXPECT_EQ(CellPixel(7, 8, 0, 15), kPalette[Blue]) << "cursor in its off phase";
 }
 
-TEST_F(TextScreenPicture, HerculesShowsTextAsPhosphorShadesThatKeepColoursApart) {
+TEST_F(WindowTextPicture, HerculesShowsTextAsPhosphorShadesThatKeepColoursApart) {
   screen.At(1, 1) = {' ', TextAttribute(0x70)};
   screen.At(2, 1) = {' ', TextAttribute(0x40)};
   screen.At(3, 1) = {' ', TextAttribute(0x00)};
+  screen.At(4, 1) = {' ', TextAttribute(0x10)};
   RenderTextScreen(screen, Adapter::Hercules, {true, false}, frame);
   const std::uint32_t grey = CellPixel(1, 1, 0, 0), red = CellPixel(2, 1, 0, 0);
+  const std::uint32_t blue = CellPixel(4, 1, 0, 0);
   EXPECT_EQ(CellPixel(3, 1, 0, 0), kPhosphorDark);
   EXPECT_NE(grey, red);
   EXPECT_NE(grey, kPhosphorDark);
   EXPECT_NE(red, kPhosphorDark);
+  // Blue, the darkest colour, still glows clearly above black.
+  EXPECT_GE((blue >> 16) & 0xFF, 0x30u);
   // A shade of the phosphor keeps its hue: the blue channel stays dark with amber.
   EXPECT_EQ(grey & 0xFF, kPhosphorLit & 0xFF);
 }
 
-TEST(DrawOverlayLine, DrawsOneBarOverTheTopAndCutsLongText) {
+TEST(WindowMessageBar, DrawsOneBarOverTheTopAndCutsLongText) {
   std::vector<std::uint8_t> page(640 * 350, LightGray);
   Frame frame;
   RenderPage(page.data(), 640, 350, Adapter::EgaVga, frame);

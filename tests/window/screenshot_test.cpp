@@ -12,12 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Screenshot : public ::testing::Test {
+class WindowScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = fs::temp_directory_path() /
-             ("vektaris-shot-" + std::string(::testing::UnitTest::GetInstance()
-                                                  ->current_test_info()->name()));
+             ("vektaris-shot-" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::uint8_t page[6] = {Blue, LightGray, Yellow, Black, Red, White};
@@ -34,7 +34,7 @@ class Screenshot : public ::testing::Test {
   Frame frame;
 };
 
-TEST_F(Screenshot, SavesTheFrameAsAnRgbPng) {
+TEST_F(WindowScreenshot, SavesTheFrameAsAnRgbPng) {
   ASSERT_EQ(SaveScreenshot(folder, frame), "vektaris-001.png");
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -52,7 +52,7 @@ TEST_F(Screenshot, SavesTheFrameAsAnRgbPng) {
   }
 }
 
-TEST_F(Screenshot, NumbersFilesOnAndNeverOverwrites) {
+TEST_F(WindowScreenshot, NumbersFilesOnAndNeverOverwrites) {
   { std::ofstream(folder / "vektaris-001.png") << "not mine"; }
   { std::ofstream(folder / "vektaris-003.png") << "nor this"; }
   EXPECT_EQ(SaveScreenshot(folder, frame), "vektaris-002.png");
@@ -63,7 +63,7 @@ TEST_F(Screenshot, NumbersFilesOnAndNeverOverwrites) {
   EXPECT_EQ(ReadAll(folder / "vektaris-001.png"), "not mine");
 }
 
-TEST_F(Screenshot, FailsWithoutAFolderToWriteIn) {
+TEST_F(WindowScreenshot, FailsWithoutAFolderToWriteIn) {
   EXPECT_EQ(SaveScreenshot(folder / "missing", frame), std::nullopt);
   EXPECT_FALSE(fs::exists(folder / "missing"));
 }
