@@ -234,7 +234,7 @@ int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {
 // ---- Host ----
 
 void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
-  bool pushed = PumpEvents(keyboard);
+  const bool pushed = PumpEvents(keyboard);
   PresentIfChanged();
 
   const GraphicsDevice& graphics = machine_->graphics;
@@ -246,7 +246,7 @@ void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
 
   if (!wait) {
     if (!pushed && !drew_since_test) {
-      pushed = WaitForEvent(kIdleWaitMs, keyboard);
+      WaitForEvent(kIdleWaitMs, keyboard);
       PresentIfChanged();
     }
   } else {
