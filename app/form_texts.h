@@ -119,6 +119,7 @@ inline constexpr std::string_view FilesHeading = "Soubory na disku   *.fce";
 inline constexpr std::string_view NamePrompt = "Zadej nazev souboru (bez pripony *.fce): ";
 inline constexpr std::string_view Saving = "Ukladam soubor na disk.";
 inline constexpr std::string_view NoSuchFile = "Lituji, ale tento soubor nexistuje.";
+inline constexpr std::string_view NotSaved = "Lituji, ale soubor nelze ulozit.";
 inline constexpr std::string_view PressAnyKeyShort = "Press any key";
 
 // Help viewer.

@@ -134,9 +134,19 @@ void AskFileName(std::string& name, std::string_view title) {
 }
 
 bool SaveFunctionFile(const FunctionFileImage& image) {
-  pc::Crt().Write(form::Saving);
+  pc::Console& crt = pc::Crt();
+  crt.Write(form::Saving);
   const bool saved = ReplaceFunctionFile(image);
   pc::Keys().Delay(SavedDelay_ms);
+  if (!saved) {
+    // A save that did not happen must not pass for one that did: say so and wait for a
+    // key, as the program does with every failure it shows.
+    crt.WriteLn();
+    crt.WriteLn(form::NotSaved);
+    crt.WriteLn();
+    crt.WriteLn(form::PressAnyKeyShort);
+    pc::Keys().ReadKey();
+  }
   return saved;
 }
 

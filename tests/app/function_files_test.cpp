@@ -258,9 +258,14 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     if (fs::is_regular_file(dir / "f.old")) old_before = vtest::ReadFile(dir / "f.old");
 
     const std::string script = apptest::FillFields({"new"}) + "snap before F2 " +
-                               apptest::Quoted(c.name) + "Enter snap after Alt+K";
+                               apptest::Quoted(c.name) + "Enter snap told Space snap after Alt+K";
     const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
     EXPECT_EQ(run.exit_code, 0) << c.what << run.out;
+    // The failure is said, and one key brings the form back as it was.
+    const vtest::Screen told = Snap(dir, "told");
+    EXPECT_EQ(told.Row(5).substr(1, 23), "Ukladam soubor na disk.") << c.what;
+    EXPECT_EQ(told.Row(6).substr(1, 32), "Lituji, ale soubor nelze ulozit.") << c.what;
+    EXPECT_EQ(told.Row(8).substr(1, 13), "Press any key") << c.what;
     EXPECT_EQ(Snap(dir, "after").rows, Snap(dir, "before").rows) << c.what;
 
     for (const auto& [file, contents] : {std::pair{"f.fce", fce_before}, {"f.old", old_before}}) {
