@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_services.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -67,6 +68,9 @@ TEST(GraphScreen, EntryShowsComputingThenBothPagesAndTheFirstImage) {
     EXPECT_EQ(first.Row(5).substr(4, 7), "Pocitam");
     EXPECT_EQ(first.AttributeAt(5, 5), 0xF0);
     EXPECT_EQ(first.Row(6).substr(4, 3), "XY*");  // the postfix code
+    // The window is cleared before the attribute changes: only the two lines are 0xF0.
+    EXPECT_EQ(first.Row(12).substr(4, 71), std::string(71, ' '));
+    EXPECT_NE(first.AttributeAt(40, 12), 0xF0);
     EXPECT_EQ(vtest::ReadScreen(run.dir / "back.screen").mode, "text");
 
     // From entering graphics: page 1 then page 0 get the panel and a black graph area, and
@@ -199,6 +203,20 @@ TEST(GraphScreen, AutomaticTurningRunsOnePassPerIdleTest) {
   EXPECT_EQ(*(prepocitavam + 1), "OutTextXY 453 314 \"Auto\"");
   HeadlessGraph again(Graph() + "Space \"a\" idle 4 \"+\" idle 3 \"A\" idle 2 Esc");
   EXPECT_EQ(again.Loop(), loop);
+}
+
+// Automatic turning draws from the platform's generator as it starts in every run: 0 turns
+// like Left, 1 like Up. The same turns made by hand end on the same image.
+TEST(GraphScreen, AutomaticTurnsAreLeftOrUpByTheGenerator) {
+  constexpr int Passes = 6;
+  pc::OsServices generator;
+  std::string by_hand;
+  for (int n = 0; n < Passes; ++n) by_hand += generator.Random(2) == 0 ? "Left " : "Up ";
+  HeadlessGraph automatic(Graph() + "Space \"a\" idle " + std::to_string(Passes) + " snap end Esc");
+  HeadlessGraph manual(Graph() + "Space " + by_hand + "snap end Esc");
+  EXPECT_EQ(automatic.Count(automatic.trace, "OutTextXY 453 314 \"Auto\""), Passes);
+  EXPECT_EQ(vtest::ReadIndexedPng(automatic.dir / "end.png").pixels,
+            vtest::ReadIndexedPng(manual.dir / "end.png").pixels);
 }
 
 TEST(GraphScreen, PrintingLeavesTheImageAndTheGraphAreaViewport) {

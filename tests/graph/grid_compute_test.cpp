@@ -52,6 +52,27 @@ TEST(ComputeGrid, SamplesSpanTheRangesAlongXThenY) {
   EXPECT_EQ(rig.host.console_text, "");
 }
 
+// Ranges that are not exact in binary: each sample is the quotient times the index,
+// rounded once at the end (neither a stored step nor the product first gives these), and
+// the scaled x lie so near a half that only the factor rounded to the real type before use
+// gives these integers.
+TEST(ComputeGrid, InexactRangesFollowTheStatedArithmetic) {
+  graphtest::Rig rig;
+  graphtest::Settings("x", -3.8L, 0, 0, 1, 7, 1, true);
+  Computed c;
+  Compute(c, "x");
+  const Real x1 = PlotSettings.X1, x2 = PlotSettings.X2;
+  for (int i = 1; i <= 8; ++i) {
+    SCOPED_TRACE(i);
+    const GridPoint p = GetGridPoint(i, 1, c.grid);
+    EXPECT_EQ(p.x.Value(), Real(x1 + (x2 - x1) / 7 * (i - 1)).Value());
+  }
+  EXPECT_NE(GetGridPoint(8, 1, c.grid).x, 0.0L);  // X2 only up to rounding
+  ScaleGridFor(349, c.grid, c.points);
+  const int expected[8] = {-95, -68, -41, -14, 13, 40, 67, 95};
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(c.points(i, 1).x, expected[i - 1]) << i;
+}
+
 // An arithmetic fault at every point: two report lines each, nothing valid, and the z
 // range of the previous graph stays.
 TEST(ComputeGrid, FaultsAreReportedPointByPoint) {

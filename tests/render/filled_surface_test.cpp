@@ -139,6 +139,12 @@ TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
   const CellCase cases[] = {
       {"flat from above", ega, {0, 0, -75}, flat, false, {Upper, "S1 S2 S3 S4"}},
       {"flat from below", ega, {0, 0, 75}, flat, false, {Under, "S1 S2 S3 S4"}},
+      {"flat seen edge-on: V.N = 0 is the upper side",
+       ega,
+       {0, 75, 0},
+       flat,
+       false,
+       {Upper, "S1 S2 S3 S4"}},
       {"wall seen from its normal's side", ega, {0, 53, -53}, wall, false, {Upper, "S1 S2 S3 S4"}},
       {"wall seen from the other side", ega, {0, -53, -53}, wall, false, {Under, "S1 S2 S3 S4"}},
       {"normal beyond 16 bits (Nz = 32768)",

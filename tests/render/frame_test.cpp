@@ -40,6 +40,10 @@ TEST(FrameFaces, PathAroundTheChosenEdge) {
       {4, true, {"b4", "t4", "t3", "b3", "b4", "b1", "t1", "t4"}},
       {2, false, {"b4", "t4", "t1", "b1", "b4", "b3", "t3", "t4"}},
       {3, true, {"b3", "t3", "t2", "b2", "b3", "b4", "t4", "t3"}},
+      {3, false, {"b1", "t1", "t2", "b2", "b1", "b4", "t4", "t1"}},
+      {4, false, {"b2", "t2", "t3", "b3", "b2", "b1", "t1", "t2"}},
+      {1, true, {"b1", "t1", "t4", "b4", "b1", "b2", "t2", "t1"}},
+      {2, true, {"b2", "t2", "t1", "b1", "b2", "b3", "t3", "t2"}},
   };
   for (const Case& c : cases) {
     for (const int colour : {15, 5}) {
