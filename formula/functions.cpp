@@ -98,6 +98,10 @@ Real ApplyFunction(char letter, Real value) {
       if (v == 0) return DomainError();
       const Real cosh = Cosh(value);
       const Real sinh = Sinh(value);
+      // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0
+      // for an argument that is not: that is the coprocessor's division by zero, not the
+      // overflow that the infinite quotient would otherwise report.
+      if (sinh == 0.0L) throw ArithmeticFault{FaultDivisionByZero};
       return cosh / sinh;
     }
     case 'B': {  // ARCSIN

@@ -89,10 +89,9 @@ inline long double Real::Round(long double value) {
   return result;
 }
 
-// Conversions to integers. Both throw ArithmeticFault{207} when the result does not fit a
-// signed 32-bit integer.
-std::int32_t Trunc32(long double value);  // drops the fraction
-std::int32_t Round32(long double value);  // nearest, ties to even
+// Conversions to integers; both throw ArithmeticFault{207} when they cannot give one.
+std::int32_t Trunc32(long double value);  // drops the fraction; magnitude 2^31 or more faults
+std::int32_t Round32(long double value);  // nearest, ties to even, within the 32-bit range
 
 // Number conversion of the input form (blanks already removed): an optional sign, digits
 // and/or one decimal point, an optional exponent E or e with optional sign and digits

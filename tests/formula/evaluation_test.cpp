@@ -103,6 +103,8 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
       {"X^(10^10)", 2, 0, 0, false, FaultInvalidOperation},
       {"X^(10^10)", -0.5, 0, 0, false, FaultInvalidOperation},
       {"X^(10^10)", 0, 0, 0},  // 0 to a positive power needs no truncation
+      {"x^(-2147483648)", 2, 0, 0, false, FaultInvalidOperation},  // magnitude 2^31
+      {"x^(-2147483647)", 1, 0, 1},
       {"10^39", 0, 0, 0, false, FaultOverflow},
       {"x/y", 1e38, 1e-38, 0, false, FaultOverflow},
       {"x*y", 1e20, 1e19, 0, false, FaultOverflow},
@@ -179,6 +181,11 @@ TEST(ApplyFunction, ValuesAndDomainRules) {
       {"tgh(x)", 100, 0, 0, false, FaultOverflow},
       {"cotgh(x)", 0, 0, 0, true},
       {"cotgh(x)", 1, 0, 1 / std::tanh(1.0L)},
+      // exp(v) and exp(-v) are both 1 in extended precision: SINH is 0 and the quotient a
+      // division by zero, although v itself is not 0.
+      {"cotgh(x)", 1e-30L, 0, 0, false, FaultDivisionByZero},
+      // A little further out the difference of the exponentials is no longer 0: a value.
+      {"cotgh(x)", 1e-15L, 0, 2 / (std::exp(1e-15L) - std::exp(-1e-15L))},
       {"cotg(x)", 0, 0, 0, true},
       {"cotg(x)", 1, 0, 1 / std::tan(1.0L)},
       {"tg(x)", 1, 0, std::tan(1.0L)},

@@ -115,7 +115,7 @@ TEST(RealIntegers, TruncAndRound) {
                         {1.5L, 1, 2},
                         {-0.4L, 0, 0},
                         {2147483647.0L, 2147483647, 2147483647},
-                        {-2147483648.0L, -2147483647 - 1, -2147483647 - 1}};
+                        {-2147483647.9L, -2147483647, -2147483647 - 1}};
   for (const Case& c : cases) {
     EXPECT_EQ(Trunc32(c.value), c.trunc) << static_cast<double>(c.value);
     EXPECT_EQ(Round32(c.value), c.round) << static_cast<double>(c.value);
@@ -131,5 +131,13 @@ TEST(RealIntegers, TruncAndRound) {
   }
   EXPECT_THROW(Round32(2147483647.5L), ArithmeticFault);  // rounds to 2^31
   EXPECT_EQ(Trunc32(2147483647.5L), 2147483647);
+  // -2^31 fits the integer, but truncation takes magnitudes below 2^31 only.
+  EXPECT_EQ(Round32(-0x1p31L), -2147483647 - 1);
+  try {
+    Trunc32(-0x1p31L);
+    ADD_FAILURE() << "-2^31 truncated";
+  } catch (const ArithmeticFault& fault) {
+    EXPECT_EQ(fault.code, FaultInvalidOperation);
+  }
 }
 }  // namespace

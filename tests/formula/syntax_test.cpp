@@ -27,6 +27,7 @@ TEST(InsertImplicitProducts, Table) {
       {"(2SIN(X)COS(Y))", "(2*SIN(X)*COS(Y))"},
       {"(XPI)", "(X*PI)"},
       {"(PIX)", "(PI*X)"},
+      {"(YPIY)", "(Y*PI*Y)"},
       {"(SIN(X)2)", "(SIN(X)*2)"},
       {"(12X3)", "(12*X*3)"},
       {"(YEXP(X))", "(Y*EXP(X))"},
