@@ -75,11 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<pc::KeyCode> keys;
   for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && i + 1 < size) {
-      keys.push_back(pc::KeyCode::Scan(data[++i]));
-    } else {
-      keys.push_back(pc::KeyCode::Char(data[i]));
-    }
+    const pc::KeyCode key =
+        data[i] == 0 && i + 1 < size ? pc::KeyCode::Scan(data[++i]) : pc::KeyCode::Char(data[i]);
+    // A file name is used as typed, so a slash would let F2 write, and replace the .old
+    // files of, any folder of the machine. Without it every name stays in the scratch
+    // folder. Both forms go: a scan code read after a pause arrives as a character.
+    if (key.code == '/') continue;
+    keys.push_back(key);
   }
   headless::HeadlessHost host(headless::KeySteps(keys));
   NoPrinter printer;

@@ -137,6 +137,28 @@ TEST(FunctionFiles, LoadIgnoresLinesAfterTheTenthAndOddBytes) {
   EXPECT_EQ(Text(odd_screen, 14, 12, 17), "zzzzzzzzzzzzzzzz ");
 }
 
+TEST(FunctionFiles, LoadKeeps128CharactersOfALine) {
+  // Blanks count while the line is read and go only afterwards, so a character after the
+  // 128th never reaches the field, however many blanks came before it.
+  vtest::ScratchDir dir;
+  const std::string blanks(127, ' ');
+  apptest::WriteLinesCrLf(dir / "wide.fce", {blanks + "ab", blanks + "1", blanks + " 2"});
+  const std::string script = "F3 \"wide\" Enter snap s Alt+K";
+  ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);
+  const vtest::Screen s = Snap(dir, "s");
+  EXPECT_EQ(Text(s, 7, 8, 3), "a  ");
+  EXPECT_EQ(Text(s, 14, 10, 2), "1 ");
+  EXPECT_EQ(Text(s, 44, 10, 2), "  ");
+}
+
+TEST(FunctionFiles, TheNameTakesAtMost126Characters) {
+  vtest::ScratchDir dir;
+  const std::string script = "F2 " + apptest::Quoted(std::string(130, 'n')) + "Enter Alt+K";
+  ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);
+  EXPECT_EQ(DirectoryListing(dir.path()),
+            (std::vector<std::string>{std::string(126, 'n') + ".fce"}));
+}
+
 TEST(FunctionFiles, MissingOrReadOnlyFileIsNotLoaded) {
   for (const std::string kind : {"missing", "readonly", "folder"}) {
     vtest::ScratchDir dir;

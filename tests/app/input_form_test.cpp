@@ -2,9 +2,11 @@
 // buttons, leaving the program, and keys that arrive after a pause.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/input_form.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -117,6 +119,19 @@ TEST(InputForm, ButtonsToggleAndPopBack) {
   EXPECT_EQ(down.cursor_row, 8);
 }
 
+TEST(InputForm, CharactersWithTheCodeOfACommandAreNoCommand) {
+  // Only an extended key is a command: %, ", ;, <, =, comma and Ctrl+S carry the codes of
+  // Alt+K, Alt+G, F1, F2, F3, Alt+Z and Alt+R, and as characters are simply not typeable.
+  vtest::ScratchDir dir;
+  const std::string script = "snap start \"%\\\";<=,\" Key:19 snap s Alt+K";
+  const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const vtest::Screen start = Snap(dir, "start"), s = Snap(dir, "s");
+  EXPECT_EQ(s.rows, start.rows);
+  EXPECT_EQ(s.attributes, start.attributes);
+  EXPECT_EQ(s.cursor_column, start.cursor_column);
+}
+
 TEST(InputForm, AltKLeavesWithTheClosingLine) {
   vtest::ScratchDir dir;
   const vtest::RunResult run = vtest::RunHeadless(dir.path(), "\"x\" snap form Alt+K");
@@ -155,6 +170,45 @@ TEST(InputForm, KeyClosingTheErrorBoxHasNoEffect) {
   EXPECT_EQ(Text(s, 7, 8, 3), "   ");
   EXPECT_EQ(s.cursor_column, 7);
   EXPECT_EQ(s.cursor_row, 8);
+}
+
+// The only timed waits of the form: a second after "Ukladam soubor na disk." and half a
+// second with "Konec" pressed before the program ends. In-process, since the host is told
+// every wait.
+TEST(InputForm, WaitsAfterSavingAndWhenLeaving) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::vector<pc::KeyCode> keys;
+    std::vector<int> delays;
+    bool saved;
+  };
+  using pc::KeyCode;
+  const KeyCode f2 = KeyCode::Scan(pc::scan::F2), alt_k = KeyCode::Scan(pc::scan::AltK);
+  const KeyCode name = KeyCode::Char('t'), enter = KeyCode::Char(13);
+  const std::vector<Case> cases = {
+      {"leaving", {alt_k}, {500}, false},
+      {"saving, then leaving", {f2, name, enter, alt_k}, {1000, 500}, true},
+      {"a save that fails waits too, then for a key",
+       {f2, KeyCode::Char('x'), KeyCode::Char('/'), name, enter, KeyCode::Char(' '), alt_k},
+       {1000, 500},
+       false},
+  };
+  for (const Case& c : cases) {
+    vtest::ScratchDir dir;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    {
+      apptest::InProcessMachine pc_machine;
+      pc_machine.host.keys.assign(c.keys.begin(), c.keys.end());
+      RunInputForm();
+      EXPECT_EQ(pc_machine.host.delays, c.delays) << c.what;
+      EXPECT_TRUE(pc_machine.host.keys.empty()) << c.what;
+      EXPECT_TRUE(ButtonState(InputForm.Buttons[form::KonecButton])) << c.what;
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(fs::exists(dir / "t.fce"), c.saved) << c.what;
+  }
 }
 
 }  // namespace

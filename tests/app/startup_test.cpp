@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/startup.h"
+#include "render/projection.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -84,6 +86,34 @@ TEST(Startup, DriversInTheBgiFolderAreTriedFirst) {
   EXPECT_EQ(
       vtest::ReadFile(dir / "t.txt"),
       "InitGraph 9 2 \"bgi\\\\\"\nGraphResult 0\nSetGraphMode 1\nRestoreCrtMode\nCloseGraph\n");
+}
+
+TEST(Startup, ScreenMapFollowsTheChosenMode) {
+  // The world window -192..274 by 173..-176 is spread over the whole width of the mode and
+  // all its rows but the lowest ten, so the map must be fixed while the chosen mode is on.
+  struct Case {
+    pc::Adapter adapter;
+    double max_x, max_y;
+  };
+  for (const Case c :
+       {Case{pc::Adapter::EgaVga, 639, 349}, Case{pc::Adapter::Hercules, 719, 347}}) {
+    ScreenMap = {};
+    apptest::QueueHost host;
+    apptest::NoPrinter printer;
+    pc::Machine machine(c.adapter, host, printer);
+    machine.graphics.SetFallbackDriverDir(vtest::BuildDir() / "bgi");
+    host.keys = {pc::KeyCode::Scan(pc::scan::AltK)};
+    EXPECT_EQ(pc::RunProgram(machine, RunVektaris), 0);
+    pc::AttachMachine(nullptr);
+    EXPECT_DOUBLE_EQ(ScreenMap.worldWidth, 466) << c.max_x;
+    EXPECT_DOUBLE_EQ(ScreenMap.worldHeight, 349) << c.max_x;
+    EXPECT_NEAR(ScreenMap.scaleX, (c.max_x + 1) / 466, 1e-9) << c.max_x;
+    EXPECT_NEAR(ScreenMap.scaleY, (c.max_y + 1 - 10) / 349, 1e-9) << c.max_x;
+    EXPECT_DOUBLE_EQ(ScreenMap.offsetX, 192) << c.max_x;
+    EXPECT_DOUBLE_EQ(ScreenMap.offsetY, 176) << c.max_x;
+    EXPECT_TRUE(ScreenMap.xAscending);
+    EXPECT_FALSE(ScreenMap.yAscending);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include <vector>
 
 #include "app/validation.h"
+
+#include "app/form_texts.h"
+#include "app/input_form.h"
+#include "app/plot_settings.h"
+#include "formula/engine_state.h"
+#include "graph/view_axes.h"
 #include "tests/app/app_test_support.h"
 
 namespace {
@@ -179,6 +185,101 @@ TEST(Validation, AngleUnitFollowsTheRadButton) {
                     back = trace_of("Alt+R Alt+R ");
   EXPECT_NE(radians, degrees);
   EXPECT_EQ(radians, back);
+}
+
+// What validation leaves in the settings when it stops: every value is stored as soon as it
+// is converted, before its own test, and a text that is no number stores 0. Run in-process,
+// since the settings are not on any screen.
+TEST(Validation, ValuesAreStoredBeforeTheirTest) {
+  struct Expected {
+    long double x1, x2, y1, y2;
+    std::int32_t nx, ny;
+    long double vx, vy, vz;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> fields;
+    bool error;
+    Expected after;
+  };
+  // Before each run every setting holds 7, so a value that was not reached stays 7.
+  const std::vector<Case> cases = {
+      {"all good", GoodFields, false, {-1, 1, -2, 2, 10, 12, 1, 2, 3}},
+      {"bad syntax stores nothing", With({{0, "x+"}}), true, {7, 7, 7, 7, 7, 7, 7, 7, 7}},
+      {"a failed conversion stores 0", With({{2, "abc"}}), true, {-1, 0, 7, 7, 7, 7, 7, 7, 7}},
+      {"a bad range is stored", With({{1, "2"}, {2, "1"}}), true, {2, 1, 7, 7, 7, 7, 7, 7, 7}},
+      {"a line count out of range is stored",
+       With({{5, "61"}}),
+       true,
+       {-1, 1, -2, 2, 61, 7, 7, 7, 7}},
+      {"a line count with a point stores 0",
+       With({{6, "2.5"}}),
+       true,
+       {-1, 1, -2, 2, 10, 0, 7, 7, 7}},
+      {"the view vector up to its bad part",
+       With({{9, "z"}}),
+       true,
+       {-1, 1, -2, 2, 10, 12, 1, 2, 0}},
+  };
+  for (const Case& c : cases) {
+    apptest::InProcessMachine pc_machine;
+    pc::Crt().Window(5, 5, 75, 22);
+    for (int i = 0; i < form::FieldCount; ++i) {
+      const form::FieldLayout& f = form::Fields[i];
+      InitField(f.label_column, f.label_row, f.label, f.text_column, f.text_row, f.length,
+                InputForm.Fields[i]);
+      SetFieldText(c.fields[i], InputForm.Fields[i]);
+    }
+    PlotSettings.X1 = PlotSettings.X2 = PlotSettings.Y1 = PlotSettings.Y2 = 7;
+    PlotSettings.NX = PlotSettings.NY = 7;
+    ViewAxes::V.x = ViewAxes::V.y = ViewAxes::V.z = 7;
+    // One key for the error box, if it comes; a second one that must stay unread.
+    pc_machine.host.keys = {pc::KeyCode::Char('a'), pc::KeyCode::Char('b')};
+
+    ValidateInputs();
+
+    EXPECT_EQ(ErrorFlag, c.error) << c.what;
+    EXPECT_EQ(pc_machine.host.keys.size(), c.error ? 1u : 2u) << c.what << ": keys read";
+    const Expected& e = c.after;
+    EXPECT_EQ(static_cast<long double>(PlotSettings.X1), e.x1) << c.what;
+    EXPECT_EQ(static_cast<long double>(PlotSettings.X2), e.x2) << c.what;
+    EXPECT_EQ(static_cast<long double>(PlotSettings.Y1), e.y1) << c.what;
+    EXPECT_EQ(static_cast<long double>(PlotSettings.Y2), e.y2) << c.what;
+    EXPECT_EQ(PlotSettings.NX, e.nx) << c.what;
+    EXPECT_EQ(PlotSettings.NY, e.ny) << c.what;
+    EXPECT_EQ(static_cast<long double>(ViewAxes::V.x), e.vx) << c.what;
+    EXPECT_EQ(static_cast<long double>(ViewAxes::V.y), e.vy) << c.what;
+    EXPECT_EQ(static_cast<long double>(ViewAxes::V.z), e.vz) << c.what;
+    if (c.error) {
+      EXPECT_EQ(LastKey, 33) << c.what << ": the closing key is neutralised";
+    }
+  }
+}
+
+TEST(Validation, ZoomIsTakenFromItsButtonAtEachGraph) {
+  // The side panel names the scaling: "maxX:maxY:maxZ" with Zoom, "1:1:1" without. The
+  // legends of a run, in the order its graphs showed them.
+  auto legends_of = [](const std::string& keys) {
+    vtest::ScratchDir dir;
+    const std::string script = apptest::FillFields(GoodFields) + keys + "Alt+K";
+    EXPECT_EQ(vtest::RunHeadless(dir.path(), script, {"--trace", "t.txt"}).exit_code, 0);
+    const std::string trace = vtest::ReadFile(dir / "t.txt");
+    std::string legends;
+    for (std::size_t at = 0; (at = trace.find("OutTextXY", at)) != std::string::npos; ++at) {
+      const std::string line = trace.substr(at, trace.find('\n', at) - at);
+      std::string legend;
+      if (line.find("\"maxX:maxY:maxZ\"") != std::string::npos) legend = "zoom ";
+      if (line.find("\"1:1:1\"") != std::string::npos) legend = "plain ";
+      // Each graph paints its panel on both pages.
+      if (!legend.empty() && !legends.ends_with(legend)) legends += legend;
+    }
+    return legends;
+  };
+  EXPECT_EQ(legends_of("Alt+G Esc Esc "), "plain ");
+  EXPECT_EQ(legends_of("Alt+Z Alt+G Esc Esc "), "zoom ");
+  EXPECT_EQ(legends_of("Alt+Z Alt+Z Alt+G Esc Esc "), "plain ");
+  // The button alone changes nothing until the next Alt+G.
+  EXPECT_EQ(legends_of("Alt+Z Alt+G Esc Esc Alt+Z Alt+G Esc Esc "), "zoom plain ");
 }
 
 }  // namespace
