@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "platform/drivers/driver_format.h"
 #include "platform/font8x8.h"
@@ -381,7 +382,12 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
 void GraphicsDevice::OutText(std::string_view text) {
   if (trace_) TraceCallWithText(*trace_, "OutText", {}, text);
   DrawText(cp_x_, cp_y_, text);
-  cp_x_ += 8 * static_cast<int>(text.size());
+  // Held like every far-off position: text at the far right must not wrap the position
+  // round to the far left.
+  const long long advanced =
+      static_cast<long long>(cp_x_) + 8 * static_cast<long long>(text.size());
+  cp_x_ = static_cast<int>(std::clamp<long long>(advanced, std::numeric_limits<int>::min(),
+                                                 std::numeric_limits<int>::max()));
 }
 
 void GraphicsDevice::PutPixel(int x, int y, int colour) {

@@ -17,7 +17,9 @@ inline constexpr std::uint8_t ArchiveAttr = 0x20;
 
 // One match of a directory search, and the position of the search.
 struct SearchRec {
-  std::string name;  // file name as stored, up to 12 characters shown
+  // The file name as stored. A PC name has at most 12 characters; a longer host name is
+  // kept whole, so that the name listed is one the user can type to open the file.
+  std::string name;
   std::int32_t size = 0;
   // The search itself: the sorted matches and the next one to return.
   std::vector<std::pair<std::string, std::int32_t>> matches;

@@ -189,14 +189,19 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
     return 0;
   }
 
+  std::error_code ec;
   std::string script_text;
   if (options.keys) {
     script_text = *options.keys;
   } else {
-    std::ifstream in(*options.script_file, std::ios::binary);
+    // A folder opens as a stream that reads as empty; it would pass for an empty script.
+    std::ifstream in;
+    if (!fs::is_directory(*options.script_file, ec)) {
+      in.open(*options.script_file, std::ios::binary);
+    }
     std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    if (in.is_open()) text << in.rdbuf();
+    if (!in.is_open() || !in || in.bad()) {
       std::cerr << "vektaris-headless: cannot read script " << options.script_file->string()
                 << "\n";
       return ExitBadUsage;
@@ -209,7 +214,6 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
     return ExitBadUsage;
   }
 
-  std::error_code ec;
   fs::create_directories(options.snap_dir, ec);  // a failure shows when a snapshot is written
 
   std::ofstream trace;

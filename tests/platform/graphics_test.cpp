@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -398,6 +399,31 @@ TEST(GraphicsLines, ThickLinesAreThreePixelsAcross) {
                                          "................",
                                          "................",
                                      }));
+}
+
+TEST(GraphicsLines, SetViewPortHomesThePositionInTheNewViewport) {
+  GraphicsDevice g = Ega();
+  g.MoveTo(3, 3);
+  g.SetViewPort(2, 1, 20, 10, true);
+  g.LineTo(2, 0);  // from the new viewport's corner, not from (3, 3)
+  EXPECT_EQ(Picture(g, 0, 0, 5, 4), (std::vector<std::string>{
+                                        "......",
+                                        "..FFF.",
+                                        "......",
+                                        "......",
+                                        "......",
+                                    }));
+}
+
+TEST(GraphicsLines, FarOffPositionsDoNotWrapRound) {
+  // Text at the far right moves the position further right; it must stay there rather
+  // than overflow to the far left, so a line back to the page still crosses it.
+  GraphicsDevice g = Ega();
+  g.MoveTo(std::numeric_limits<int>::max() - 8, 0);
+  g.OutText("AB");
+  g.LineTo(0, 0);
+  EXPECT_EQ(g.GetPixel(639, 0), 15);
+  EXPECT_EQ(g.GetPixel(320, 0), 15);
 }
 
 TEST(GraphicsLines, LineToMovesThePositionAndLineDoesNot) {

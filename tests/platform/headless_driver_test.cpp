@@ -103,6 +103,7 @@ TEST(HeadlessDriver, BadOptionsEndWithTwoBeforeTheProgramRuns) {
       {"--keys", "Esc", "script.txt"},
       {"one.txt", "two.txt"},
       {"/nonexistent/script.txt"},
+      {"/"},  // a folder is no script, not an empty one
   };
   for (const std::vector<std::string>& args : cases) {
     std::string shown;
