@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine.h"
+#include "tests/support/fake_pc.h"
 #include "tests/support/run_headless.h"
 
 namespace apptest {
@@ -81,36 +81,12 @@ inline vtest::Screen Snap(const vtest::ScratchDir& dir, const std::string& name)
   return vtest::ReadScreen(dir / (name + ".screen"));
 }
 
-// A host for in-process widget tests: hands out the queued keys, one per request.
-struct KeysUsedUp {};
-class QueueHost final : public pc::Host {
- public:
-  void FetchKeys(pc::Keyboard& keyboard, bool wait) override {
-    if (keys.empty()) {
-      if (wait) throw KeysUsedUp{};
-      return;
-    }
-    keyboard.Push(keys.front());
-    keys.pop_front();
-  }
-  void Delay(int delay_ms) override { delays.push_back(delay_ms); }
-
-  std::deque<pc::KeyCode> keys;
-  std::vector<int> delays;
-};
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0; }
-  void Write(std::string_view) override {}
-};
-
 // A machine attached for the lifetime of the object.
 struct InProcessMachine {
   InProcessMachine() : machine(pc::Adapter::EgaVga, host, printer) { pc::AttachMachine(&machine); }
   ~InProcessMachine() { pc::AttachMachine(nullptr); }
-  QueueHost host;
-  NoPrinter printer;
+  vtest::FakeHost host;
+  vtest::RecordingPrinter printer;
   pc::Machine machine;
 };
 

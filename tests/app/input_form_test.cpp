@@ -200,10 +200,10 @@ TEST(InputForm, WaitsAfterSavingAndWhenLeaving) {
     fs::current_path(dir.path());
     {
       apptest::InProcessMachine pc_machine;
-      pc_machine.host.keys.assign(c.keys.begin(), c.keys.end());
+      pc_machine.host.SetKeys({c.keys.begin(), c.keys.end()});
       RunInputForm();
       EXPECT_EQ(pc_machine.host.delays, c.delays) << c.what;
-      EXPECT_TRUE(pc_machine.host.keys.empty()) << c.what;
+      EXPECT_EQ(pc_machine.host.StepsLeft(), 0u) << c.what;
       EXPECT_TRUE(ButtonState(InputForm.Buttons[form::KonecButton])) << c.what;
     }
     fs::current_path(previous);

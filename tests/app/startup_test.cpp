@@ -98,11 +98,11 @@ TEST(Startup, ScreenMapFollowsTheChosenMode) {
   for (const Case c :
        {Case{pc::Adapter::EgaVga, 639, 349}, Case{pc::Adapter::Hercules, 719, 347}}) {
     ScreenMap = {};
-    apptest::QueueHost host;
-    apptest::NoPrinter printer;
+    vtest::FakeHost host;
+    vtest::RecordingPrinter printer;
     pc::Machine machine(c.adapter, host, printer);
     machine.graphics.SetFallbackDriverDir(vtest::BuildDir() / "bgi");
-    host.keys = {pc::KeyCode::Scan(pc::scan::AltK)};
+    host.SetKeys({pc::KeyCode::Scan(pc::scan::AltK)});
     EXPECT_EQ(pc::RunProgram(machine, RunVektaris), 0);
     pc::AttachMachine(nullptr);
     EXPECT_DOUBLE_EQ(ScreenMap.worldWidth, 466) << c.max_x;

@@ -234,12 +234,12 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
     PlotSettings.NX = PlotSettings.NY = 7;
     ViewAxes::V.x = ViewAxes::V.y = ViewAxes::V.z = 7;
     // One key for the error box, if it comes; a second one that must stay unread.
-    pc_machine.host.keys = {pc::KeyCode::Char('a'), pc::KeyCode::Char('b')};
+    pc_machine.host.SetKeys({pc::KeyCode::Char('a'), pc::KeyCode::Char('b')});
 
     ValidateInputs();
 
     EXPECT_EQ(ErrorFlag, c.error) << c.what;
-    EXPECT_EQ(pc_machine.host.keys.size(), c.error ? 1u : 2u) << c.what << ": keys read";
+    EXPECT_EQ(pc_machine.host.StepsLeft(), c.error ? 1u : 2u) << c.what << ": keys read";
     const Expected& e = c.after;
     EXPECT_EQ(static_cast<long double>(PlotSettings.X1), e.x1) << c.what;
     EXPECT_EQ(static_cast<long double>(PlotSettings.X2), e.x2) << c.what;

@@ -3,7 +3,6 @@
 // reports "not ready", and the graphics device started from the build's driver files.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -17,50 +16,9 @@
 #include "graph/view_axes.h"
 #include "platform/machine.h"
 #include "render/projection.h"
+#include "tests/support/fake_pc.h"
 
 namespace graphtest {
-
-struct KeysUsedUp {};
-
-class ListHost : public pc::Host {
- public:
-  void Add(pc::KeyCode key) { steps_.push_back({key, 0}); }
-  void AddChars(std::string_view text) {
-    for (char c : text) Add(pc::KeyCode::Char(static_cast<std::uint8_t>(c)));
-  }
-  // The next `polls` tests for a key answer no.
-  void Idle(int polls) { steps_.push_back({{}, polls}); }
-
-  void FetchKeys(pc::Keyboard& keyboard, bool wait) override {
-    while (!steps_.empty() && steps_.front().idle > 0 && wait) steps_.pop_front();
-    if (steps_.empty()) throw KeysUsedUp{};
-    Step& step = steps_.front();
-    if (step.idle > 0) {
-      if (--step.idle == 0) steps_.pop_front();
-      return;
-    }
-    keyboard.Push(step.key);
-    steps_.pop_front();
-  }
-  void Delay(int) override {}
-  void ConsoleText(std::string_view text) override { console_text += text; }
-
-  std::string console_text;
-
- private:
-  struct Step {
-    pc::KeyCode key;
-    int idle = 0;
-  };
-  std::deque<Step> steps_;
-};
-
-class SilentPrinter : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0x00; }
-  void Write(std::string_view bytes) override { sent += bytes; }
-  std::string sent;
-};
 
 inline std::filesystem::path DriverDir() {
   return std::filesystem::path(VEKTARIS_BUILD_DIR) / "bgi";
@@ -69,12 +27,14 @@ inline std::filesystem::path DriverDir() {
 // The machine as start-up leaves it: graphics initialised once, the screen map fixed, the
 // text mode back, the form window current.
 struct Rig {
-  ListHost host;
-  SilentPrinter printer;
+  vtest::FakeHost host;
+  vtest::RecordingPrinter printer;  // reports "not ready"
   pc::Machine machine;
   std::ostringstream trace;
 
   explicit Rig(pc::Adapter adapter = pc::Adapter::EgaVga) : machine(adapter, host, printer) {
+    // The graph screen polls until a key comes: with the keys used up, a poll ends the run.
+    host.end_on_poll = true;
     pc::AttachMachine(&machine);
     InitFormulaEngine();
     machine.console.Start();

@@ -9,7 +9,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/text_screen.h"
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_pc.h"
 
 namespace {
 

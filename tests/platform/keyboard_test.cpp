@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_pc.h"
 
 namespace {
 

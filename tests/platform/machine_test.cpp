@@ -3,15 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/fake_host.h"
+#include "tests/support/fake_pc.h"
 
 namespace {
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0; }
-  void Write(std::string_view) override {}
-};
 
 int WritesAndHalts() {
   pc::Crt().WriteLn("Pocitam");
@@ -26,7 +20,7 @@ int WritesAndReturns() {
 
 TEST(Machine, RunProgramReturnsTheHaltCodeAndWiresTheHost) {
   vtest::FakeHost host({pc::KeyCode::Char(' ')});
-  NoPrinter printer;
+  vtest::RecordingPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   EXPECT_EQ(pc::RunProgram(machine, WritesAndHalts), 1);
   EXPECT_EQ(&pc::Pc(), &machine);
@@ -37,7 +31,7 @@ TEST(Machine, RunProgramReturnsTheHaltCodeAndWiresTheHost) {
 
 TEST(Machine, RunProgramReturnsTheProgramsOwnResult) {
   vtest::FakeHost host;
-  NoPrinter printer;
+  vtest::RecordingPrinter printer;
   pc::Machine machine(pc::Adapter::Hercules, host, printer);
   EXPECT_EQ(pc::RunProgram(machine, WritesAndReturns), 0);
   EXPECT_EQ(&pc::Lpt(), &printer);
@@ -46,7 +40,7 @@ TEST(Machine, RunProgramReturnsTheProgramsOwnResult) {
 
 TEST(Machine, HostExceptionsPassThrough) {
   vtest::FakeHost host;  // no keys: waiting for one throws the host's own exception
-  NoPrinter printer;
+  vtest::RecordingPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   EXPECT_THROW(pc::RunProgram(machine, WritesAndHalts), vtest::KeysUsedUp);
 }

@@ -70,7 +70,7 @@ TEST_F(PrintGraphTest, StreamOfABlankScreen) {
       EXPECT_EQ(line.substr(5 + rows), "\r\n") << "band " << band;
     }
     EXPECT_EQ(s.substr(s.size() - 4), "\x1B\x0C\r\n");
-    EXPECT_TRUE(pc.host.console.empty());
+    EXPECT_TRUE(pc.host.console_text.empty());
     EXPECT_FALSE(FileWritten());
   }
 }
@@ -89,7 +89,7 @@ TEST_F(PrintGraphTest, PrinterStatusChoosesTheChannel) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
     pc.printer.status = static_cast<std::uint8_t>(c.status);
     PrintScreen();
-    EXPECT_EQ(pc.host.console, c.message) << "status " << c.status;
+    EXPECT_EQ(pc.host.console_text, c.message) << "status " << c.status;
     EXPECT_EQ(pc.printer.bytes.size(), c.to_printer ? 22504u : 0u) << "status " << c.status;
     EXPECT_EQ(FileWritten(), !c.to_printer) << "status " << c.status;
     if (!c.to_printer) {
@@ -104,7 +104,7 @@ TEST_F(PrintGraphTest, PrinterReadyReportsWithoutPrinting) {
   EXPECT_FALSE(PrinterReady());
   pc.printer.status = 0x90;
   EXPECT_TRUE(PrinterReady());
-  EXPECT_EQ(pc.host.console, PaperMessage);
+  EXPECT_EQ(pc.host.console_text, PaperMessage);
   EXPECT_TRUE(pc.printer.bytes.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(PrintGraphTest, NeedsThreeThousandBytesOfHeap) {
       EXPECT_EQ(pc.printer.bytes.size(), printed && status == 0x90 ? 22504u : 0u);
       EXPECT_EQ(FileWritten(), printed && status != 0x90) << "heap " << heap;
       // The printer's state is reported before memory is looked at.
-      EXPECT_EQ(pc.host.console, status == 0x90 ? "" : BusyMessage);
+      EXPECT_EQ(pc.host.console_text, status == 0x90 ? "" : BusyMessage);
     }
   }
 }
@@ -206,7 +206,7 @@ TEST_F(PrintGraphTest, FileThatCannotBeCreatedIsNotReported) {
   pc.printer.status = 0x10;
   PrintScreen();
   EXPECT_TRUE(fs::is_directory(dir_ / "Vektaris.PRN"));
-  EXPECT_EQ(pc.host.console, BusyMessage);
+  EXPECT_EQ(pc.host.console_text, BusyMessage);
   EXPECT_TRUE(pc.printer.bytes.empty());
 }
 

@@ -15,27 +15,10 @@
 #include "graph/view_axes.h"
 #include "platform/machine.h"
 #include "render/projection.h"
+#include "tests/support/fake_pc.h"
 #include "tests/support/run_headless.h"
 
 namespace rtest {
-
-class RecordingHost final : public pc::Host {
- public:
-  void FetchKeys(pc::Keyboard&, bool wait) override {
-    if (wait) throw std::runtime_error("a drawing or print waited for a key");
-  }
-  void Delay(int) override {}
-  void ConsoleText(std::string_view text) override { console += text; }
-  std::string console;
-};
-
-class RecordingPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return status; }
-  void Write(std::string_view data) override { bytes += data; }
-  std::uint8_t status = 0x90;
-  std::string bytes;
-};
 
 class TestPc {
  public:
@@ -72,8 +55,8 @@ class TestPc {
     return lines;
   }
 
-  RecordingHost host;
-  RecordingPrinter printer;
+  vtest::FakeHost host;  // drawing and printing never wait for a key: a wait throws
+  vtest::RecordingPrinter printer{0x90};
 
  private:
   pc::Machine machine_;
