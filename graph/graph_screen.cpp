@@ -93,14 +93,13 @@ void Redraw(GraphRun& run) {
   g.SetVisualPage(run.ShownPage);
 }
 
+// The step stays within 1..45; the legend on view is rewritten at the limits too.
 void ChangeStep(int delta) {
   const int step = RotationStep + delta;
-  if (step < 1 || step > 45) {
-    DrawStepLegend();
-    return;
+  if (step >= 1 && step <= 45) {
+    RotationStep = static_cast<std::uint8_t>(step);
+    SetRotationStep(RotationStep);
   }
-  RotationStep = static_cast<std::uint8_t>(step);
-  SetRotationStep(RotationStep);
   DrawStepLegend();
 }
 
@@ -115,34 +114,32 @@ std::uint8_t UpperCase(std::uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
+// The turning keys: the arrow and page keys arrive as their scan codes, which are also the
+// letters K, M, H, P, Q and I, so those letters turn the view as well.
+struct TurnKey {
+  std::uint8_t key;
+  ViewAxis* from;  // turned towards `to`
+  ViewAxis* to;
+};
+const TurnKey TurnKeys[] = {
+    {'K', &ViewAxes::V, &ViewAxes::H},  // Left
+    {'M', &ViewAxes::H, &ViewAxes::V},  // Right
+    {'H', &ViewAxes::U, &ViewAxes::V},  // Up
+    {'P', &ViewAxes::V, &ViewAxes::U},  // Down
+    {'Q', &ViewAxes::U, &ViewAxes::H},  // PgDn
+    {'I', &ViewAxes::H, &ViewAxes::U},  // PgUp
+};
+
 void ActOnKey(GraphRun& run) {
-  using namespace ViewAxes;
-  bool new_image = false;
-  switch (UpperCase(run.GraphKey)) {
-    case 'K':
-      RotateAxisPair(V, H);
-      new_image = true;
-      break;  // Left
-    case 'M':
-      RotateAxisPair(H, V);
-      new_image = true;
-      break;  // Right
-    case 'H':
-      RotateAxisPair(U, V);
-      new_image = true;
-      break;  // Up
-    case 'P':
-      RotateAxisPair(V, U);
-      new_image = true;
-      break;  // Down
-    case 'Q':
-      RotateAxisPair(U, H);
-      new_image = true;
-      break;  // PgDn
-    case 'I':
-      RotateAxisPair(H, U);
-      new_image = true;
-      break;  // PgUp
+  const std::uint8_t key = UpperCase(run.GraphKey);
+  for (const TurnKey& turn : TurnKeys) {
+    if (turn.key == key) {
+      RotateAxisPair(*turn.from, *turn.to);
+      run.RedrawPending = true;
+      return;
+    }
+  }
+  switch (key) {
     case '+':
       ChangeStep(+1);
       break;
@@ -151,11 +148,11 @@ void ActOnKey(GraphRun& run) {
       break;
     case 'V':
       run.FillMode = !run.FillMode;
-      new_image = true;
+      run.RedrawPending = true;
       break;
     case 'R':
       FrameSwitch = !FrameSwitch;
-      new_image = true;
+      run.RedrawPending = true;
       break;
     case 'T':
       PrintImage();
@@ -164,18 +161,15 @@ void ActOnKey(GraphRun& run) {
       run.AutoRotate = true;
       break;
     case '3':
-      run.triangle_mode = true;
-      new_image = run.FillMode;
-      break;
     case '4':
-      run.triangle_mode = false;
-      new_image = run.FillMode;
+      // Only the filled drawing shows the difference.
+      run.triangle_mode = key == '3';
+      if (run.FillMode) run.RedrawPending = true;
       break;
     default:
       run.AutoRotate = false;
       break;
   }
-  if (new_image) run.RedrawPending = true;
 }
 
 void KeyLoop(GraphRun& run) {
