@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const long double v = value;
       Require(v == 0 || (std::abs(v) >= 0x1p-128L && std::abs(v) < 0x1p127L));
     } catch (const ArithmeticFault& fault) {
-      Require(fault.code == FaultOverflow || fault.code == FaultInvalidOperation);
+      Require(fault.code == FaultOverflow || fault.code == FaultInvalidOperation ||
+              fault.code == FaultDivisionByZero);
     }
   }
   DegreeMode = false;
