@@ -24,6 +24,7 @@ for target in "$root"/build-fuzz/fuzz/*_fuzz; do
   corpus="$root/build-fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   echo "-- $(basename "$target")"
-  "$target" -max_total_time="$fuzz_seconds" -timeout=10 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+  # A fixed seed keeps a CI run repeatable; longer random runs are for the developers.
+  "$target" -seed=1 -max_total_time="$fuzz_seconds" -timeout=10 "$corpus" 2>&1 | tail -n 3
 done
 echo "== all tests passed"
