@@ -1,6 +1,8 @@
 // Small value types of the PC: text attributes, screen cells, key codes, colours.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace pc {
@@ -40,15 +42,40 @@ struct KeyCode {
 
 // PC scan codes the program knows by name.
 namespace scan {
-inline constexpr std::uint8_t ShiftTab = 15, AltR = 19, AltG = 34, AltK = 37, AltZ = 44,
-                              F1 = 59, F2 = 60, F3 = 61, F10 = 68, Home = 71, Up = 72, PgUp = 73,
-                              Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Del = 83;
+inline constexpr std::uint8_t ShiftTab = 15, AltR = 19, AltG = 34, AltK = 37, AltZ = 44, F1 = 59,
+                              F2 = 60, F3 = 61, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
+                              Right = 77, End = 79, Down = 80, PgDn = 81, Del = 83;
+
+// The scan code of each letter key, A to Z, by its place on the keyboard; Alt with the
+// letter delivers it.
+inline constexpr std::array<std::uint8_t, 26> Letters = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                         36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                         31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::uint8_t OfLetter(char upper_case_letter) {
+  return Letters[static_cast<std::size_t>(upper_case_letter - 'A')];
 }
+static_assert(OfLetter('G') == AltG && OfLetter('K') == AltK && OfLetter('R') == AltR &&
+              OfLetter('Z') == AltZ);
+}  // namespace scan
 
 // The standard 16-colour palette by number.
 enum Colour : int {
-  Black = 0, Blue, Green, Cyan, Red, Magenta, Brown, LightGray,
-  DarkGray, LightBlue, LightGreen, LightCyan, LightRed, LightMagenta, Yellow, White
+  Black = 0,
+  Blue,
+  Green,
+  Cyan,
+  Red,
+  Magenta,
+  Brown,
+  LightGray,
+  DarkGray,
+  LightBlue,
+  LightGreen,
+  LightCyan,
+  LightRed,
+  LightMagenta,
+  Yellow,
+  White
 };
 
 inline constexpr int TextColumns = 80;

@@ -30,15 +30,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"F10", KeyCode::Scan(68)},
 };
 
-// The scan code of each letter key, A to Z, as Alt+letter delivers it.
-constexpr std::array<std::uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                      36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                      31, 20, 22, 47, 17, 45, 21, 44};
-static_assert(kLetterScan['G' - 'A'] == pc::scan::AltG);
-static_assert(kLetterScan['K' - 'A'] == pc::scan::AltK);
-static_assert(kLetterScan['R' - 'A'] == pc::scan::AltR);
-static_assert(kLetterScan['Z' - 'A'] == pc::scan::AltZ);
-
 struct Token {
   std::string text;  // as written, or the decoded bytes of a string
   bool quoted = false;
@@ -218,7 +209,7 @@ ParsedScript ParseScript(std::string_view text) {
     if (named) continue;
 
     if (t.size() == 5 && t.starts_with("Alt+") && t[4] >= 'A' && t[4] <= 'Z') {
-      result.steps.push_back(ScriptStep::Key(KeyCode::Scan(kLetterScan[t[4] - 'A']), line));
+      result.steps.push_back(ScriptStep::Key(KeyCode::Scan(pc::scan::OfLetter(t[4])), line));
       continue;
     }
 

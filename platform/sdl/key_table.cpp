@@ -16,12 +16,12 @@ constexpr KeyCode S(int scan_code) {
 
 // A letter: its character, the capital with Shift (or Caps Lock), the control character
 // with Ctrl and the letter's scan code with Alt.
-constexpr KeyRow Letter(char letter, int scan_code) {
+constexpr KeyRow Letter(char letter) {
   return {static_cast<SDL_Keycode>(letter),
           C(letter),
           C(letter - 'a' + 'A'),
           C(letter - 'a' + 1),
-          S(scan_code),
+          KeyCode::Scan(scan::OfLetter(static_cast<char>(letter - 'a' + 'A'))),
           LockKey::Caps};
 }
 
@@ -36,33 +36,33 @@ constexpr KeyRow Keypad(SDL_Keycode sym, KeyCode cursor, char digit) {
 }
 
 constexpr std::array kKeyTable = {
-    // Letters, with the PC scan codes of their positions.
-    Letter('a', 30),
-    Letter('b', 48),
-    Letter('c', 46),
-    Letter('d', 32),
-    Letter('e', 18),
-    Letter('f', 33),
-    Letter('g', 34),
-    Letter('h', 35),
-    Letter('i', 23),
-    Letter('j', 36),
-    Letter('k', 37),
-    Letter('l', 38),
-    Letter('m', 50),
-    Letter('n', 49),
-    Letter('o', 24),
-    Letter('p', 25),
-    Letter('q', 16),
-    Letter('r', 19),
-    Letter('s', 31),
-    Letter('t', 20),
-    Letter('u', 22),
-    Letter('v', 47),
-    Letter('w', 17),
-    Letter('x', 45),
-    Letter('y', 21),
-    Letter('z', 44),
+    // Letters; Alt gives the scan code of the letter key.
+    Letter('a'),
+    Letter('b'),
+    Letter('c'),
+    Letter('d'),
+    Letter('e'),
+    Letter('f'),
+    Letter('g'),
+    Letter('h'),
+    Letter('i'),
+    Letter('j'),
+    Letter('k'),
+    Letter('l'),
+    Letter('m'),
+    Letter('n'),
+    Letter('o'),
+    Letter('p'),
+    Letter('q'),
+    Letter('r'),
+    Letter('s'),
+    Letter('t'),
+    Letter('u'),
+    Letter('v'),
+    Letter('w'),
+    Letter('x'),
+    Letter('y'),
+    Letter('z'),
 
     // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
     KeyRow{SDLK_1, C('1'), C('!'), NoKey, S(120)},
