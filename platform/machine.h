@@ -31,11 +31,21 @@ struct Machine {
 void AttachMachine(Machine* machine);
 Machine& Pc();
 
-inline Console& Crt() { return Pc().console; }
-inline Keyboard& Keys() { return Pc().keyboard; }
-inline GraphicsDevice& Gfx() { return Pc().graphics; }
-inline OsServices& Dos() { return Pc().os; }
-inline PrinterPort& Lpt() { return Pc().printer; }
+inline Console& Crt() {
+  return Pc().console;
+}
+inline Keyboard& Keys() {
+  return Pc().keyboard;
+}
+inline GraphicsDevice& Gfx() {
+  return Pc().graphics;
+}
+inline OsServices& Dos() {
+  return Pc().os;
+}
+inline PrinterPort& Lpt() {
+  return Pc().printer;
+}
 
 // Ends the program with an exit code from anywhere inside it; RunProgram catches it.
 struct ProgramHalt {

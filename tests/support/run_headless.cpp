@@ -22,8 +22,8 @@ ScratchDir::ScratchDir() {
   std::random_device seed;
   std::mt19937_64 random(seed());
   for (;;) {
-    path_ = fs::temp_directory_path() /
-            ("vektaris-test-" + std::to_string(getpid()) + "-" + std::to_string(random() % 1000000));
+    path_ = fs::temp_directory_path() / ("vektaris-test-" + std::to_string(getpid()) + "-" +
+                                         std::to_string(random() % 1000000));
     if (fs::create_directory(path_)) break;
   }
 }
@@ -146,15 +146,20 @@ IndexedImage ReadIndexedPng(const fs::path& file) {
   result.height = static_cast<int>(png_get_image_height(png, info));
   result.pixels.resize(static_cast<size_t>(result.width) * result.height);
   std::vector<png_bytep> rows(result.height);
-  for (int y = 0; y < result.height; ++y) rows[y] = result.pixels.data() + static_cast<size_t>(y) * result.width;
+  for (int y = 0; y < result.height; ++y)
+    rows[y] = result.pixels.data() + static_cast<size_t>(y) * result.width;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(in);
   return result;
 }
 
-fs::path SourceDir() { return VEKTARIS_SOURCE_DIR; }
-fs::path BuildDir() { return VEKTARIS_BUILD_DIR; }
+fs::path SourceDir() {
+  return VEKTARIS_SOURCE_DIR;
+}
+fs::path BuildDir() {
+  return VEKTARIS_BUILD_DIR;
+}
 
 }  // namespace vtest
 
@@ -184,8 +189,9 @@ void ExpectGolden(const std::string& name, const std::string& actual) {
     const bool has_e = static_cast<bool>(std::getline(e, el));
     if (!has_a && !has_e) break;
     if (!has_a || !has_e || al != el) {
-      ADD_FAILURE() << "differs from golden " << name << " at line " << line << "\n  expected: "
-                    << (has_e ? el : "<end>") << "\n  actual:   " << (has_a ? al : "<end>");
+      ADD_FAILURE() << "differs from golden " << name << " at line " << line
+                    << "\n  expected: " << (has_e ? el : "<end>")
+                    << "\n  actual:   " << (has_a ? al : "<end>");
       return;
     }
     ++line;

@@ -35,8 +35,8 @@ RunResult RunHeadless(const std::filesystem::path& dir, const std::string& scrip
 
 // A snapshot's .screen file, split up.
 struct Screen {
-  std::string mode;                 // "text" or "graphics"
-  std::vector<std::string> rows;    // 25 rows of 80 characters, UTF-8
+  std::string mode;                     // "text" or "graphics"
+  std::vector<std::string> rows;        // 25 rows of 80 characters, UTF-8
   std::vector<std::string> attributes;  // 25 rows of 160 hex digits
   int cursor_column = 0, cursor_row = 0;
   int window[4] = {0, 0, 0, 0};
