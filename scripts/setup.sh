@@ -3,7 +3,7 @@
 # all present. Run as root (or with sudo available) on a fresh Debian machine.
 set -euo pipefail
 
-packages=(cmake g++ make clang libclang-rt-dev libsdl2-dev libpng-dev googletest libgtest-dev
+packages=(cmake g++ make clang clang-format libclang-rt-dev libsdl2-dev libpng-dev googletest libgtest-dev
           libbenchmark-dev xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do

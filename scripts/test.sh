@@ -7,6 +7,13 @@ jobs=$(nproc)
 fuzz_seconds=${VEKTARIS_FUZZ_SECONDS:-30}
 "$root/scripts/setup.sh"
 
+echo "== formatting"
+unformatted=$(cd "$root" && git ls-files '*.cpp' '*.h' | while read -r f; do
+  clang-format --dry-run --Werror "$f" >/dev/null 2>&1 || echo "$f"; done)
+if [ -n "$unformatted" ]; then
+  echo "not formatted with .clang-format:"; echo "$unformatted"; exit 1
+fi
+
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
