@@ -7,14 +7,7 @@ program=$1
 need_tools Xvfb xdotool import convert identify
 start_xvfb
 
-cd "$scratch"
-"$program" >stdout.txt 2>stderr.txt &
-program_pid=$!
-
-window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
-if [ -z "$window" ]; then
-  echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1
-fi
+start_program "$program"
 
 # The colour at the centre of text cell (column, row), with the 640 x 400 text screen
 # scaled into the 4:3 area of a window of width w and height h.
@@ -62,17 +55,5 @@ fi
 
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key alt+k
-for i in $(seq 100); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$program_pid" 2>/dev/null; then
-  echo "FAIL: still running 5 s after Alt+K"; exit 1
-fi
-wait "$program_pid"
-code=$?
-program_pid=""
-if [ $code != 0 ]; then
-  echo "FAIL: exit code $code after Alt+K"; cat stderr.txt; exit 1
-fi
+expect_clean_exit "after Alt+K"
 echo "PASS"

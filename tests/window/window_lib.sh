@@ -40,3 +40,34 @@ start_xvfb() {
 
 # Leak reports from the X and GL libraries are not ours to fix.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Starts the program in the scratch folder and waits for its window; sets program_pid and
+# window.
+start_program() {
+  cd "$scratch" || exit 1
+  "$1" >stdout.txt 2>stderr.txt &
+  program_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
+  if [ -z "$window" ]; then
+    echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1
+  fi
+}
+
+# Waits up to 5 s for the program to end and checks that it ended with exit code 0;
+# `what` says after what, for the message.
+expect_clean_exit() {
+  local what=$1 i code
+  for i in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    echo "FAIL: still running 5 s $what"; exit 1
+  fi
+  wait "$program_pid"
+  code=$?
+  program_pid=""
+  if [ $code != 0 ]; then
+    echo "FAIL: exit code $code $what"; cat stderr.txt; exit 1
+  fi
+}
