@@ -9,6 +9,8 @@
 
 #include "platform/pc_types.h"
 
+namespace app {
+
 namespace form {
 
 inline constexpr int FieldCount = 10;
@@ -127,3 +129,5 @@ inline constexpr std::string_view HelpPrompt = "Stiskni libovolnou klavesu.";
 inline constexpr std::string_view HelpMissing = "Lituji soubor NAPOVEDY nenalezen.";
 
 }  // namespace form
+
+}  // namespace app

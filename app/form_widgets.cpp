@@ -4,6 +4,8 @@
 
 #include "platform/machine.h"
 
+namespace app {
+
 namespace {
 
 // Keeps the text exactly Length characters long, the shape every edit works on.
@@ -180,3 +182,5 @@ void DrawButton(const FormButton& button) {
   crt.SetTextAttr(0x00);
   crt.GotoXY(saved_column, saved_row);
 }
+
+}  // namespace app

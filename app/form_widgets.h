@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace app {
+
 struct FormField {
   std::uint8_t Length = 1;  // characters held and shown
   std::string Text;         // at most Length; padded with blanks once drawn
@@ -50,3 +52,5 @@ void InitButton(int column, int row, std::string_view caption, FormButton& butto
 bool ButtonState(const FormButton& button);
 void ToggleButton(FormButton& button);  // inverts Pressed, then paints
 void DrawButton(const FormButton& button);
+
+}  // namespace app

@@ -4,6 +4,8 @@
 #include "formula/formula.h"
 #include "platform/machine.h"
 
+namespace app {
+
 namespace {
 
 constexpr int ListingPage = 18;  // entries between two pauses of the listing
@@ -29,7 +31,8 @@ bool WriteImage(const std::string& file_name, const FunctionFileImage& image) {
   pc::TextFile file;
   if (!file.Create(file_name)) return false;
   bool ok = true;
-  for (const std::string& line : image.lines) ok = file.WriteLine(RemoveBlanks(line)) && ok;
+  for (const std::string& line : image.lines)
+    ok = file.WriteLine(formula::RemoveBlanks(line)) && ok;
   return file.Close() && ok;
 }
 
@@ -170,3 +173,5 @@ bool LoadFunctionFile(FunctionFileImage& image) {
   file.Close();
   return true;
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace app {
+
 inline constexpr std::size_t FunctionLineLength = 128;
 inline constexpr std::size_t FileNameInputLength = 126;
 
@@ -28,3 +30,5 @@ bool SaveFunctionFile(const FunctionFileImage& image);
 // Fills the ten slots from NAME.fce; false (after a message and a key) when the file
 // does not exist.
 bool LoadFunctionFile(FunctionFileImage& image);
+
+}  // namespace app

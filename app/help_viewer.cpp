@@ -6,6 +6,8 @@
 #include "app/function_files.h"
 #include "platform/machine.h"
 
+namespace app {
+
 namespace {
 
 constexpr int PageLines = 20;
@@ -47,3 +49,5 @@ void ShowHelp() {
   keys.ReadKey();
   crt.Window(1, 1, pc::TextColumns, pc::TextRows);
 }
+
+}  // namespace app

@@ -1,12 +1,14 @@
 #include "app/input_form.h"
 
 #include "app/help_viewer.h"
-#include "app/plot_settings.h"
 #include "app/validation.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
-#include "graph/graph_screen.h"
+#include "graph_screen/graph_screen.h"
+#include "model/plot_settings.h"
 #include "platform/machine.h"
+
+namespace app {
 
 namespace {
 
@@ -34,10 +36,11 @@ void SetUpForm() {
 void DrawGraph() {
   ToggleButton(Button(form::GrafButton));
   ValidateInputs();
-  if (!ErrorFlag) {
-    PlotSettings.Zoom = ButtonState(Button(form::ZoomButton));
-    PlotSettings.Formula = RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField]));
-    RunGraphScreen(PlotSettings.Formula);
+  if (!formula::ErrorFlag) {
+    model::PlotSettings.Zoom = ButtonState(Button(form::ZoomButton));
+    model::PlotSettings.Formula =
+        formula::RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField]));
+    graph::RunGraphScreen(model::PlotSettings.Formula);
   }
   DrawInputForm();
   ToggleButton(Button(form::GrafButton));
@@ -58,7 +61,7 @@ void LoadFields() {
   AskFileName(image.name, form::LoadTitle);
   if (LoadFunctionFile(image)) {
     for (int i = 0; i < form::FieldCount; ++i)
-      SetFieldText(RemoveBlanks(image.lines[i]), InputForm.Fields[i]);
+      SetFieldText(formula::RemoveBlanks(image.lines[i]), InputForm.Fields[i]);
   }
   DrawInputForm();
 }
@@ -76,7 +79,7 @@ void RunCommand(std::uint8_t scan_code) {
       break;
     case pc::scan::AltR:
       ToggleButton(Button(form::RadButton));
-      DegreeMode = ButtonState(Button(form::RadButton));
+      formula::DegreeMode = ButtonState(Button(form::RadButton));
       break;
     case pc::scan::F1:
       ShowHelp();
@@ -151,18 +154,23 @@ void RunInputForm() {
   SetUpForm();
   DrawInputForm();
   bool extended = false;
+  std::uint8_t last_key = 0;  // a character, or the scan code after a 0
   do {
     extended = false;
     // Polls without pause: the host decides how a wait for the next key is spent.
     if (!pc::Keys().KeyPressed()) continue;
-    LastKey = pc::Keys().ReadKey();
-    if (LastKey == 0) {
-      LastKey = pc::Keys().ReadKey();
+    last_key = pc::Keys().ReadKey();
+    if (last_key == 0) {
+      last_key = pc::Keys().ReadKey();
       extended = true;
-      RunCommand(LastKey);
+      // A command's scan code has no editing meaning, so what follows leaves the field as
+      // it is, also after an error box that the command opened and a key closed.
+      RunCommand(last_key);
     }
-    EditField(extended, LastKey, InputForm.Fields[InputForm.CurrentField]);
-    MoveBetweenFields(LastKey);
-  } while (!(extended && LastKey == pc::scan::AltK));
+    EditField(extended, last_key, InputForm.Fields[InputForm.CurrentField]);
+    MoveBetweenFields(last_key);
+  } while (!(extended && last_key == pc::scan::AltK));
   pc::Keys().Delay(LeaveDelay_ms);
 }
+
+}  // namespace app

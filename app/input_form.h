@@ -10,6 +10,8 @@
 #include "app/form_widgets.h"
 #include "app/function_files.h"
 
+namespace app {
+
 struct InputFormRecord {
   std::array<FormField, form::FieldCount> Fields;
   std::array<FormButton, form::ButtonCount> Buttons;
@@ -18,11 +20,6 @@ struct InputFormRecord {
 };
 inline InputFormRecord InputForm;
 
-// The last code the form read: a character, or the scan code after a 0. The error box of
-// validation overwrites it with a code no command or editing key uses.
-inline std::uint8_t LastKey = 0;
-inline constexpr std::uint8_t NeutralKey = 33;
-
 // Sets up fields and buttons, draws the form and runs the key loop until Alt+K.
 void RunInputForm();
 // Paints the whole screen and makes field 0 current.
@@ -30,3 +27,5 @@ void DrawInputForm();
 // `key` and a blank in red on light grey, `text` and three blanks in black on light grey,
 // then the rest of the line in light grey.
 void DrawKeyLegend(std::string_view key, std::string_view text);
+
+}  // namespace app

@@ -3,9 +3,11 @@
 #include "app/form_texts.h"
 #include "app/input_form.h"
 #include "formula/engine_state.h"
-#include "graph/graph_driver.h"
+#include "model/graph_driver.h"
 #include "platform/machine.h"
 #include "render/projection.h"
+
+namespace app {
 
 namespace {
 
@@ -17,18 +19,15 @@ constexpr int SharedPageMode = 1;  // EGA/VGA 640 x 350, 16 colours, two pages
 
 void StartGraphics() {
   pc::GraphicsDevice& gfx = pc::Gfx();
-  int driver = pc::DetectDriver;
-  int mode = 0;
-  GraphDriver = static_cast<std::int16_t>(driver);
-  gfx.DetectGraph(driver, mode);
-  GraphDriver = static_cast<std::int16_t>(driver);
-  GraphMode = static_cast<std::int16_t>(mode);
+  int detected_driver = pc::DetectDriver;
+  int detected_mode = 0;
+  gfx.DetectGraph(detected_driver, detected_mode);
 
   bool started = false;
   for (const char* dir : DriverDirs) {
     // Each try starts from what detection reported.
-    driver = GraphDriver;
-    mode = GraphMode;
+    int driver = detected_driver;
+    int mode = detected_mode;
     gfx.InitGraph(driver, mode, dir);
     if (gfx.GraphResult() == pc::grOk) {
       started = true;
@@ -40,16 +39,16 @@ void StartGraphics() {
     pc::Halt(1);
   }
   // Hercules already has two pages in its default mode.
-  if (GraphDriver != HerculesMono) gfx.SetGraphMode(SharedPageMode);
+  if (!model::Monochrome()) gfx.SetGraphMode(SharedPageMode);
 }
 
 int RunVektaris() {
   pc::Crt().Start();
   pc::Lpt().Open();
-  InitFormulaEngine();
+  formula::InitFormulaEngine();
   StartGraphics();
   // The screen map needs the size of the graphics mode, so graphics is on for this.
-  SetScreenWindow(-192.0, 173.0, 274.0, -176.0);
+  render::SetScreenWindow(-192.0, 173.0, 274.0, -176.0);
   pc::Gfx().RestoreCrtMode();
 
   RunInputForm();
@@ -65,3 +64,5 @@ int RunVektaris() {
   pc::Lpt().Close();
   return 0;
 }
+
+}  // namespace app

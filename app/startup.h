@@ -1,6 +1,8 @@
 // The program itself: start-up, the input form until Alt+K, shutdown.
 #pragma once
 
+namespace app {
+
 // Runs Vektaris on the attached machine (platform/machine.h) and returns its exit code:
 // 0 after a normal end (and after "Malo pameti"), 1 when graphics cannot be started.
 int RunVektaris();
@@ -9,3 +11,5 @@ int RunVektaris();
 // the current folder; mode 1 unless the adapter is Hercules. Without a usable driver it
 // writes its message and ends the program with exit code 1.
 void StartGraphics();
+
+}  // namespace app

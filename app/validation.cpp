@@ -1,31 +1,33 @@
 #include "app/validation.h"
 
 #include "app/input_form.h"
-#include "app/plot_settings.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
-#include "graph/view_axes.h"
+#include "model/plot_settings.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
+
+namespace app {
 
 namespace {
 
 constexpr std::int32_t MinLines = 1, MaxLines = 60;
 
 std::string FieldNumberText(int index) {
-  return RemoveBlanks(FieldText(InputForm.Fields[index]));
+  return formula::RemoveBlanks(FieldText(InputForm.Fields[index]));
 }
 
 // The value is stored before it is tested; a failed conversion stores 0.
-bool ReadRealField(int index, Real& target) {
-  Real value;
-  const bool ok = ParseReal(FieldNumberText(index), value);
-  target = ok ? value : Real();
+bool ReadRealField(int index, formula::Real& target) {
+  formula::Real value;
+  const bool ok = formula::ParseReal(FieldNumberText(index), value);
+  target = ok ? value : formula::Real();
   return ok;
 }
 
 bool ReadLinesField(int index, std::int32_t& target) {
   std::int32_t value = 0;
-  const bool ok = ParseInteger(FieldNumberText(index), value);
+  const bool ok = formula::ParseInteger(FieldNumberText(index), value);
   target = ok ? value : 0;
   return ok && target >= MinLines && target <= MaxLines;
 }
@@ -37,8 +39,8 @@ bool Fail(std::string_view message) {
 
 // Field order; the first bad field ends the check.
 bool Validate() {
-  PlotSettingsRecord& s = PlotSettings;
-  if (!CheckFormulaSyntax(FieldText(InputForm.Fields[form::FormulaField])))
+  model::PlotSettingsRecord& s = model::PlotSettings;
+  if (!formula::CheckFormulaSyntax(FieldText(InputForm.Fields[form::FormulaField])))
     return Fail(form::BadSyntax);
   if (!ReadRealField(1, s.X1)) return Fail(form::BadX1);
   if (!ReadRealField(2, s.X2)) return Fail(form::BadX2);
@@ -49,22 +51,22 @@ bool Validate() {
   if (!ReadLinesField(5, s.NX)) return Fail(form::BadNX);
   if (!ReadLinesField(6, s.NY)) return Fail(form::BadNY);
   if (pc::Dos().MaxAvail() < GridMemoryNeeded(s.NX, s.NY)) return Fail(form::LowMemory);
-  if (!ReadRealField(7, ViewAxes::V.x)) return Fail(form::BadVectorX);
-  if (!ReadRealField(8, ViewAxes::V.y)) return Fail(form::BadVectorY);
-  if (!ReadRealField(9, ViewAxes::V.z)) return Fail(form::BadVectorZ);
+  if (!ReadRealField(7, model::ViewAxes::V.x)) return Fail(form::BadVectorX);
+  if (!ReadRealField(8, model::ViewAxes::V.y)) return Fail(form::BadVectorY);
+  if (!ReadRealField(9, model::ViewAxes::V.z)) return Fail(form::BadVectorZ);
   return true;
 }
 
 }  // namespace
 
 void ValidateInputs() {
-  ErrorFlag = false;
+  formula::ErrorFlag = false;
   Validate();
 }
 
 void ShowInputError(std::string_view message) {
   pc::Console& crt = pc::Crt();
-  ErrorFlag = true;
+  formula::ErrorFlag = true;
   // The form window loses its fields and buttons; title and key rows stay.
   crt.SetTextAttr(0x70);
   crt.ClrScr();
@@ -77,7 +79,7 @@ void ShowInputError(std::string_view message) {
   crt.Write(message);
   crt.GotoXY(10, 6);
   crt.Write(form::PressAnyKey);
-  pc::Keys().ReadKey();
-  // The key that closed the box must not act on the form.
-  LastKey = NeutralKey;
+  pc::Keys().ReadKey();  // closes the box; the form never sees it
 }
+
+}  // namespace app

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace app {
+
 // Largest heap block needed for a grid of nx x ny mesh lines: 19 bytes a grid point and a
 // reserve of 1024 bytes, in signed 32-bit arithmetic as the memory test computes it.
 constexpr std::int32_t GridMemoryNeeded(std::int32_t nx, std::int32_t ny) {
@@ -17,3 +19,5 @@ constexpr std::int32_t GridMemoryNeeded(std::int32_t nx, std::int32_t ny) {
 void ValidateInputs();
 // Shows the error box in the form window, waits for one key and sets ErrorFlag.
 void ShowInputError(std::string_view message);
+
+}  // namespace app

@@ -68,7 +68,7 @@ void BM_AltGToFirstImage(benchmark::State& state, const char* formula) {
     headless::ScriptedPrinter printer(headless::PrinterNone, std::nullopt, std::cerr);
     pc::Machine machine(pc::Adapter::EgaVga, host, printer);
     machine.graphics.SetFallbackDriverDir(drivers);
-    pc::RunProgram(machine, RunVektaris);
+    pc::RunProgram(machine, app::RunVektaris);
     state.SetIterationTime(host.Seconds());
   }
 }

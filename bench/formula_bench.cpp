@@ -46,28 +46,28 @@ void PerPoint(benchmark::State& state) {
 }
 
 void BM_CompileFormula(benchmark::State& state) {
-  CompiledFormula compiled;
+  formula::CompiledFormula compiled;
   for (auto _ : state) {
-    CompileFormula(Formulas[state.range(0)], compiled);
+    formula::CompileFormula(Formulas[state.range(0)], compiled);
     benchmark::DoNotOptimize(compiled.Code.data());
   }
   state.SetLabel(Formulas[state.range(0)]);
 }
 
 void BM_EvaluateGrid(benchmark::State& state) {
-  CompiledFormula compiled;
-  CompileFormula(Formulas[state.range(0)], compiled);
-  InitFormulaEngine();
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(Formulas[state.range(0)], compiled);
+  formula::InitFormulaEngine();
   long double sum = 0;
   for (auto _ : state) {
     for (int i = 0; i < Side; ++i) {
       for (int j = 0; j < Side; ++j) {
         // As the grid computes a point: flag cleared, faults trapped around the call.
-        ErrorFlag = false;
+        formula::ErrorFlag = false;
         try {
-          sum += EvaluateFormula(GridValue(i), GridValue(j), compiled);
-        } catch (const ArithmeticFault&) {
-          ErrorFlag = true;
+          sum += formula::EvaluateFormula(GridValue(i), GridValue(j), compiled);
+        } catch (const formula::ArithmeticFault&) {
+          formula::ErrorFlag = true;
         }
       }
     }
@@ -97,7 +97,7 @@ void BM_RealRound(benchmark::State& state) {
   long double value = 1.2345678901234567L;
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    long double rounded = Real::Round(value);
+    long double rounded = formula::Real::Round(value);
     benchmark::DoNotOptimize(rounded);
   }
 }

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/plot_settings.h"
 #include "formula/formula.h"
-#include "graph/graph_screen.h"
-#include "graph/surface_grid.h"
-#include "graph/view_axes.h"
+#include "graph_screen/graph_screen.h"
+#include "model/plot_settings.h"
+#include "model/surface_grid.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 #include "render/wire_mesh.h"
@@ -51,20 +51,20 @@ struct BenchMachine {
     g.DetectGraph(driver, mode);
     g.InitGraph(driver, mode, "");
     g.SetGraphMode(1);
-    SetScreenWindow(-192, 173, 274, -176);
+    render::SetScreenWindow(-192, 173, 274, -176);
     g.RestoreCrtMode();
   }
 };
 
 void Settings(const std::string& formula) {
-  PlotSettings.Formula = formula;
-  PlotSettings.X1 = -3;
-  PlotSettings.X2 = 3;
-  PlotSettings.Y1 = -3;
-  PlotSettings.Y2 = 3;
-  PlotSettings.NX = 60;
-  PlotSettings.NY = 60;
-  PlotSettings.Zoom = false;
+  model::PlotSettings.Formula = formula;
+  model::PlotSettings.X1 = -3;
+  model::PlotSettings.X2 = 3;
+  model::PlotSettings.Y1 = -3;
+  model::PlotSettings.Y2 = 3;
+  model::PlotSettings.NX = 60;
+  model::PlotSettings.NY = 60;
+  model::PlotSettings.Zoom = false;
 }
 
 const char* const Formulas[] = {"sin(x)*cos(y)", "x^2-y^2", "exp(-x^2-y^2)",
@@ -74,13 +74,13 @@ void BM_ComputeGrid61x61(benchmark::State& state) {
   BenchMachine bench;
   const std::string formula = Formulas[state.range(0)];
   Settings(formula);
-  CompiledFormula compiled;
-  CompileFormula(formula, compiled);
-  SurfaceGrid grid;
-  ClearGrid(grid);
-  AllocateGrid(61, 61, grid);
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(formula, compiled);
+  model::SurfaceGrid grid;
+  model::ClearGrid(grid);
+  model::AllocateGrid(61, 61, grid);
   for (auto _ : state) {
-    ComputeGrid(compiled, grid);
+    model::ComputeGrid(compiled, grid);
     benchmark::ClobberMemory();
   }
   state.SetLabel(formula);
@@ -92,30 +92,30 @@ BENCHMARK(BM_ComputeGrid61x61)->DenseRange(0, 3);
 void BM_RedrawWireMesh61x61(benchmark::State& state) {
   BenchMachine bench;
   Settings("sin(x)*cos(y)");
-  CompiledFormula compiled;
-  CompileFormula(PlotSettings.Formula, compiled);
-  SurfaceGrid grid;
-  ClearGrid(grid);
-  AllocateGrid(61, 61, grid);
-  ComputeGrid(compiled, grid);
-  static ScaledPointArray points;
-  ScaleGrid(grid, points);
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(model::PlotSettings.Formula, compiled);
+  model::SurfaceGrid grid;
+  model::ClearGrid(grid);
+  model::AllocateGrid(61, 61, grid);
+  model::ComputeGrid(compiled, grid);
+  static model::ScaledPointArray points;
+  model::ScaleGrid(grid, points);
   pc::GraphicsDevice& g = pc::Gfx();
   g.SetGraphMode(g.GetGraphMode());
-  ViewAxes::V.x = -1;
-  ViewAxes::V.y = -1;
-  ViewAxes::V.z = -1;
-  SetUpViewAxes(75);
-  SetRotationStep(15);
+  model::ViewAxes::V.x = -1;
+  model::ViewAxes::V.y = -1;
+  model::ViewAxes::V.z = -1;
+  model::SetUpViewAxes(75);
+  model::SetRotationStep(15);
   g.SetViewPort(1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, true);
   int page = 0;
   for (auto _ : state) {
-    RotateAxisPair(ViewAxes::V, ViewAxes::H);
+    model::RotateAxisPair(model::ViewAxes::V, model::ViewAxes::H);
     page = 1 - page;
     g.SetActivePage(page);
     g.ClearViewPort();
     g.SetColor(7);
-    DrawWireMesh(grid, points);
+    render::DrawWireMesh(grid, points);
     g.SetVisualPage(page);
   }
 }
@@ -127,10 +127,10 @@ void BM_GraphScreenToFirstImage(benchmark::State& state) {
   Settings("sin(x)*cos(y)+exp(-(x^2+y^2))/(1+abs(x*y))");
   for (auto _ : state) {
     bench.host.Reset();
-    ViewAxes::V.x = -1;
-    ViewAxes::V.y = -1;
-    ViewAxes::V.z = -1;
-    RunGraphScreen(PlotSettings.Formula);
+    model::ViewAxes::V.x = -1;
+    model::ViewAxes::V.y = -1;
+    model::ViewAxes::V.z = -1;
+    graph::RunGraphScreen(model::PlotSettings.Formula);
   }
 }
 BENCHMARK(BM_GraphScreenToFirstImage)->Unit(benchmark::kMillisecond);

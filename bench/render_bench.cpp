@@ -7,10 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "graph/graph_driver.h"
-#include "graph/graph_screen.h"
-#include "graph/surface_grid.h"
-#include "graph/view_axes.h"
+#include "model/graph_driver.h"
+#include "model/surface_grid.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
 #include "render/filled_surface.h"
 #include "render/printing.h"
@@ -33,7 +32,7 @@ class BusyPrinter final : public pc::PrinterPort {
   void Write(std::string_view) override {}
 };
 
-void SetAxis(ViewAxis& axis, int x, int y, int z) {
+void SetAxis(model::ViewAxis& axis, int x, int y, int z) {
   axis.x = x;
   axis.y = y;
   axis.z = z;
@@ -49,8 +48,8 @@ struct Scene {
   QuietHost host;
   BusyPrinter printer;
   pc::Machine machine{pc::Adapter::EgaVga, host, printer};
-  SurfaceGrid grid;
-  ScaledPointArray points;
+  model::SurfaceGrid grid;
+  model::ScaledPointArray points;
 
   Scene() {
     pc::AttachMachine(&machine);
@@ -62,17 +61,16 @@ struct Scene {
     g.InitGraph(driver, mode, "");
     if (g.GraphResult() != pc::grOk) throw std::runtime_error("no graphics driver");
     g.SetGraphMode(1);
-    GraphDriver = static_cast<std::int16_t>(driver);
-    SetScreenWindow(-192, 173, 274, -176);
+    render::SetScreenWindow(-192, 173, 274, -176);
     g.SetViewPort(1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, true);
 
-    SetAxis(ViewAxes::V, -43, -43, -43);
-    SetAxis(ViewAxes::H, -53, 53, 0);
-    SetAxis(ViewAxes::U, -31, -31, 61);
-    grid.CX = grid.CY = MaxGridSide;
+    SetAxis(model::ViewAxes::V, -43, -43, -43);
+    SetAxis(model::ViewAxes::H, -53, 53, 0);
+    SetAxis(model::ViewAxes::U, -31, -31, 61);
+    grid.CX = grid.CY = model::MaxGridSide;
     const int h = 94;
-    for (int i = 1; i <= MaxGridSide; ++i) {
-      for (int j = 1; j <= MaxGridSide; ++j) {
+    for (int i = 1; i <= model::MaxGridSide; ++i) {
+      for (int j = 1; j <= model::MaxGridSide; ++j) {
         const int x = (i - 31) * h / 30, y = (j - 31) * h / 30;
         points(i, j) = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::int16_t>(x * y / h), true};
@@ -80,8 +78,8 @@ struct Scene {
     }
     for (int e = 0; e < 4; ++e) {
       const std::int16_t a = e == 1 || e == 2 ? h : -h, b = e >= 2 ? h : -h;
-      FrameCorners[2 * e] = {false, a, b, -h};
-      FrameCorners[2 * e + 1] = {false, a, b, h};
+      model::FrameCorners[2 * e] = {false, a, b, -h};
+      model::FrameCorners[2 * e + 1] = {false, a, b, h};
     }
   }
   ~Scene() { pc::AttachMachine(nullptr); }
@@ -93,7 +91,7 @@ void BM_WireMeshRedraw(benchmark::State& state) {
   for (auto _ : state) {
     g.ClearViewPort();
     g.SetColor(7);
-    DrawWireMesh(scene.grid, scene.points);
+    render::DrawWireMesh(scene.grid, scene.points);
   }
 }
 BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
@@ -101,14 +99,12 @@ BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 void BM_FilledRedraw(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;
-  const bool triangles = state.range(0) != 0;
-  FrameSwitch = state.range(1) != 0;
+  const render::FillOptions options{state.range(0) != 0, state.range(1) != 0, false};
   for (auto _ : state) {
     g.ClearViewPort();
     g.SetColor(7);
-    DrawFilledSurface(scene.grid, 94, scene.points, triangles);
+    render::DrawFilledSurface(scene.grid, 94, scene.points, options);
   }
-  FrameSwitch = false;
 }
 BENCHMARK(BM_FilledRedraw)
     ->ArgNames({"triangles", "frame"})
@@ -121,16 +117,14 @@ BENCHMARK(BM_FilledRedraw)
 void BM_PrintGraphToFile(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;
-  FrameSwitch = true;
-  DrawFilledSurface(scene.grid, 94, scene.points, false);
-  FrameSwitch = false;
+  render::DrawFilledSurface(scene.grid, 94, scene.points, {false, true, false});
   const fs::path previous = fs::current_path();
   const fs::path dir = fs::temp_directory_path() / "vektaris-render-bench";
   fs::create_directories(dir);
   fs::current_path(dir);
   for (auto _ : state) {
     g.SetViewPort(0, 0, g.GetMaxX(), g.GetMaxY(), true);
-    PrintGraph(0, 0, g.GetMaxX() - 140, g.GetMaxY());
+    render::PrintGraph(0, 0, g.GetMaxX() - 140, g.GetMaxY(), false);
   }
   fs::current_path(previous);
   fs::remove_all(dir);

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/presenter.h"
+#include "platform/display/presenter.h"
 
 namespace {
 
-using pc::window::Frame;
+using pc::display::Frame;
 
 std::vector<std::uint8_t> TestPage(int width, int height) {
   // A busy picture: every colour, changing along rows and columns.
@@ -27,7 +27,7 @@ void BM_RenderEgaPage(benchmark::State& state) {
   const auto page = TestPage(640, 350);
   Frame frame;
   for (auto _ : state) {
-    pc::window::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+    pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
     benchmark::DoNotOptimize(frame.pixels.data());
   }
 }
@@ -37,7 +37,7 @@ void BM_RenderHerculesPage(benchmark::State& state) {
   const auto page = TestPage(720, 348);
   Frame frame;
   for (auto _ : state) {
-    pc::window::RenderPage(page.data(), 720, 348, pc::Adapter::Hercules, frame);
+    pc::display::RenderPage(page.data(), 720, 348, pc::Adapter::Hercules, frame);
     benchmark::DoNotOptimize(frame.pixels.data());
   }
 }
@@ -51,7 +51,7 @@ void BM_RenderTextScreen(benchmark::State& state) {
                                 pc::TextAttribute(static_cast<std::uint8_t>(row * 16 + column))};
   Frame frame;
   for (auto _ : state) {
-    pc::window::RenderTextScreen(screen, pc::Adapter::EgaVga, {}, frame);
+    pc::display::RenderTextScreen(screen, pc::Adapter::EgaVga, {}, frame);
     benchmark::DoNotOptimize(frame.pixels.data());
   }
 }
@@ -73,7 +73,7 @@ void PresentToSoftwareRenderer(benchmark::State& state, bool copy_to_target) {
   const auto page = TestPage(640, 350);
   Frame frame;
   for (auto _ : state) {
-    pc::window::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+    pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
     SDL_UpdateTexture(texture, nullptr, frame.pixels.data(), frame.width * 4);
     if (copy_to_target) {
       SDL_RenderCopy(renderer, texture, nullptr, nullptr);

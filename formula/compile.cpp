@@ -6,6 +6,8 @@
 #include "formula/number_text.h"
 #include "formula/tables.h"
 
+namespace formula {
+
 namespace {
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr int FirstLiteralSlot = 97;  // "a"
@@ -197,3 +199,5 @@ bool CompileFitsLimits(std::string_view text, CompiledFormula& compiled) {
   ConvertToPostfix(tokens, compiled);
   return literal_count <= LastSlot - FirstLiteralSlot + 1 && compiled.Code.size() <= MaxCodeLength;
 }
+
+}  // namespace formula

@@ -1,6 +1,8 @@
 // The two shared switches of the formula engine.
 #pragma once
 
+namespace formula {
+
 // Set by every domain error of the engine, by the validation error box and by the grid's
 // fault trap; cleared at start-up, by validation and before each grid point. The engine
 // itself never clears it.
@@ -13,3 +15,5 @@ inline void InitFormulaEngine() {
   ErrorFlag = false;
   DegreeMode = false;
 }
+
+}  // namespace formula

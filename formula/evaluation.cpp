@@ -6,6 +6,8 @@
 #include "formula/formula.h"
 #include "formula/tables.h"
 
+namespace formula {
+
 namespace {
 Real DomainError() {
   ErrorFlag = true;
@@ -106,3 +108,5 @@ bool CodeLeavesOneValue(std::string_view code) {
   }
   return depth == 1 && code.size() <= 255;
 }
+
+}  // namespace formula

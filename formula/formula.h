@@ -9,6 +9,8 @@
 #include "formula/engine_state.h"
 #include "formula/real.h"
 
+namespace formula {
+
 // Text operations (normalisation.cpp).
 std::string RemoveBlanks(std::string_view text);            // every blank (32) removed
 std::string UpperCase(std::string_view text);               // a-z to A-Z, nothing else
@@ -43,3 +45,5 @@ Real DegToRad(Real value);
 Real RadToDeg(Real value);
 Real SignOf(Real value);
 Real GuardedLn(Real value);
+
+}  // namespace formula

@@ -3,6 +3,8 @@
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
+namespace formula {
+
 namespace {
 // π to the full 64-bit significand; the functions compute with it in extended precision.
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
@@ -152,3 +154,5 @@ Real ApplyFunction(char letter, Real value) {
       return DomainError();  // never produced by compilation
   }
 }
+
+}  // namespace formula

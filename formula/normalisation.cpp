@@ -4,6 +4,8 @@
 #include "formula/formula.h"
 #include "formula/tables.h"
 
+namespace formula {
+
 namespace {
 constexpr std::string_view Digits = "0123456789";
 constexpr std::string_view Variables = "XY";
@@ -76,3 +78,5 @@ std::string InsertImplicitProducts(std::string_view text) {
   InsertAt(s, "PIY", 2);
   return s;
 }
+
+}  // namespace formula

@@ -9,6 +9,8 @@
 
 #include "formula/real.h"
 
+namespace formula {
+
 namespace {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -108,3 +110,5 @@ std::string FormatReal(Real value, int width, int decimals) {
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;
 }
+
+}  // namespace formula

@@ -5,7 +5,11 @@
 
 #include "formula/real.h"
 
+namespace formula {
+
 // `text` is a well-formed decimal number (optional sign, digits and at most one point with
 // at least one digit, optional exponent). Stores the value correctly rounded to the real
 // type; false when its magnitude is beyond the real type.
 bool DecimalToReal(std::string_view text, Real& value);
+
+}  // namespace formula

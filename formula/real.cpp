@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace formula {
+
 namespace {
 // A rounded result in the 32-bit range or a fault, as an integer store of the coprocessor
 // does; NaN never compares inside the range.
@@ -26,3 +28,5 @@ std::int32_t Trunc32(long double value) {
 std::int32_t Round32(long double value) {
   return CheckedInt32(std::nearbyint(value));
 }
+
+}  // namespace formula

@@ -1,10 +1,10 @@
-// The program's real number: the 6-byte real of a classic PC compiler. One exponent byte
+// The program's real number, a 6-byte floating-point format. One exponent byte
 // (bias 129, 0 for the value 0) and a 40-bit significand with an implicit leading 1, so
 // about 11-12 significant digits and magnitudes from 2^-128 (about 2.9E-39) to just under
 // 2^127 (about 1.7E38).
 //
-// Arithmetic happens in the 80-bit extended type, exactly as the original's coprocessor
-// did: a Real converts to long double implicitly, expressions of Reals are long double,
+// Arithmetic happens in the 80-bit extended type, as on a PC's floating-point unit: a Real
+// converts to long double implicitly, expressions of Reals are long double,
 // and storing a long double into a Real rounds it to the format (to nearest, ties to
 // even). A magnitude below 2^-128 becomes 0; one that the format cannot hold is an
 // arithmetic fault (205), and a NaN an invalid operation (207).
@@ -16,6 +16,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+
+namespace formula {
 
 // An arithmetic fault of the real type, carrying the run-time error number: 200 division
 // by zero, 205 overflow, 206 underflow, 207 invalid operation. The grid computation's
@@ -104,3 +106,5 @@ bool ParseInteger(std::string_view text, std::int32_t& value);
 // Fixed notation with `decimals` digits after the point (no point when 0), rounded
 // correctly, right-aligned in `width` characters (longer when the number needs more).
 std::string FormatReal(Real value, int width, int decimals);
+
+}  // namespace formula

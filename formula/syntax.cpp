@@ -6,6 +6,8 @@
 #include "formula/number_text.h"
 #include "formula/tables.h"
 
+namespace formula {
+
 namespace {
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -109,3 +111,5 @@ bool CheckFormulaSyntax(std::string_view text) {
   CompiledFormula trial;
   return CompileFitsLimits(RemoveBlanks(text), trial);
 }
+
+}  // namespace formula

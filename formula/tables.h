@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace formula {
+
 // Operand names (0 to 2; "P" is the compiled form of "PI"), the 20 function names (3 to
 // 22) and the constant "PI" (23).
 inline constexpr std::array<std::string_view, 24> NameTable = {
@@ -89,3 +91,5 @@ static_assert(NameTable[PiEntry] == "PI");
 static_assert(table_checks::NamesFit());
 static_assert(table_checks::LettersDistinctAndFree());
 static_assert(table_checks::LongerNamesFirst());
+
+}  // namespace formula

@@ -44,17 +44,18 @@ void EmptyScratchFolder() {
 
 int FormOnly() {
   pc::Crt().Start();
-  InitFormulaEngine();
-  RunInputForm();
+  formula::InitFormulaEngine();
+  app::RunInputForm();
   return 0;
 }
 
 void CheckForm() {
-  for (const FormField& field : InputForm.Fields) {
+  for (const app::FormField& field : app::InputForm.Fields) {
     if (field.Text.size() > field.Length) std::abort();
     if (field.Cursor < 1 || field.Cursor > field.Length) std::abort();
   }
-  if (InputForm.CurrentField < 0 || InputForm.CurrentField >= form::FieldCount) std::abort();
+  if (app::InputForm.CurrentField < 0 || app::InputForm.CurrentField >= app::form::FieldCount)
+    std::abort();
 }
 
 }  // namespace

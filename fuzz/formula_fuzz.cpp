@@ -24,32 +24,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool degrees = size > 0 && (data[0] & 1) != 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + (size > 0),
                               size > 0 ? size - 1 : 0);
-  ErrorFlag = false;
-  if (!CheckFormulaSyntax(text)) {
-    Require(!ErrorFlag);
+  formula::ErrorFlag = false;
+  if (!formula::CheckFormulaSyntax(text)) {
+    Require(!formula::ErrorFlag);
     return 0;
   }
-  static CompiledFormula compiled;
-  CompileFormula(RemoveBlanks(text), compiled);
+  static formula::CompiledFormula compiled;
+  formula::CompileFormula(formula::RemoveBlanks(text), compiled);
   Require(compiled.Code.size() <= 255);
-  Require(CodeLeavesOneValue(compiled.Code));
+  Require(formula::CodeLeavesOneValue(compiled.Code));
 
-  DegreeMode = degrees;
+  formula::DegreeMode = degrees;
   const long double points[][2] = {
       {0, 0}, {1, -1}, {-2.5L, 0.5L}, {1e10L, -1e-10L}, {-1.7e38L, 3e-39L}};
   for (const auto& point : points) {
-    ErrorFlag = false;
+    formula::ErrorFlag = false;
     try {
-      const Real value = EvaluateFormula(point[0], point[1], compiled);
+      const formula::Real value = formula::EvaluateFormula(point[0], point[1], compiled);
       // A stored value is always a real: finite, inside the range or 0.
       const long double v = value;
       Require(v == 0 || (std::abs(v) >= 0x1p-128L && std::abs(v) < 0x1p127L));
-    } catch (const ArithmeticFault& fault) {
-      Require(fault.code == FaultOverflow || fault.code == FaultInvalidOperation ||
-              fault.code == FaultDivisionByZero);
+    } catch (const formula::ArithmeticFault& fault) {
+      Require(fault.code == formula::FaultOverflow ||
+              fault.code == formula::FaultInvalidOperation ||
+              fault.code == formula::FaultDivisionByZero);
     }
   }
-  DegreeMode = false;
-  ErrorFlag = false;
+  formula::DegreeMode = false;
+  formula::ErrorFlag = false;
   return 0;
 }

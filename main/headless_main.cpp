@@ -1,7 +1,7 @@
 // vektaris-headless: the program on the in-memory PC, driven by a key script.
 #include "app/startup.h"
-#include "platform/headless/driver.h"
+#include "main/headless_driver.h"
 
 int main(int argc, char** argv) {
-  return HeadlessMain(argc, argv, RunVektaris);
+  return HeadlessMain(argc, argv, app::RunVektaris);
 }

@@ -23,7 +23,7 @@ int main() {
   machine.graphics.SetFallbackDriverDir(pc::window::DriverDirBesideExecutable());
   host.Attach(machine);
 
-  const int exit_code = pc::RunProgram(machine, RunVektaris);
+  const int exit_code = pc::RunProgram(machine, app::RunVektaris);
   // The window closes with the program; a failure message it left on the text screen
   // is repeated on standard output.
   if (exit_code != 0) pc::window::EchoTextScreen(machine.screen, stdout);

@@ -154,7 +154,7 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view path) {
   }
   const GraphicsModeInfo chosen = *info;
   modes_ = std::move(load.modes);
-  driver_loaded_ = true;
+  driver_ = want_driver;
   driver = want_driver;
   mode = want_mode;
   EnterMode(chosen);
@@ -199,7 +199,7 @@ void GraphicsDevice::ShowChanged() {
 
 void GraphicsDevice::SetGraphMode(int mode) {
   if (trace_) TraceCall(*trace_, "SetGraphMode", {mode});
-  if (!driver_loaded_) {
+  if (driver_ == 0) {
     result_ = grNoInitGraph;
     return;
   }
@@ -220,7 +220,7 @@ void GraphicsDevice::RestoreCrtMode() {
 void GraphicsDevice::CloseGraph() {
   if (trace_) TraceCall(*trace_, "CloseGraph", {});
   graphics_shown_ = false;
-  driver_loaded_ = false;
+  driver_ = 0;
   modes_.clear();
   pages_.clear();
   pages_.shrink_to_fit();

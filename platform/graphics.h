@@ -72,6 +72,8 @@ class GraphicsDevice {
   int GraphResult();            // the last result, then reset to grOk
   void SetGraphMode(int mode);  // clears the pages, resets viewport, colours, styles, position
   int GetGraphMode() const { return mode_; }
+  // The driver InitGraph loaded (EgaVgaDriver or HerculesDriver), 0 before and after.
+  int GetDriver() const { return driver_; }
   void RestoreCrtMode();  // back to text mode; the driver stays loaded
   void CloseGraph();      // back to text mode and the driver released
 
@@ -135,7 +137,7 @@ class GraphicsDevice {
   std::filesystem::path fallback_dir_;
   class Host* host_ = nullptr;
   int result_ = grOk;
-  bool driver_loaded_ = false;
+  int driver_ = 0;                       // the loaded driver's number, 0 when none is loaded
   std::vector<GraphicsModeInfo> modes_;  // of the loaded driver
   int mode_ = 0;
   bool graphics_shown_ = false;

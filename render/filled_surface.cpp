@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "formula/real.h"
-#include "graph/graph_driver.h"
-#include "graph/graph_screen.h"
-#include "graph/view_axes.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
 #include "render/frame.h"
 #include "render/projection.h"
+
+namespace render {
 
 namespace {
 
@@ -50,7 +50,7 @@ struct Vec {
   std::int64_t x, y, z;
 };
 
-Vec Minus(const ScaledPoint& a, const ScaledPoint& b) {
+Vec Minus(const model::ScaledPoint& a, const model::ScaledPoint& b) {
   return {std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y, std::int64_t{a.z} - b.z};
 }
 
@@ -58,18 +58,19 @@ Vec Minus(const ScaledPoint& a, const ScaledPoint& b) {
 const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styles) {
   Vec n{d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z, d1.x * d2.y - d1.y * d2.x};
   if (n.z < 0) n = {-n.x, -n.y, -n.z};  // the normal points upwards; a vertical one stays
-  const ViewAxis& v = ViewAxes::V;
+  const model::ViewAxis& v = model::ViewAxes::V;
   const std::int64_t s = v.ix * n.x + v.iy * n.y + v.iz * n.z;
   return s > 0 ? styles.underside : styles.upper;
 }
 
 struct Cell {
-  std::array<ScaledPoint, 4> r;    // model corners 1..4 (copies)
-  std::array<pc::PointType, 4> p;  // the valid screen corners in corner order
-  int n = 0;                       // how many of them
+  std::array<model::ScaledPoint, 4> r;  // model corners 1..4 (copies)
+  std::array<pc::PointType, 4> p;       // the valid screen corners in corner order
+  int n = 0;                            // how many of them
 };
 
-Cell CollectCell(int i, int j, const ScaledPointArray& points, const ScreenPointTable& table) {
+Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
+                 const ScreenPointTable& table) {
   static constexpr int di[4] = {0, 1, 1, 0};
   static constexpr int dj[4] = {0, 0, 1, 1};
   Cell cell;
@@ -122,18 +123,19 @@ void FillCellAsTriangles(Cell& cell, const FillStyles& styles) {
 
 }  // namespace
 
-int NearCorner(int h) {
-  const ViewAxis& v = ViewAxes::V;
+int NearCorner(int half_span) {
+  const model::ViewAxis& v = model::ViewAxes::V;
   // Without a direction (or without a length) no corner is nearer than another.
   if ((v.x == 0 && v.y == 0 && v.z == 0) || v.len == 0) return 1;
   try {
     // E: the point 800 units along the view direction; the plane through it perpendicular
     // to V lies in front of the whole scene, so the smallest distance from it is nearest.
-    ViewAxis e = v;
-    ScaleAxis(e, 800.0L);
-    const Real d = -(v.x * e.x + v.y * e.y + v.z * e.z);
+    model::ViewAxis e = v;
+    model::ScaleAxis(e, 800.0L);
+    const formula::Real d = -(v.x * e.x + v.y * e.y + v.z * e.z);
+    const int h = half_span;
     const std::array<std::array<int, 2>, 4> corners{{{-h, -h}, {h, -h}, {h, h}, {-h, h}}};
-    std::array<Real, 4> value;
+    std::array<formula::Real, 4> value;
     for (int c = 0; c < 4; ++c) {
       value[c] = (v.x * corners[c][0] + v.y * corners[c][1] + d) / v.len;
     }
@@ -142,23 +144,23 @@ int NearCorner(int h) {
       if (value[m] < value[k]) k = m;  // on equal values the lower number stays
     }
     return k + 1;
-  } catch (const ArithmeticFault&) {
+  } catch (const formula::ArithmeticFault&) {
     return 1;  // a view vector too extreme for the reals: draw in the default order
   }
 }
 
-void DrawFilledSurface(const SurfaceGrid& grid, int h, const ScaledPointArray& points,
-                       bool triangle_mode) {
-  const int a = std::clamp<int>(GridCountX(grid), 0, MaxGridSide);
-  const int b = std::clamp<int>(GridCountY(grid), 0, MaxGridSide);
+void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
+                       const model::ScaledPointArray& points, const FillOptions& options) {
+  const int a = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
+  const int b = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
   ScreenPointTable table;
   BuildScreenPointTable(a, b, points, table);
 
   pc::Gfx().SetColor(OutlineColour);
-  const FillStyles& styles = GraphDriver == HerculesMono ? HerculesStyles : ColourStyles;
-  const int k = NearCorner(h);
+  const FillStyles& styles = options.monochrome ? HerculesStyles : ColourStyles;
+  const int k = NearCorner(half_span);
 
-  if (FrameSwitch) DrawFrameFaces(k, false);
+  if (options.frame) DrawFrameFaces(k, false);
 
   const CellOrder order = CellOrders[k];
   for (int step_i = 1; step_i <= a - 1; ++step_i) {
@@ -167,7 +169,7 @@ void DrawFilledSurface(const SurfaceGrid& grid, int h, const ScaledPointArray& p
       const int j = order.j_down ? b - step_j : step_j;
       Cell cell = CollectCell(i, j, points, table);
       if (cell.n < 3) continue;  // nothing to fill; what lies behind stays visible
-      if (triangle_mode) {
+      if (options.triangles) {
         FillCellAsTriangles(cell, styles);
       } else {
         FillCellAsQuad(cell, styles);
@@ -175,5 +177,7 @@ void DrawFilledSurface(const SurfaceGrid& grid, int h, const ScaledPointArray& p
     }
   }
 
-  if (FrameSwitch) DrawFrameFaces(k, true);
+  if (options.frame) DrawFrameFaces(k, true);
 }
+
+}  // namespace render

@@ -1,10 +1,21 @@
 #pragma once
 
-#include "graph/surface_grid.h"
+#include "model/surface_grid.h"
 
-// The surface as shaded cells in painter's order from the corner opposite the viewer,
-// with the bounding frame's back and front halves when FrameSwitch is on.
-void DrawFilledSurface(const SurfaceGrid& grid, int h, const ScaledPointArray& points,
-                       bool triangle_mode);
+namespace render {
+
+// How the graph screen wants the surface filled.
+struct FillOptions {
+  bool triangles = false;   // each cell as two triangles rather than one quadrilateral
+  bool frame = false;       // the bounding frame's back half first, its front half last
+  bool monochrome = false;  // the Hercules styles: black and a dot pattern
+};
+
+// The surface as shaded cells in painter's order from the corner opposite the viewer.
+// `half_span` is the model's HalfSpan: the base corners lie at (±half_span, ±half_span).
+void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
+                       const model::ScaledPointArray& points, const FillOptions& options);
 // The base corner (1..4) nearest to the viewer.
-int NearCorner(int h);
+int NearCorner(int half_span);
+
+}  // namespace render

@@ -1,22 +1,24 @@
 #include "render/frame.h"
 
-#include "graph/surface_grid.h"
+#include "model/surface_grid.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 
+namespace render {
+
 namespace {
 
-const IntPoint& Bottom(int edge) {
-  return FrameCorners[2 * (edge - 1)];
+const model::IntPoint& Bottom(int edge) {
+  return model::FrameCorners[2 * (edge - 1)];
 }
-const IntPoint& Top(int edge) {
-  return FrameCorners[2 * (edge - 1) + 1];
+const model::IntPoint& Top(int edge) {
+  return model::FrameCorners[2 * (edge - 1) + 1];
 }
 
-int PixelX(const IntPoint& p) {
+int PixelX(const model::IntPoint& p) {
   return MapX(ProjectH(ProjectToViewPlane(p)));
 }
-int PixelY(const IntPoint& p) {
+int PixelY(const model::IntPoint& p) {
   return MapY(ProjectV(ProjectToViewPlane(p)));
 }
 
@@ -36,11 +38,13 @@ void DrawFrameFaces(int corner, bool front) {
   const int next = corner == 4 ? 1 : corner + 1;
 
   // One path: the face towards prev and the face towards next, sharing the edge e0.
-  const IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
-                            &Bottom(next), &Top(next), &Top(e0)};
+  const model::IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
+                                   &Bottom(next), &Top(next), &Top(e0)};
   g.MoveTo(PixelX(Bottom(e0)), PixelY(Bottom(e0)));
-  for (const IntPoint* p : path) g.LineTo(PixelX(*p), PixelY(*p));
+  for (const model::IntPoint* p : path) g.LineTo(PixelX(*p), PixelY(*p));
 
   g.SetColor(colour);
   g.SetLineStyle(pc::SolidLn, 0, pc::NormWidth);
 }
+
+}  // namespace render

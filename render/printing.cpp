@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/graph_driver.h"
 #include "platform/machine.h"
+
+namespace render {
 
 namespace {
 
@@ -35,8 +36,8 @@ constexpr std::string_view LineEnd = "\r\n";
 constexpr std::array<bool, 16> ColourInk{false, false, false, false, true, false, false, true,
                                          false, false, false, false, true, true,  true,  true};
 
-bool IsInk(int colour) {
-  if (GraphDriver == HerculesMono) return colour != 0;
+bool IsInk(int colour, bool monochrome) {
+  if (monochrome) return colour != 0;
   return colour >= 0 && colour < 16 && ColourInk[colour];
 }
 
@@ -81,14 +82,15 @@ struct BandBuffers {
   }
 };
 
-void SampleBand(int band, int y1, int y2, BandBuffers& buffers) {
+void SampleBand(int band, int y1, int y2, bool monochrome, BandBuffers& buffers) {
   const pc::GraphicsDevice& g = pc::Gfx();
   std::fill(buffers.column.begin(), buffers.column.end(), 0);
   for (int r = y2; r >= y1; --r) {
     if (r < 0 || r >= ColumnBufferBytes) continue;
     std::uint8_t byte = 0;
     for (int b = 0; b < 8; ++b) {
-      if (IsInk(g.GetPixel(8 * band + 7 - b, r))) byte |= static_cast<std::uint8_t>(1u << b);
+      if (IsInk(g.GetPixel(8 * band + 7 - b, r), monochrome))
+        byte |= static_cast<std::uint8_t>(1u << b);
     }
     buffers.column[r] = byte;
   }
@@ -122,7 +124,7 @@ bool PrinterReady() {
   return false;
 }
 
-void PrintGraph(int x1, int y1, int x2, int y2) {
+void PrintGraph(int x1, int y1, int x2, int y2, bool monochrome) {
   const bool to_printer = PrinterReady();
   if (pc::Dos().MaxAvail() < MinimumHeap) return;
 
@@ -143,9 +145,11 @@ void PrintGraph(int x1, int y1, int x2, int y2) {
   const char header[] = {Esc, '@', '\r', '\n', Esc, 'A', 8, '\r', '\n'};
   out.Write(std::string_view(header, sizeof header));
   for (int band = 0; band <= x2 / 8; ++band) {
-    SampleBand(band, y1, y2, buffers);
+    SampleBand(band, y1, y2, monochrome, buffers);
     SendBand(max_y, buffers, out);
   }
   const char trailer[] = {Esc, 0x0C, '\r', '\n'};
   out.Write(std::string_view(trailer, sizeof trailer));
 }
+
+}  // namespace render

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <limits>
 
-#include "graph/view_axes.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
+
+namespace render {
 
 namespace {
 
@@ -27,19 +29,19 @@ double RoundHalfEven(double v) {
 // The products of the projection are formed in 32 bits: for every point inside the
 // bounding frame they equal the 16-bit results exactly, and a point outside it cannot make
 // them wrap.
-IntPoint Project(std::int32_t x, std::int32_t y, std::int32_t z) {
-  const ViewAxis& v = ViewAxes::V;
+model::IntPoint Project(std::int32_t x, std::int32_t y, std::int32_t z) {
+  const model::ViewAxis& v = model::ViewAxes::V;
   const std::int32_t d = v.ix * x + v.iy * y + v.iz * z;
   const std::int32_t divisor = static_cast<std::int32_t>(v.ilen) * v.ilen;
   const std::int32_t t = divisor != 0 ? -d / divisor : 0;  // truncates toward zero
-  IntPoint out;
+  model::IntPoint out;
   out.x = static_cast<std::int16_t>(x + t * v.ix);
   out.y = static_cast<std::int16_t>(y + t * v.iy);
   out.z = static_cast<std::int16_t>(z + t * v.iz);
   return out;
 }
 
-std::int16_t AlongAxis(const ViewAxis& axis, const IntPoint& p) {
+std::int16_t AlongAxis(const model::ViewAxis& axis, const model::IntPoint& p) {
   if (axis.ilen == 0) return 0;
   const std::int32_t dot = axis.ix * p.x + axis.iy * p.y + axis.iz * p.z;
   return static_cast<std::int16_t>(dot / axis.ilen);
@@ -70,30 +72,33 @@ std::int16_t MapY(double v) {
   return ToPixel(ScreenMap.yAscending ? r : (pc::Gfx().GetMaxY() - 10) - r);
 }
 
-IntPoint ProjectToViewPlane(const IntPoint& p) {
+model::IntPoint ProjectToViewPlane(const model::IntPoint& p) {
   return Project(p.x, p.y, p.z);
 }
-IntPoint ProjectToViewPlane(const ScaledPoint& p) {
+model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p) {
   return Project(p.x, p.y, p.z);
 }
 
-std::int16_t ProjectH(const IntPoint& p) {
-  return AlongAxis(ViewAxes::H, p);
+std::int16_t ProjectH(const model::IntPoint& p) {
+  return AlongAxis(model::ViewAxes::H, p);
 }
-std::int16_t ProjectV(const IntPoint& p) {
-  return AlongAxis(ViewAxes::U, p);
+std::int16_t ProjectV(const model::IntPoint& p) {
+  return AlongAxis(model::ViewAxes::U, p);
 }
 
-void BuildScreenPointTable(int a, int b, const ScaledPointArray& points, ScreenPointTable& table) {
+void BuildScreenPointTable(int a, int b, const model::ScaledPointArray& points,
+                           ScreenPointTable& table) {
   for (int i = 1; i <= a; ++i) {
     for (int j = 1; j <= b; ++j) {
-      const ScaledPoint& s = points(i, j);
+      const model::ScaledPoint& s = points(i, j);
       ScreenPoint& e = table(i, j);
       e.valid = s.valid;
       if (!s.valid) continue;  // the pixel fields of an invalid point are never read
-      const IntPoint q = ProjectToViewPlane(s);
+      const model::IntPoint q = ProjectToViewPlane(s);
       e.x = MapX(ProjectH(q));
       e.y = MapY(ProjectV(q));
     }
   }
 }
+
+}  // namespace render

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 
-#include "graph/surface_grid.h"
+#include "model/surface_grid.h"
+
+namespace render {
 
 struct ScreenMapRecord {
   double worldWidth = 0, offsetX = 0, scaleX = 0;
@@ -23,7 +25,7 @@ struct ScreenPoint {
 
 // [1..61][1..61] like the ScaledPointArray; built by each drawing for itself.
 struct ScreenPointTable {
-  std::array<std::array<ScreenPoint, MaxGridSide + 1>, MaxGridSide + 1> entries;
+  std::array<std::array<ScreenPoint, model::MaxGridSide + 1>, model::MaxGridSide + 1> entries;
   ScreenPoint& operator()(int i, int j) { return entries[i][j]; }
   const ScreenPoint& operator()(int i, int j) const { return entries[i][j]; }
 };
@@ -33,10 +35,13 @@ void SetScreenWindow(double left, double top, double right, double bottom);
 std::int16_t MapX(double v);
 std::int16_t MapY(double v);
 
-IntPoint ProjectToViewPlane(const IntPoint& p);
-IntPoint ProjectToViewPlane(const ScaledPoint& p);
-std::int16_t ProjectH(const IntPoint& p);
-std::int16_t ProjectV(const IntPoint& p);
+model::IntPoint ProjectToViewPlane(const model::IntPoint& p);
+model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p);
+std::int16_t ProjectH(const model::IntPoint& p);
+std::int16_t ProjectV(const model::IntPoint& p);
 
 // Entries i <= a, j <= b; invalid points get valid = false and keep their pixel fields.
-void BuildScreenPointTable(int a, int b, const ScaledPointArray& points, ScreenPointTable& table);
+void BuildScreenPointTable(int a, int b, const model::ScaledPointArray& points,
+                           ScreenPointTable& table);
+
+}  // namespace render

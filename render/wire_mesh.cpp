@@ -5,6 +5,8 @@
 #include "platform/machine.h"
 #include "render/projection.h"
 
+namespace render {
+
 namespace {
 
 // The pen of one drawing: a valid point after an invalid one, or the first point of a
@@ -28,11 +30,11 @@ struct Pen {
 
 }  // namespace
 
-void DrawWireMesh(const SurfaceGrid& grid, const ScaledPointArray& points) {
+void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray& points) {
   // The counts come from a grid of at most 61 x 61 points; anything else is kept inside the
   // tables rather than read past them.
-  const int a = std::clamp<int>(GridCountX(grid), 0, MaxGridSide);
-  const int b = std::clamp<int>(GridCountY(grid), 0, MaxGridSide);
+  const int a = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
+  const int b = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
   ScreenPointTable table;
   BuildScreenPointTable(a, b, points, table);
 
@@ -44,3 +46,5 @@ void DrawWireMesh(const SurfaceGrid& grid, const ScaledPointArray& points) {
     for (int i = 1; i <= a; ++i) pen.Visit(table(i, j), i == 1);
   }
 }
+
+}  // namespace render

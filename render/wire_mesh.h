@@ -1,7 +1,11 @@
 #pragma once
 
-#include "graph/surface_grid.h"
+#include "model/surface_grid.h"
+
+namespace render {
 
 // Lines of constant x, then of constant y, through the valid points; an invalid point
 // breaks the line. Current colour and line style; MoveTo and LineTo only.
-void DrawWireMesh(const SurfaceGrid& grid, const ScaledPointArray& points);
+void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray& points);
+
+}  // namespace render

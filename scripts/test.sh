@@ -14,12 +14,16 @@ if [ -n "$unformatted" ]; then
   echo "not formatted with .clang-format:"; echo "$unformatted"; exit 1
 fi
 
+echo "== layers"
+"$root/tools/check-layers.sh"
+
 echo "== normal build"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON
+"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON \
+  -DVEKTARIS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/presenter.h"
+#include "platform/display/screenshot.h"
 #include "platform/headless/snapshot.h"
-#include "platform/sdl/presenter.h"
-#include "platform/sdl/screenshot.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  pc::window::Frame frame;
-  pc::window::RenderTextScreen(screen, pc::Adapter::EgaVga, {true, false}, frame);
+  pc::display::Frame frame;
+  pc::display::RenderTextScreen(screen, pc::Adapter::EgaVga, {true, false}, frame);
   std::remove(argv[2]);
-  if (!pc::window::WritePng(argv[2], frame)) return Fail(std::string("cannot write ") + argv[2]);
+  if (!pc::display::WritePng(argv[2], frame)) return Fail(std::string("cannot write ") + argv[2]);
   return 0;
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/display/screenshot.h"
 #include "platform/sdl/key_table.h"
-#include "platform/sdl/screenshot.h"
 
 namespace pc::window {
 
@@ -156,27 +156,28 @@ WindowHost::View WindowHost::CurrentView(std::uint64_t now_ms) const {
   } else {
     view.generation = machine_->screen.Generation();
     view.cursor_visible = BlinkVisible(now_ms);
-    view.blink_visible = !HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
+    view.blink_visible = !display::HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
   }
   view.message = std::string(message_.Current(now_ms));
   return view;
 }
 
-void WindowHost::RenderView(const View& view, bool with_message, Frame& frame) const {
+void WindowHost::RenderView(const View& view, bool with_message, display::Frame& frame) const {
   const GraphicsDevice& graphics = machine_->graphics;
   const Adapter adapter = graphics.GetAdapter();
   if (view.graphics) {
     const std::uint8_t* pixels = graphics.PagePixels(view.visual_page);
     if (pixels != nullptr) {
-      RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
+      display::RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
     } else {
       frame.Resize(graphics.Width(), graphics.Height());
-      std::fill(frame.pixels.begin(), frame.pixels.end(), kPalette[Black]);
+      std::fill(frame.pixels.begin(), frame.pixels.end(), display::kPalette[Black]);
     }
   } else {
-    RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible}, frame);
+    display::RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
+                              frame);
   }
-  if (with_message && !view.message.empty()) DrawOverlayLine(view.message, adapter, frame);
+  if (with_message && !view.message.empty()) display::DrawOverlayLine(view.message, adapter, frame);
 }
 
 bool WindowHost::PresentIfChanged() {
@@ -350,11 +351,12 @@ void WindowHost::SaveScreen() {
   View view = CurrentView(NowMs());
   view.blink_visible = true;
   view.cursor_visible = true;
-  Frame shot;
+  display::Frame shot;
   RenderView(view, false, shot);
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
-  const std::optional<std::string> name = error ? std::nullopt : SaveScreenshot(folder, shot);
+  const std::optional<std::string> name =
+      error ? std::nullopt : display::SaveScreenshot(folder, shot);
   message_.Show(name ? "Obrazovka ulozena do " + *name : "Obrazovku nelze ulozit", NowMs());
   PresentIfChanged();
 }

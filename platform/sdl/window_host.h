@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/presenter.h"
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/sdl/message_line.h"
-#include "platform/sdl/presenter.h"
 
 namespace pc::window {
 
@@ -64,7 +64,7 @@ class WindowHost final : public Host {
   };
 
   View CurrentView(std::uint64_t now_ms) const;
-  void RenderView(const View& view, bool with_message, Frame& frame) const;
+  void RenderView(const View& view, bool with_message, display::Frame& frame) const;
   bool PresentIfChanged();
   void Present();
   void PaceToRefresh();
@@ -92,7 +92,7 @@ class WindowHost final : public Host {
   std::uint64_t flips_ = 0;
 
   Machine* machine_ = nullptr;
-  Frame frame_;
+  display::Frame frame_;
   View shown_;
   bool shown_valid_ = false;             // false: draw again at the next chance
   std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test

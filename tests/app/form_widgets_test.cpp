@@ -8,6 +8,8 @@
 
 #include "tests/app/app_test_support.h"
 
+namespace app {
+
 namespace {
 
 using pc::KeyCode;
@@ -207,3 +209,5 @@ TEST(Buttons, FacesAndShadowsOfBothStates) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -13,6 +13,8 @@
 
 #include "tests/app/app_test_support.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -324,3 +326,5 @@ TEST(FunctionFiles, SaveWithoutBackupAndAnEmptyName) {
 }
 
 }  // namespace
+
+}  // namespace app

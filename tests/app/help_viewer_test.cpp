@@ -6,6 +6,8 @@
 
 #include "tests/app/app_test_support.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,3 +140,5 @@ TEST(Help, HelpFileOfTheProjectFitsTheScreen) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -9,6 +9,8 @@
 #include "app/input_form.h"
 #include "tests/app/app_test_support.h"
 
+namespace app {
+
 namespace {
 
 using apptest::Snap;
@@ -212,3 +214,5 @@ TEST(InputForm, WaitsAfterSavingAndWhenLeaving) {
 }
 
 }  // namespace
+
+}  // namespace app

@@ -12,6 +12,8 @@
 #include "render/projection.h"
 #include "tests/app/app_test_support.h"
 
+namespace app {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,7 +99,7 @@ TEST(Startup, ScreenMapFollowsTheChosenMode) {
   };
   for (const Case c :
        {Case{pc::Adapter::EgaVga, 639, 349}, Case{pc::Adapter::Hercules, 719, 347}}) {
-    ScreenMap = {};
+    render::ScreenMap = {};
     vtest::FakeHost host;
     vtest::RecordingPrinter printer;
     pc::Machine machine(c.adapter, host, printer);
@@ -105,15 +107,17 @@ TEST(Startup, ScreenMapFollowsTheChosenMode) {
     host.SetKeys({pc::KeyCode::Scan(pc::scan::AltK)});
     EXPECT_EQ(pc::RunProgram(machine, RunVektaris), 0);
     pc::AttachMachine(nullptr);
-    EXPECT_DOUBLE_EQ(ScreenMap.worldWidth, 466) << c.max_x;
-    EXPECT_DOUBLE_EQ(ScreenMap.worldHeight, 349) << c.max_x;
-    EXPECT_NEAR(ScreenMap.scaleX, (c.max_x + 1) / 466, 1e-9) << c.max_x;
-    EXPECT_NEAR(ScreenMap.scaleY, (c.max_y + 1 - 10) / 349, 1e-9) << c.max_x;
-    EXPECT_DOUBLE_EQ(ScreenMap.offsetX, 192) << c.max_x;
-    EXPECT_DOUBLE_EQ(ScreenMap.offsetY, 176) << c.max_x;
-    EXPECT_TRUE(ScreenMap.xAscending);
-    EXPECT_FALSE(ScreenMap.yAscending);
+    EXPECT_DOUBLE_EQ(render::ScreenMap.worldWidth, 466) << c.max_x;
+    EXPECT_DOUBLE_EQ(render::ScreenMap.worldHeight, 349) << c.max_x;
+    EXPECT_NEAR(render::ScreenMap.scaleX, (c.max_x + 1) / 466, 1e-9) << c.max_x;
+    EXPECT_NEAR(render::ScreenMap.scaleY, (c.max_y + 1 - 10) / 349, 1e-9) << c.max_x;
+    EXPECT_DOUBLE_EQ(render::ScreenMap.offsetX, 192) << c.max_x;
+    EXPECT_DOUBLE_EQ(render::ScreenMap.offsetY, 176) << c.max_x;
+    EXPECT_TRUE(render::ScreenMap.xAscending);
+    EXPECT_FALSE(render::ScreenMap.yAscending);
   }
 }
 
 }  // namespace
+
+}  // namespace app

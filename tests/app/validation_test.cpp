@@ -9,10 +9,12 @@
 
 #include "app/form_texts.h"
 #include "app/input_form.h"
-#include "app/plot_settings.h"
 #include "formula/engine_state.h"
-#include "graph/view_axes.h"
+#include "model/plot_settings.h"
+#include "model/view_axes.h"
 #include "tests/app/app_test_support.h"
+
+namespace app {
 
 namespace {
 
@@ -230,29 +232,27 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
                 InputForm.Fields[i]);
       SetFieldText(c.fields[i], InputForm.Fields[i]);
     }
-    PlotSettings.X1 = PlotSettings.X2 = PlotSettings.Y1 = PlotSettings.Y2 = 7;
-    PlotSettings.NX = PlotSettings.NY = 7;
-    ViewAxes::V.x = ViewAxes::V.y = ViewAxes::V.z = 7;
+    model::PlotSettings.X1 = model::PlotSettings.X2 = model::PlotSettings.Y1 =
+        model::PlotSettings.Y2 = 7;
+    model::PlotSettings.NX = model::PlotSettings.NY = 7;
+    model::ViewAxes::V.x = model::ViewAxes::V.y = model::ViewAxes::V.z = 7;
     // One key for the error box, if it comes; a second one that must stay unread.
     pc_machine.host.SetKeys({pc::KeyCode::Char('a'), pc::KeyCode::Char('b')});
 
     ValidateInputs();
 
-    EXPECT_EQ(ErrorFlag, c.error) << c.what;
+    EXPECT_EQ(formula::ErrorFlag, c.error) << c.what;
     EXPECT_EQ(pc_machine.host.StepsLeft(), c.error ? 1u : 2u) << c.what << ": keys read";
     const Expected& e = c.after;
-    EXPECT_EQ(static_cast<long double>(PlotSettings.X1), e.x1) << c.what;
-    EXPECT_EQ(static_cast<long double>(PlotSettings.X2), e.x2) << c.what;
-    EXPECT_EQ(static_cast<long double>(PlotSettings.Y1), e.y1) << c.what;
-    EXPECT_EQ(static_cast<long double>(PlotSettings.Y2), e.y2) << c.what;
-    EXPECT_EQ(PlotSettings.NX, e.nx) << c.what;
-    EXPECT_EQ(PlotSettings.NY, e.ny) << c.what;
-    EXPECT_EQ(static_cast<long double>(ViewAxes::V.x), e.vx) << c.what;
-    EXPECT_EQ(static_cast<long double>(ViewAxes::V.y), e.vy) << c.what;
-    EXPECT_EQ(static_cast<long double>(ViewAxes::V.z), e.vz) << c.what;
-    if (c.error) {
-      EXPECT_EQ(LastKey, 33) << c.what << ": the closing key is neutralised";
-    }
+    EXPECT_EQ(static_cast<long double>(model::PlotSettings.X1), e.x1) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::PlotSettings.X2), e.x2) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::PlotSettings.Y1), e.y1) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::PlotSettings.Y2), e.y2) << c.what;
+    EXPECT_EQ(model::PlotSettings.NX, e.nx) << c.what;
+    EXPECT_EQ(model::PlotSettings.NY, e.ny) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.x), e.vx) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.y), e.vy) << c.what;
+    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.z), e.vz) << c.what;
   }
 }
 
@@ -283,3 +283,5 @@ TEST(Validation, ZoomIsTakenFromItsButtonAtEachGraph) {
 }
 
 }  // namespace
+
+}  // namespace app

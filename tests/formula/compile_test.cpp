@@ -5,6 +5,8 @@
 
 #include "formula/formula.h"
 
+namespace formula {
+
 namespace {
 struct Case {
   const char* formula;
@@ -84,3 +86,5 @@ TEST(CompileFormula, RecompilingReplacesTheCode) {
   EXPECT_EQ(compiled.Slots['a'].Value(), 7);
 }
 }  // namespace
+
+}  // namespace formula

@@ -6,6 +6,8 @@
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
+namespace formula {
+
 namespace {
 constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr int NoFault = 0;
@@ -234,3 +236,5 @@ TEST(SharedOperations, AngleConversionsAndSign) {
   ErrorFlag = false;
 }
 }  // namespace
+
+}  // namespace formula

@@ -5,6 +5,8 @@
 
 #include "formula/real.h"
 
+namespace formula {
+
 namespace {
 TEST(ParseReal, Table) {
   struct Case {
@@ -119,3 +121,5 @@ TEST(FormatReal, Table) {
   }
 }
 }  // namespace
+
+}  // namespace formula

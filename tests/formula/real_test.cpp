@@ -9,6 +9,8 @@
 #include <optional>
 #include <random>
 
+namespace formula {
+
 namespace {
 // The straightforward rounding, kept as the reference for the fast one.
 std::optional<long double> ReferenceRound(long double value, int& fault) {
@@ -141,3 +143,5 @@ TEST(RealIntegers, TruncAndRound) {
   }
 }
 }  // namespace
+
+}  // namespace formula

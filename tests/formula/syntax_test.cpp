@@ -4,6 +4,8 @@
 
 #include "formula/formula.h"
 
+namespace formula {
+
 namespace {
 TEST(TextOperations, RemoveBlanksAndUpperCase) {
   EXPECT_EQ(RemoveBlanks("  s in( x )\t "), "sin(x)\t");
@@ -127,3 +129,5 @@ TEST(CheckFormulaSyntax, TextBeyondTheFieldIsCheckedAgainstTheCodeLimit) {
   EXPECT_FALSE(CheckFormulaSyntax(ones + "+1"));
 }
 }  // namespace
+
+}  // namespace formula

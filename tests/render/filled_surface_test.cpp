@@ -6,20 +6,27 @@
 #include <string>
 #include <vector>
 
-#include "graph/graph_screen.h"
+#include "model/graph_driver.h"
 #include "render/projection.h"
 #include "tests/render/render_fixture.h"
 
+namespace render {
+
 namespace {
+
+// The options the graph screen passes for the adapter in use.
+FillOptions Options(bool triangles = false, bool frame = false) {
+  return {triangles, frame, model::Monochrome()};
+}
 
 struct Vector3 {
   int x, y, z;
 };
 
 void LookAlong(Vector3 v) {
-  rtest::SetAxis(ViewAxes::V, v.x, v.y, v.z);
-  rtest::SetAxis(ViewAxes::H, 75, 0, 0);
-  rtest::SetAxis(ViewAxes::U, 0, 75, 0);
+  rtest::SetAxis(model::ViewAxes::V, v.x, v.y, v.z);
+  rtest::SetAxis(model::ViewAxes::H, 75, 0, 0);
+  rtest::SetAxis(model::ViewAxes::U, 0, 75, 0);
 }
 
 TEST(NearCorner, SmallestDistanceWinsAndTiesGoToTheLowerNumber) {
@@ -45,8 +52,8 @@ TEST(NearCorner, SmallestDistanceWinsAndTiesGoToTheLowerNumber) {
 }
 
 // A grid of a x b points at distinct positions, flat at height z.
-SurfaceGrid FlatGrid(int a, int b, ScaledPointArray& points, int spacing = 30) {
-  SurfaceGrid grid;
+model::SurfaceGrid FlatGrid(int a, int b, model::ScaledPointArray& points, int spacing = 30) {
+  model::SurfaceGrid grid;
   grid.CX = a;
   grid.CY = b;
   for (int i = 1; i <= a; ++i) {
@@ -79,11 +86,11 @@ TEST(FilledSurface, CellsAreVisitedFromTheCornerOppositeTheViewer) {
   for (const Case& c : cases) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
     LookAlong(c.v);
-    ScaledPointArray points;
-    const SurfaceGrid grid = FlatGrid(3, 3, points);
+    model::ScaledPointArray points;
+    const model::SurfaceGrid grid = FlatGrid(3, 3, points);
     ScreenPointTable table;
     BuildScreenPointTable(3, 3, points, table);
-    DrawFilledSurface(grid, 30, points, false);
+    DrawFilledSurface(grid, 30, points, Options());
     std::vector<std::string> polys;
     for (const std::string& line : pc.TakeTrace()) {
       if (line.rfind("FillPoly", 0) == 0) polys.push_back(line);
@@ -105,35 +112,35 @@ struct CellCase {
   const char* name;
   pc::Adapter adapter;
   Vector3 v;
-  std::array<ScaledPoint, 4> r;
+  std::array<model::ScaledPoint, 4> r;
   bool triangles;
   std::vector<std::string> calls;
 };
 
-ScaledPoint Stale(int x, int y, int z) {
+model::ScaledPoint Stale(int x, int y, int z) {
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
           false};
 }
 
 TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
   using rtest::Valid;
-  const std::array<ScaledPoint, 4> flat{Valid(-10, -10, 0), Valid(10, -10, 0), Valid(10, 10, 0),
-                                        Valid(-10, 10, 0)};
+  const std::array<model::ScaledPoint, 4> flat{Valid(-10, -10, 0), Valid(10, -10, 0),
+                                               Valid(10, 10, 0), Valid(-10, 10, 0)};
   // y is constant and z grows with j: a wall whose vertex order gives the normal -y.
-  const std::array<ScaledPoint, 4> wall{Valid(-10, 0, -10), Valid(10, 0, -10), Valid(10, 0, 10),
-                                        Valid(-10, 0, 10)};
-  const std::array<ScaledPoint, 4> fold{Valid(-10, -10, 0), Valid(10, -10, 0), Valid(10, 10, 0),
-                                        Valid(-10, 10, 200)};
-  const std::array<ScaledPoint, 4> coarse64{Valid(-64, -64, 0), Valid(64, -64, 0), Valid(64, 64, 0),
-                                            Valid(-64, 64, 0)};
-  const std::array<ScaledPoint, 4> coarse150{Valid(-150, -150, 0), Valid(150, -150, 0),
-                                             Valid(150, 150, 0), Valid(-150, 150, 0)};
+  const std::array<model::ScaledPoint, 4> wall{Valid(-10, 0, -10), Valid(10, 0, -10),
+                                               Valid(10, 0, 10), Valid(-10, 0, 10)};
+  const std::array<model::ScaledPoint, 4> fold{Valid(-10, -10, 0), Valid(10, -10, 0),
+                                               Valid(10, 10, 0), Valid(-10, 10, 200)};
+  const std::array<model::ScaledPoint, 4> coarse64{Valid(-64, -64, 0), Valid(64, -64, 0),
+                                                   Valid(64, 64, 0), Valid(-64, 64, 0)};
+  const std::array<model::ScaledPoint, 4> coarse150{Valid(-150, -150, 0), Valid(150, -150, 0),
+                                                    Valid(150, 150, 0), Valid(-150, 150, 0)};
   // Corner 2 is invalid and its stale coordinates lie high above: shaded from them, the
   // triangle would show its underside to this viewer.
-  const std::array<ScaledPoint, 4> no_corner2{Valid(-10, -10, 0), Stale(10, -10, 500),
-                                              Valid(10, 10, 0), Valid(-10, 10, 0)};
-  const std::array<ScaledPoint, 4> two_valid{Valid(-10, -10, 0), Valid(10, -10, 0),
-                                             Stale(10, 10, 0), Stale(-10, 10, 0)};
+  const std::array<model::ScaledPoint, 4> no_corner2{Valid(-10, -10, 0), Stale(10, -10, 500),
+                                                     Valid(10, 10, 0), Valid(-10, 10, 0)};
+  const std::array<model::ScaledPoint, 4> two_valid{Valid(-10, -10, 0), Valid(10, -10, 0),
+                                                    Stale(10, 10, 0), Stale(-10, 10, 0)};
   const pc::Adapter ega = pc::Adapter::EgaVga, herc = pc::Adapter::Hercules;
 
   const CellCase cases[] = {
@@ -186,10 +193,10 @@ TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
   for (const CellCase& c : cases) {
     rtest::TestPc pc(c.adapter);
     LookAlong(c.v);
-    SurfaceGrid grid;
+    model::SurfaceGrid grid;
     grid.CX = 2;
     grid.CY = 2;
-    ScaledPointArray points;
+    model::ScaledPointArray points;
     points(1, 1) = c.r[0];
     points(2, 1) = c.r[1];
     points(2, 2) = c.r[2];
@@ -208,7 +215,7 @@ TEST(FilledSurface, ShadingByTheSideFacingTheViewer) {
       for (int n = 0; n < 4; ++n) corners[n] = grid_of[call[3 * n + 1] - '0'];
       expected.push_back(Poly(table, corners));
     }
-    DrawFilledSurface(grid, 10, points, c.triangles);
+    DrawFilledSurface(grid, 10, points, Options(c.triangles));
     EXPECT_EQ(pc.TakeTrace(), expected) << c.name;
     EXPECT_EQ(pc.gfx().GetColor(), 15) << c.name;
   }
@@ -218,14 +225,12 @@ TEST(FilledSurface, FrameHalvesGoBeforeAndAfterTheCells) {
   for (const bool frame : {false, true}) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
     LookAlong({-43, -43, -43});
-    FrameCorners = {};
-    FrameSwitch = frame;
-    ScaledPointArray points;
-    const SurfaceGrid grid = FlatGrid(3, 3, points);
+    model::FrameCorners = {};
+    model::ScaledPointArray points;
+    const model::SurfaceGrid grid = FlatGrid(3, 3, points);
     pc.gfx().SetColor(4);
     pc.TakeTrace();
-    DrawFilledSurface(grid, 30, points, false);
-    FrameSwitch = false;
+    DrawFilledSurface(grid, 30, points, Options(false, frame));
     const std::vector<std::string> trace = pc.TakeTrace();
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front(), "SetColor 15");
@@ -244,3 +249,5 @@ TEST(FilledSurface, FrameHalvesGoBeforeAndAfterTheCells) {
 }
 
 }  // namespace
+
+}  // namespace render

@@ -5,27 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "graph/surface_grid.h"
+#include "model/surface_grid.h"
 #include "render/projection.h"
 #include "tests/render/render_fixture.h"
+
+namespace render {
 
 namespace {
 
 void SetBox(int a, int b, int c) {
   const int half[4][2] = {{-a, -b}, {a, -b}, {a, b}, {-a, b}};
   for (int e = 0; e < 4; ++e) {
-    FrameCorners[2 * e] = {false, static_cast<std::int16_t>(half[e][0]),
-                           static_cast<std::int16_t>(half[e][1]), static_cast<std::int16_t>(-c)};
-    FrameCorners[2 * e + 1] = {false, static_cast<std::int16_t>(half[e][0]),
-                               static_cast<std::int16_t>(half[e][1]), static_cast<std::int16_t>(c)};
+    model::FrameCorners[2 * e] = {false, static_cast<std::int16_t>(half[e][0]),
+                                  static_cast<std::int16_t>(half[e][1]),
+                                  static_cast<std::int16_t>(-c)};
+    model::FrameCorners[2 * e + 1] = {false, static_cast<std::int16_t>(half[e][0]),
+                                      static_cast<std::int16_t>(half[e][1]),
+                                      static_cast<std::int16_t>(c)};
   }
 }
 
 // "b3" is the bottom of edge 3, "t3" its top, as the projection draws them.
 std::string Pixel(const std::string& name) {
   const int edge = name[1] - '0';
-  const IntPoint& p = FrameCorners[2 * (edge - 1) + (name[0] == 't' ? 1 : 0)];
-  const IntPoint q = ProjectToViewPlane(p);
+  const model::IntPoint& p = model::FrameCorners[2 * (edge - 1) + (name[0] == 't' ? 1 : 0)];
+  const model::IntPoint q = ProjectToViewPlane(p);
   return std::to_string(MapX(ProjectH(q))) + " " + std::to_string(MapY(ProjectV(q)));
 }
 
@@ -48,9 +52,9 @@ TEST(FrameFaces, PathAroundTheChosenEdge) {
   for (const Case& c : cases) {
     for (const int colour : {15, 5}) {
       rtest::TestPc pc(pc::Adapter::EgaVga);
-      rtest::SetAxis(ViewAxes::V, -43, -43, -43);
-      rtest::SetAxis(ViewAxes::H, -53, 53, 0);
-      rtest::SetAxis(ViewAxes::U, -31, -31, 61);
+      rtest::SetAxis(model::ViewAxes::V, -43, -43, -43);
+      rtest::SetAxis(model::ViewAxes::H, -53, 53, 0);
+      rtest::SetAxis(model::ViewAxes::U, -31, -31, 61);
       SetBox(60, 40, 50);
       pc.gfx().SetColor(colour);
       pc.TakeTrace();
@@ -69,3 +73,5 @@ TEST(FrameFaces, PathAroundTheChosenEdge) {
 }
 
 }  // namespace
+
+}  // namespace render

@@ -9,6 +9,8 @@
 
 #include "tests/support/run_headless.h"
 
+namespace render {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -136,3 +138,5 @@ TEST(PrintFromGraphScreen, HeapAndDiskLimitsThroughTheProgram) {
 }
 
 }  // namespace
+
+}  // namespace render

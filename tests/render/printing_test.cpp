@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "model/graph_driver.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/run_headless.h"
+
+namespace render {
 
 namespace {
 
@@ -28,7 +31,7 @@ class PrintGraphTest : public ::testing::Test {
   static void PrintScreen() {
     pc::GraphicsDevice& g = pc::Gfx();
     g.SetViewPort(0, 0, g.GetMaxX(), g.GetMaxY(), true);
-    PrintGraph(0, 0, g.GetMaxX() - 140, g.GetMaxY());
+    PrintGraph(0, 0, g.GetMaxX() - 140, g.GetMaxY(), model::Monochrome());
   }
   bool FileWritten() const { return fs::exists(dir_ / "Vektaris.PRN"); }
   std::string File() const { return vtest::ReadFile(dir_ / "Vektaris.PRN"); }
@@ -211,3 +214,5 @@ TEST_F(PrintGraphTest, FileThatCannotBeCreatedIsNotReported) {
 }
 
 }  // namespace
+
+}  // namespace render

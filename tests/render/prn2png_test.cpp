@@ -10,6 +10,8 @@
 
 #include "tests/support/run_headless.h"
 
+namespace render {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -129,3 +131,5 @@ TEST(Prn2Png, BadArgumentsAndFiles) {
 }
 
 }  // namespace
+
+}  // namespace render

@@ -4,6 +4,8 @@
 
 #include "tests/render/render_fixture.h"
 
+namespace render {
+
 namespace {
 
 struct MapCase {
@@ -66,17 +68,17 @@ TEST(ScreenMap, EmptyWindowDoesNotDivideByZero) {
   EXPECT_EQ(MapY(100), 339);
 }
 
-IntPoint Point(int x, int y, int z) {
+model::IntPoint Point(int x, int y, int z) {
   return {false, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
           static_cast<std::int16_t>(z)};
 }
 
 TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
-  rtest::SetAxis(ViewAxes::V, 75, 1, 0);  // integer length 75: the divisor is 5625
+  rtest::SetAxis(model::ViewAxes::V, 75, 1, 0);  // integer length 75: the divisor is 5625
   struct Case {
-    IntPoint p;
-    IntPoint expected;
+    model::IntPoint p;
+    model::IntPoint expected;
   };
   const Case cases[] = {
       {Point(0, 0, 0), Point(0, 0, 0)},      // the origin stays
@@ -87,21 +89,21 @@ TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
       {Point(150, 2, 3), Point(0, 0, 3)},    // d = 11252: t = -2
   };
   for (const Case& c : cases) {
-    const IntPoint q = ProjectToViewPlane(c.p);
+    const model::IntPoint q = ProjectToViewPlane(c.p);
     EXPECT_EQ(q.x, c.expected.x) << c.p.x << " " << c.p.y << " " << c.p.z;
     EXPECT_EQ(q.y, c.expected.y) << c.p.x << " " << c.p.y << " " << c.p.z;
     EXPECT_EQ(q.z, c.expected.z) << c.p.x << " " << c.p.y << " " << c.p.z;
   }
   // The ScaledPoint form gives the same result.
-  const IntPoint q = ProjectToViewPlane(rtest::Valid(75, 1, 0));
+  const model::IntPoint q = ProjectToViewPlane(rtest::Valid(75, 1, 0));
   EXPECT_EQ(q.x, 0);
   EXPECT_EQ(q.y, 0);
 }
 
 TEST(Projection, ScreenAxesDivideByTheirLengthTowardZero) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
-  rtest::SetAxis(ViewAxes::H, 50, 0, 0);  // length 75
-  rtest::SetAxis(ViewAxes::U, 0, 25, 50);
+  rtest::SetAxis(model::ViewAxes::H, 50, 0, 0);  // length 75
+  rtest::SetAxis(model::ViewAxes::U, 0, 25, 50);
   EXPECT_EQ(ProjectH(Point(-2, 9, 9)), -1);  // -100 / 75
   EXPECT_EQ(ProjectH(Point(2, 0, 0)), 1);
   EXPECT_EQ(ProjectV(Point(0, 3, 3)), 3);     // 225 / 75
@@ -112,7 +114,7 @@ TEST(Projection, ScreenAxesDivideByTheirLengthTowardZero) {
 TEST(Projection, TableFillsOnlyTheGridAndKeepsPixelsOfInvalidPoints) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
   rtest::ViewFromAbove();
-  ScaledPointArray points;
+  model::ScaledPointArray points;
   points(1, 1) = rtest::Valid(0, 0, 0);
   points(2, 1) = rtest::Valid(-192, 173, 40);
   points(1, 2) = {5, 5, 5, false};
@@ -138,3 +140,5 @@ TEST(Projection, TableFillsOnlyTheGridAndKeepsPixelsOfInvalidPoints) {
 }
 
 }  // namespace
+
+}  // namespace render

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "graph/graph_driver.h"
-#include "graph/view_axes.h"
+#include "model/graph_driver.h"
+#include "model/view_axes.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 #include "tests/support/fake_pc.h"
@@ -31,14 +31,12 @@ class TestPc {
     g.InitGraph(driver, mode, "");
     if (g.GraphResult() != pc::grOk) throw std::runtime_error("graphics did not start");
     if (driver != pc::HerculesDriver) g.SetGraphMode(1);
-    GraphDriver = static_cast<std::int16_t>(driver);
-    SetScreenWindow(-192, 173, 274, -176);
+    render::SetScreenWindow(-192, 173, 274, -176);
     g.SetTrace(&trace_);
   }
   ~TestPc() {
     machine_.graphics.SetTrace(nullptr);
     pc::AttachMachine(nullptr);
-    GraphDriver = 0;
   }
   TestPc(const TestPc&) = delete;
   TestPc& operator=(const TestPc&) = delete;
@@ -64,7 +62,7 @@ class TestPc {
 };
 
 // Sets one view axis to an integer vector, its reals equal to the integers.
-inline void SetAxis(ViewAxis& axis, int x, int y, int z, int len = 75) {
+inline void SetAxis(model::ViewAxis& axis, int x, int y, int z, int len = 75) {
   axis.x = x;
   axis.y = y;
   axis.z = z;
@@ -78,12 +76,12 @@ inline void SetAxis(ViewAxis& axis, int x, int y, int z, int len = 75) {
 // Looking straight down: x to the right, y up, so ProjectH = x and ProjectV = y for points
 // near the origin.
 inline void ViewFromAbove() {
-  SetAxis(ViewAxes::V, 0, 0, -75);
-  SetAxis(ViewAxes::H, 75, 0, 0);
-  SetAxis(ViewAxes::U, 0, 75, 0);
+  SetAxis(model::ViewAxes::V, 0, 0, -75);
+  SetAxis(model::ViewAxes::H, 75, 0, 0);
+  SetAxis(model::ViewAxes::U, 0, 75, 0);
 }
 
-inline ScaledPoint Valid(int x, int y, int z) {
+inline model::ScaledPoint Valid(int x, int y, int z) {
   return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), static_cast<std::int16_t>(z),
           true};
 }

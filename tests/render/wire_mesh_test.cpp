@@ -9,6 +9,8 @@
 #include "render/projection.h"
 #include "tests/render/render_fixture.h"
 
+namespace render {
+
 namespace {
 
 // The expected calls, written as "M12" (MoveTo grid point (1, 2)) and "L23" (LineTo (2, 3)),
@@ -61,10 +63,10 @@ TEST(WireMesh, PenRule) {
   for (const PenCase& c : cases) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
     rtest::ViewFromAbove();
-    SurfaceGrid grid;
+    model::SurfaceGrid grid;
     grid.CX = c.a;
     grid.CY = c.b;
-    ScaledPointArray points;
+    model::ScaledPointArray points;
     for (int i = 1; i <= c.a; ++i) {
       for (int j = 1; j <= c.b; ++j) points(i, j) = rtest::Valid(30 * i, 20 * j, i * j);
     }
@@ -82,10 +84,10 @@ TEST(WireMesh, DrawsInTheCallersColourAndClipsToTheViewport) {
   rtest::ViewFromAbove();
   pc.gfx().SetViewPort(1, 1, 500, 338, true);
   pc.gfx().SetColor(7);
-  SurfaceGrid grid;
+  model::SurfaceGrid grid;
   grid.CX = 2;
   grid.CY = 2;
-  ScaledPointArray points;
+  model::ScaledPointArray points;
   // A line of constant y that runs far to the right of the graph area.
   points(1, 1) = rtest::Valid(0, 0, 0);
   points(2, 1) = rtest::Valid(400, 0, 0);
@@ -101,3 +103,5 @@ TEST(WireMesh, DrawsInTheCallersColourAndClipsToTheViewport) {
 }
 
 }  // namespace
+
+}  // namespace render

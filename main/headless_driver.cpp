@@ -1,0 +1,248 @@
+#include "main/headless_driver.h"
+
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <system_error>
+
+#include "platform/headless/headless_host.h"
+#include "platform/headless/printer_file.h"
+#include "platform/headless/script.h"
+#include "platform/headless/snapshot.h"
+#include "platform/machine.h"
+
+namespace headless {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: vektaris-headless [OPTIONS] SCRIPT\n"
+    "       vektaris-headless [OPTIONS] --keys TEXT\n"
+    "options:\n"
+    "  --adapter ega|herc          adapter that detection reports (default ega)\n"
+    "  --printer STATUS            ready, busy, nopaper, none or a byte such as 0xD0\n"
+    "  --printer-out FILE          file that receives the bytes sent to the printer\n"
+    "  --free-disk BYTES           free space of the current drive\n"
+    "  --free-heap BYTES           largest free heap block (default 655360)\n"
+    "  --trace FILE                write the graphics trace\n"
+    "  --snap-dir DIR              folder for snapshots (default the current directory)\n"
+    "  --keys TEXT                 the script as an argument\n";
+
+// A non-negative number, decimal or 0x-prefixed hexadecimal, at most `max`.
+bool ParseUnsigned(const std::string& text, std::int64_t max, std::int64_t& value) {
+  std::string_view digits = text;
+  int base = 10;
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    base = 16;
+    digits.remove_prefix(2);
+  }
+  if (digits.empty()) return false;
+  std::int64_t v = 0;
+  for (char c : digits) {
+    int d = -1;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    if (d < 0) return false;
+    if (v > (max - d) / base) return false;
+    v = v * base + d;
+  }
+  value = v;
+  return true;
+}
+
+fs::path ExecutableDir(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0 != nullptr ? argv0 : ".", ec);
+  return exe.parent_path();
+}
+
+}  // namespace
+
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  bool script_given = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> value;
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (option.size() > 1 && option[0] == '-' && !option.starts_with("--")) {
+      error = "unknown option " + option;
+      return false;
+    }
+    if (!option.starts_with("--")) {
+      if (script_given) {
+        error = "more than one script: \"" + option + "\"";
+        return false;
+      }
+      options.script_file = option;
+      script_given = true;
+      continue;
+    }
+    if (const std::size_t eq = option.find('='); eq != std::string::npos) {
+      value = option.substr(eq + 1);
+      option.resize(eq);
+    }
+    auto need_value = [&]() -> bool {
+      if (value) return true;
+      if (i + 1 >= args.size()) {
+        error = "option " + option + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      return true;
+    };
+    auto bad_value = [&](const std::string& what) {
+      error = "bad value \"" + *value + "\" for " + option + " (" + what + ")";
+      return false;
+    };
+
+    if (option == "--adapter") {
+      if (!need_value()) return false;
+      if (*value == "ega")
+        options.adapter = pc::Adapter::EgaVga;
+      else if (*value == "herc")
+        options.adapter = pc::Adapter::Hercules;
+      else
+        return bad_value("ega or herc");
+    } else if (option == "--printer") {
+      if (!need_value()) return false;
+      std::int64_t status = 0;
+      if (*value == "ready")
+        options.printer_status = PrinterReady;
+      else if (*value == "busy")
+        options.printer_status = PrinterBusy;
+      else if (*value == "nopaper")
+        options.printer_status = PrinterNoPaper;
+      else if (*value == "none")
+        options.printer_status = PrinterNone;
+      else if (ParseUnsigned(*value, 255, status))
+        options.printer_status = static_cast<std::uint8_t>(status);
+      else
+        return bad_value("ready, busy, nopaper, none or a number 0-255");
+    } else if (option == "--printer-out") {
+      if (!need_value()) return false;
+      if (value->empty()) return bad_value("a file name");
+      options.printer_out = *value;
+    } else if (option == "--free-disk") {
+      if (!need_value()) return false;
+      std::int64_t bytes = 0;
+      if (!ParseUnsigned(*value, std::numeric_limits<std::int64_t>::max(), bytes)) {
+        return bad_value("a number of bytes");
+      }
+      options.free_disk = bytes;
+    } else if (option == "--free-heap") {
+      if (!need_value()) return false;
+      std::int64_t bytes = 0;
+      if (!ParseUnsigned(*value, std::numeric_limits<std::int32_t>::max(), bytes)) {
+        return bad_value("a number of bytes 0-2147483647");
+      }
+      options.free_heap = static_cast<std::int32_t>(bytes);
+    } else if (option == "--trace") {
+      if (!need_value()) return false;
+      if (value->empty()) return bad_value("a file name");
+      options.trace = *value;
+    } else if (option == "--snap-dir") {
+      if (!need_value()) return false;
+      if (value->empty()) return bad_value("a folder");
+      options.snap_dir = *value;
+    } else if (option == "--keys") {
+      if (!need_value()) return false;
+      options.keys = *value;
+    } else {
+      error = "unknown option " + option;
+      return false;
+    }
+  }
+  if (options.help) return true;
+  if (options.keys && options.script_file) {
+    error = "give either a script file or --keys, not both";
+    return false;
+  }
+  if (!options.keys && !options.script_file) {
+    error = "no script: give a script file or --keys TEXT";
+    return false;
+  }
+  return true;
+}
+
+int HeadlessMain(int argc, char** argv, int (*program)()) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    std::cerr << "vektaris-headless: " << error << "\n" << kUsage;
+    return ExitBadUsage;
+  }
+  if (options.help) {
+    std::cout << kUsage;
+    return 0;
+  }
+
+  std::error_code ec;
+  std::string script_text;
+  if (options.keys) {
+    script_text = *options.keys;
+  } else {
+    // A folder opens as a stream that reads as empty; it would pass for an empty script.
+    std::ifstream in;
+    if (!fs::is_directory(*options.script_file, ec)) {
+      in.open(*options.script_file, std::ios::binary);
+    }
+    std::ostringstream text;
+    if (in.is_open()) text << in.rdbuf();
+    if (!in.is_open() || !in || in.bad()) {
+      std::cerr << "vektaris-headless: cannot read script " << options.script_file->string()
+                << "\n";
+      return ExitBadUsage;
+    }
+    script_text = text.str();
+  }
+  ParsedScript script = ParseScript(script_text);
+  if (!script.ok()) {
+    std::cerr << "vektaris-headless: " << script.error->message << "\n";
+    return ExitBadUsage;
+  }
+
+  fs::create_directories(options.snap_dir, ec);  // a failure shows when a snapshot is written
+
+  std::ofstream trace;
+  if (options.trace) {
+    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) {
+      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
+    }
+  }
+
+  ScriptedPrinter printer(options.printer_status, options.printer_out, std::cerr);
+  HeadlessHost host(std::move(script.steps));
+  auto machine = std::make_unique<pc::Machine>(options.adapter, host, printer);
+  host.SetSnapshotWriter([&machine, &options](const std::string& name) {
+    WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
+  });
+  if (trace.is_open()) machine->graphics.SetTrace(&trace);
+  machine->graphics.SetFallbackDriverDir(ExecutableDir(argc > 0 ? argv[0] : nullptr) / "bgi");
+  machine->os.SetDiskFree(options.free_disk);
+  machine->os.SetMaxAvail(options.free_heap);
+
+  int code = 0;
+  try {
+    code = pc::RunProgram(*machine, program);
+  } catch (const ScriptExhausted&) {
+    return ExitScriptEnded;
+  }
+  WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
+  return code;
+}
+
+}  // namespace headless

@@ -1,0 +1,105 @@
+#include "model/view_axes.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "model/int_rounding.h"
+
+namespace model {
+
+void InitViewAxes() {
+  using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+  if (V.x == 0.0L && V.y == 0.0L && V.z == 0.0L) {
+    V.x = -1.0L;
+    V.y = -1.0L;
+    V.z = -1.0L;
+  }
+  H.x = V.y;
+  H.y = -V.x;
+  H.z = 0.0L;
+  if (V.z == 0.0L) {
+    U.x = 0.0L;
+    U.y = 0.0L;
+    U.z = 1.0L;
+  } else {
+    U.x = V.x;
+    U.y = V.y;
+    U.z = -(V.x * V.x + V.y * V.y) / V.z;
+  }
+  // Looking straight along z: H and U above would both vanish.
+  if (V.x == 0.0L && V.y == 0.0L) {
+    H.x = -V.z;
+    U.y = 1.0L;
+  }
+  V.len = VectorLength(V.x, V.y, V.z);
+  H.len = VectorLength(H.x, H.y, H.z);
+  U.len = VectorLength(U.x, U.y, U.z);
+}
+
+formula::Real VectorLength(formula::Real x, formula::Real y, formula::Real z) {
+  return std::sqrt(x * x + y * y + z * z);
+}
+
+void ScaleAxis(ViewAxis& axis, formula::Real length) {
+  const formula::Real f =
+      std::sqrt(length * length / (axis.x * axis.x + axis.y * axis.y + axis.z * axis.z));
+  axis.len = length;
+  axis.x = axis.x * f;
+  axis.y = axis.y * f;
+  axis.z = axis.z * f;
+}
+
+void RoundAxis(ViewAxis& axis) {
+  axis.ix = RoundToInt16(axis.x);
+  axis.iy = RoundToInt16(axis.y);
+  axis.iz = RoundToInt16(axis.z);
+  axis.ilen = RoundToInt16(axis.len);
+}
+
+void SetRotationStep(int step_deg) {
+  const int s = step_deg % 46;
+  const formula::Real a = s / 180.0L * std::numbers::pi_v<long double>;
+  const formula::Real t = std::sin(a) / std::cos(a);
+  TurnBlend = t / (t + 1.0L);
+  TurnScale = std::sqrt((t * t + 1.0L) / ((t + 1.0L) * (t + 1.0L)));
+}
+
+void RotateAxisPair(ViewAxis& a, ViewAxis& b) {
+  const long double k = TurnBlend;
+  const long double c = TurnScale;
+  ViewAxis na = a;
+  ViewAxis nb = b;
+  na.x = (a.x + (b.x - a.x) * k) / c;
+  na.y = (a.y + (b.y - a.y) * k) / c;
+  na.z = (a.z + (b.z - a.z) * k) / c;
+  nb.x = (b.x + (-a.x - b.x) * k) / c;
+  nb.y = (b.y + (-a.y - b.y) * k) / c;
+  nb.z = (b.z + (-a.z - b.z) * k) / c;
+  a = na;
+  RoundAxis(a);
+  b = nb;
+  RoundAxis(b);
+}
+
+bool SetUpViewAxes(formula::Real length) {
+  using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+  const auto derive = [length] {
+    InitViewAxes();
+    for (ViewAxis* axis : {&V, &H, &U}) {
+      ScaleAxis(*axis, length);
+      RoundAxis(*axis);
+    }
+  };
+  try {
+    derive();
+    return true;
+  } catch (const formula::ArithmeticFault&) {
+    V.x = -1.0L;
+    V.y = -1.0L;
+    V.z = -1.0L;
+    derive();
+    return false;
+  }
+}
+
+}  // namespace model

@@ -1,0 +1,61 @@
+// Turning what the devices hold into the picture a PC monitor would show: the text screen
+// in the 8 x 16 cell font, or a graphics page through the adapter's colours, as 32-bit
+// RGB pixels (0xAARRGGBB). Plain code without SDL, so it can be tested and measured alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/graphics.h"
+#include "platform/text_screen.h"
+
+namespace pc::display {
+
+// One picture, row by row, 0xAARRGGBB.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  void Resize(int new_width, int new_height);
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The standard 16-colour palette of the EGA/VGA, as the monitor shows it.
+inline constexpr std::array<std::uint32_t, 16> kPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+
+// The Hercules monitor's amber phosphor: dark, and lit.
+inline constexpr std::uint32_t kPhosphorDark = 0xFF000000;
+inline constexpr std::uint32_t kPhosphorLit = 0xFFFFB000;
+
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 16;
+inline constexpr int kTextWidth = TextColumns * kCellWidth;  // 640
+inline constexpr int kTextHeight = TextRows * kCellHeight;   // 400
+
+// The phase of the blinking things on the text screen.
+struct TextLook {
+  bool blink_visible = true;   // characters with the blink bit shown (or hidden)
+  bool cursor_visible = true;  // the hardware cursor's underline drawn
+};
+
+// The text screen, 640 x 400. On the Hercules the monitor is monochrome: each colour is
+// shown as a shade of the phosphor with the colour's brightness.
+void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, Frame& frame);
+
+// One graphics page of `width` x `height` colour numbers. EGA/VGA colours go through the
+// palette; on the Hercules colour 0 is dark phosphor and every other colour lit.
+void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame);
+
+// True when some cell has the blink bit, so that the picture changes with the blink phase.
+bool HasBlinkingCells(const TextScreen& screen);
+
+// The window's own message line over the top of the picture, in the cell font; text that
+// does not fit the width is cut.
+void DrawOverlayLine(std::string_view text, Adapter adapter, Frame& frame);
+
+}  // namespace pc::display
