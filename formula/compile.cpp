@@ -14,10 +14,6 @@ constexpr int FirstLiteralSlot = 97;  // "a"
 constexpr int LastSlot = 255;
 constexpr std::size_t MaxCodeLength = 255;
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The position of the ")" that closes the "(" at `open`, or the end of the text.
 std::size_t ClosingParenthesis(const std::string& text, std::size_t open) {
   int depth = 0;

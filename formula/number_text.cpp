@@ -12,10 +12,6 @@
 namespace formula {
 
 namespace {
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 long double ReadInMode(const std::string& text, int mode) {
   const int saved = std::fegetround();
   std::fesetround(mode);

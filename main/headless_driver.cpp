@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <system_error>
+#include <utility>
 
 #include "platform/headless/headless_host.h"
 #include "platform/headless/printer_file.h"
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUsage =
+constexpr const char* Usage =
     "usage: vektaris-headless [OPTIONS] SCRIPT\n"
     "       vektaris-headless [OPTIONS] --keys TEXT\n"
     "options:\n"
@@ -65,13 +66,119 @@ fs::path ExecutableDir(const char* argv0) {
   return exe.parent_path();
 }
 
+// The options that take a value, each with how it stores one. A store that refuses the
+// value says in `expected` what it should have been.
+using StoreValue = bool (*)(const std::string& value, Options& options, std::string_view& expected);
+
+bool StoreAdapter(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "ega or herc";
+  if (value == "ega") {
+    options.adapter = pc::Adapter::EgaVga;
+  } else if (value == "herc") {
+    options.adapter = pc::Adapter::Hercules;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool StorePrinter(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "ready, busy, nopaper, none or a number 0-255";
+  constexpr std::pair<std::string_view, std::uint8_t> Named[] = {{"ready", PrinterReady},
+                                                                 {"busy", PrinterBusy},
+                                                                 {"nopaper", PrinterNoPaper},
+                                                                 {"none", PrinterNone}};
+  for (const auto& [name, status] : Named) {
+    if (value == name) {
+      options.printer_status = status;
+      return true;
+    }
+  }
+  std::int64_t status = 0;
+  if (!ParseUnsigned(value, 255, status)) return false;
+  options.printer_status = static_cast<std::uint8_t>(status);
+  return true;
+}
+
+bool StoreFreeDisk(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a number of bytes";
+  std::int64_t bytes = 0;
+  if (!ParseUnsigned(value, std::numeric_limits<std::int64_t>::max(), bytes)) return false;
+  options.free_disk = bytes;
+  return true;
+}
+
+bool StoreFreeHeap(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a number of bytes 0-2147483647";
+  std::int64_t bytes = 0;
+  if (!ParseUnsigned(value, std::numeric_limits<std::int32_t>::max(), bytes)) return false;
+  options.free_heap = static_cast<std::int32_t>(bytes);
+  return true;
+}
+
+// A file name, which must not be empty.
+template <auto Member>
+bool StoreFileName(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a file name";
+  if (value.empty()) return false;
+  options.*Member = value;
+  return true;
+}
+
+bool StoreSnapDir(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a folder";
+  if (value.empty()) return false;
+  options.snap_dir = value;
+  return true;
+}
+
+bool StoreKeys(const std::string& value, Options& options, std::string_view&) {
+  options.keys = value;
+  return true;
+}
+
+struct ValueOption {
+  std::string_view name;
+  StoreValue store;
+};
+constexpr ValueOption ValueOptions[] = {
+    {"--adapter", StoreAdapter},
+    {"--printer", StorePrinter},
+    {"--printer-out", StoreFileName<&Options::printer_out>},
+    {"--free-disk", StoreFreeDisk},
+    {"--free-heap", StoreFreeHeap},
+    {"--trace", StoreFileName<&Options::trace>},
+    {"--snap-dir", StoreSnapDir},
+    {"--keys", StoreKeys},
+};
+
+const ValueOption* FindValueOption(std::string_view name) {
+  for (const ValueOption& option : ValueOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+// Exactly one of a script file and --keys, unless only the usage is asked for.
+bool CheckScriptGiven(const Options& options, std::string& error) {
+  if (options.help) return true;
+  if (options.keys && options.script_file) {
+    error = "give either a script file or --keys, not both";
+    return false;
+  }
+  if (!options.keys && !options.script_file) {
+    error = "no script: give a script file or --keys TEXT";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   bool script_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
-    std::optional<std::string> value;
     if (option == "--help" || option == "-h") {
       options.help = true;
       continue;
@@ -89,91 +196,30 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       script_given = true;
       continue;
     }
+    std::optional<std::string> value;
     if (const std::size_t eq = option.find('='); eq != std::string::npos) {
       value = option.substr(eq + 1);
       option.resize(eq);
     }
-    auto need_value = [&]() -> bool {
-      if (value) return true;
+    const ValueOption* known = FindValueOption(option);
+    if (known == nullptr) {
+      error = "unknown option " + option;
+      return false;
+    }
+    if (!value) {
       if (i + 1 >= args.size()) {
         error = "option " + option + " needs a value";
         return false;
       }
       value = args[++i];
-      return true;
-    };
-    auto bad_value = [&](const std::string& what) {
-      error = "bad value \"" + *value + "\" for " + option + " (" + what + ")";
-      return false;
-    };
-
-    if (option == "--adapter") {
-      if (!need_value()) return false;
-      if (*value == "ega")
-        options.adapter = pc::Adapter::EgaVga;
-      else if (*value == "herc")
-        options.adapter = pc::Adapter::Hercules;
-      else
-        return bad_value("ega or herc");
-    } else if (option == "--printer") {
-      if (!need_value()) return false;
-      std::int64_t status = 0;
-      if (*value == "ready")
-        options.printer_status = PrinterReady;
-      else if (*value == "busy")
-        options.printer_status = PrinterBusy;
-      else if (*value == "nopaper")
-        options.printer_status = PrinterNoPaper;
-      else if (*value == "none")
-        options.printer_status = PrinterNone;
-      else if (ParseUnsigned(*value, 255, status))
-        options.printer_status = static_cast<std::uint8_t>(status);
-      else
-        return bad_value("ready, busy, nopaper, none or a number 0-255");
-    } else if (option == "--printer-out") {
-      if (!need_value()) return false;
-      if (value->empty()) return bad_value("a file name");
-      options.printer_out = *value;
-    } else if (option == "--free-disk") {
-      if (!need_value()) return false;
-      std::int64_t bytes = 0;
-      if (!ParseUnsigned(*value, std::numeric_limits<std::int64_t>::max(), bytes)) {
-        return bad_value("a number of bytes");
-      }
-      options.free_disk = bytes;
-    } else if (option == "--free-heap") {
-      if (!need_value()) return false;
-      std::int64_t bytes = 0;
-      if (!ParseUnsigned(*value, std::numeric_limits<std::int32_t>::max(), bytes)) {
-        return bad_value("a number of bytes 0-2147483647");
-      }
-      options.free_heap = static_cast<std::int32_t>(bytes);
-    } else if (option == "--trace") {
-      if (!need_value()) return false;
-      if (value->empty()) return bad_value("a file name");
-      options.trace = *value;
-    } else if (option == "--snap-dir") {
-      if (!need_value()) return false;
-      if (value->empty()) return bad_value("a folder");
-      options.snap_dir = *value;
-    } else if (option == "--keys") {
-      if (!need_value()) return false;
-      options.keys = *value;
-    } else {
-      error = "unknown option " + option;
+    }
+    std::string_view expected;
+    if (!known->store(*value, options, expected)) {
+      error = "bad value \"" + *value + "\" for " + option + " (" + std::string(expected) + ")";
       return false;
     }
   }
-  if (options.help) return true;
-  if (options.keys && options.script_file) {
-    error = "give either a script file or --keys, not both";
-    return false;
-  }
-  if (!options.keys && !options.script_file) {
-    error = "no script: give a script file or --keys TEXT";
-    return false;
-  }
-  return true;
+  return CheckScriptGiven(options, error);
 }
 
 int HeadlessMain(int argc, char** argv, int (*program)()) {
@@ -181,11 +227,11 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    std::cerr << "vektaris-headless: " << error << "\n" << kUsage;
+    std::cerr << "vektaris-headless: " << error << "\n" << Usage;
     return ExitBadUsage;
   }
   if (options.help) {
-    std::cout << kUsage;
+    std::cout << Usage;
     return 0;
   }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/form_texts.h"
 #include "app/startup.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
@@ -13,7 +14,7 @@ int main() {
   if (!host.Open(error)) {
     // Without a window there is no graphics: the program ends as it does when graphics
     // cannot be started, with its message where a terminal shows it.
-    std::puts("Chyba pri inicializaci grafiky, chybi egavga.bgi nebo herc.bgi.");
+    std::puts(std::string(app::form::GraphicsStartFailed).c_str());
     std::fprintf(stderr, "vektaris: %s\n", error.c_str());
     return 1;
   }

@@ -13,11 +13,11 @@ namespace pc {
 
 namespace {
 
-constexpr std::uint8_t kBell = 7, kBackspace = 8, kLineFeed = 10, kReturn = 13, kEscape = 27,
-                       kDelete = 127;
+constexpr std::uint8_t BellCode = 7, BackspaceCode = 8, LineFeedCode = 10, ReturnCode = 13,
+                       EscapeCode = 27, DeleteCode = 127;
 
 // A field width is a screen-sized thing; a silly one must not allocate gigabytes.
-constexpr int kMaxFieldWidth = 4096;
+constexpr int MaxFieldWidth = 4096;
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void Console::WriteLn(std::string_view text) {
 }
 
 void Console::Emit(std::string_view text, int width) {
-  const auto field = static_cast<std::size_t>(std::clamp(width, 0, kMaxFieldWidth));
+  const auto field = static_cast<std::size_t>(std::clamp(width, 0, MaxFieldWidth));
   std::string out;
   if (text.size() < field) out.assign(field - text.size(), ' ');
   out += text;
@@ -108,16 +108,16 @@ void Console::WriteBytes(std::string_view text) {
   for (const char byte : text) {
     const auto c = static_cast<std::uint8_t>(byte);
     switch (c) {
-      case kReturn:
+      case ReturnCode:
         column_ = 1;
         break;
-      case kLineFeed:
+      case LineFeedCode:
         LineFeed();
         break;
-      case kBackspace:
+      case BackspaceCode:
         if (column_ > 1) --column_;
         break;
-      case kBell:
+      case BellCode:
         break;
       default:
         PutCharacter(c);
@@ -180,25 +180,25 @@ std::string Console::ReadLn(std::size_t max_length) {
       keyboard_.ReadKey();  // an extended key means nothing here; drop its scan code
       continue;
     }
-    if (c == kReturn) {
+    if (c == ReturnCode) {
       WriteBytes("\r\n");
       return line;
     }
-    if (c == kBackspace) {
+    if (c == BackspaceCode) {
       if (!line.empty()) {
         line.pop_back();
         EraseBack();
       }
       continue;
     }
-    if (c == kEscape) {
+    if (c == EscapeCode) {
       while (!line.empty()) {
         line.pop_back();
         EraseBack();
       }
       continue;
     }
-    if (c < 32 || c == kDelete || line.size() >= max_length) continue;
+    if (c < 32 || c == DeleteCode || line.size() >= max_length) continue;
     line.push_back(static_cast<char>(c));
     PutCharacter(c);
     SyncCursor();

@@ -13,7 +13,7 @@ namespace {
 // Printable ASCII, 32 to 126 in code order, ten glyphs a strip. Rows 0-1 and 15 stay
 // clear as the gap between text lines; capitals stand on rows 2-11, the small letters'
 // bodies on rows 5-11 and their descenders on rows 12-14.
-constexpr std::string_view kAsciiSheet =
+constexpr std::string_view AsciiSheet =
     // blank ! " # $ % & ' ( )
     R"(........ ........ ........ ........ ........ ........ ........ ........ ........ ........
 ........ ........ ........ ........ ........ ........ ........ ........ ........ ........
@@ -205,21 +205,21 @@ constexpr std::string_view kAsciiSheet =
 
 )";
 
-constexpr auto kAscii = font::ParseSheet<16, 95>(kAsciiSheet);
-static_assert(kAscii.count == 95 && kAscii.glyphs[0].size() == 16);
+constexpr auto Ascii = font::ParseSheet<16, 95>(AsciiSheet);
+static_assert(Ascii.count == 95 && Ascii.glyphs[0].size() == 16);
 
 // The arrows 24-27 and the degree sign 248 are simple shapes; the taller cell shows them as
 // the 8 x 8 glyphs with every row doubled.
-constexpr unsigned char kDoubledCodes[] = {24, 25, 26, 27, 248};
+constexpr unsigned char DoubledCodes[] = {24, 25, 26, 27, 248};
 
 std::array<Glyph16, 256> BuildFont() {
   std::array<Glyph16, 256> font{};
-  for (std::size_t i = 0; i < kAscii.glyphs.size(); ++i) font[32 + i] = kAscii.glyphs[i];
-  for (const unsigned char code : kDoubledCodes) {
+  for (std::size_t i = 0; i < Ascii.glyphs.size(); ++i) font[32 + i] = Ascii.glyphs[i];
+  for (const unsigned char code : DoubledCodes) {
     const Glyph8& small = Glyph8x8(code);
     for (std::size_t r = 0; r < 16; ++r) font[code][r] = small[r / 2];
   }
-  for (int code = font::kFirstBlockCode; code <= font::kLastBlockCode; ++code)
+  for (int code = font::FirstBlockCode; code <= font::LastBlockCode; ++code)
     font[static_cast<std::size_t>(code)] = font::BlockGlyph<16>(static_cast<unsigned char>(code));
   return font;
 }

@@ -12,7 +12,7 @@ namespace {
 // Printable ASCII, 32 to 126 in code order, ten glyphs a strip. Capitals stand on rows
 // 0-6, the small letters' bodies on rows 2-6; row 7 holds the descenders, and the rightmost
 // column stays clear so that letters do not touch.
-constexpr std::string_view kAsciiSheet =
+constexpr std::string_view AsciiSheet =
     // blank ! " # $ % & ' ( )
     R"(........ ...#.... ..#.#... ..#.#... ...#.... .##..... ..##.... ...#.... ....#... ..#.....
 ........ ...#.... ..#.#... ..#.#... ..####.. .##..#.. .#..#... ...#.... ...#.... ...#....
@@ -125,8 +125,8 @@ constexpr std::string_view kAsciiSheet =
 )";
 
 // The arrows 24-27 and the degree sign 248.
-constexpr unsigned char kExtraCodes[] = {24, 25, 26, 27, 248};
-constexpr std::string_view kExtraSheet =
+constexpr unsigned char ExtraCodes[] = {24, 25, 26, 27, 248};
+constexpr std::string_view ExtraSheet =
     // up down right left degree
     R"(...#.... ...#.... ........ ........ ..##....
 ..###... ...#.... ....#... ..#..... .#..#...
@@ -139,26 +139,26 @@ constexpr std::string_view kExtraSheet =
 
 )";
 
-constexpr auto kAscii = font::ParseSheet<8, 95>(kAsciiSheet);
-static_assert(kAscii.count == 95 && kAscii.glyphs[0].size() == 8);
-constexpr auto kExtras = font::ParseSheet<8, std::size(kExtraCodes)>(kExtraSheet);
+constexpr auto Ascii = font::ParseSheet<8, 95>(AsciiSheet);
+static_assert(Ascii.count == 95 && Ascii.glyphs[0].size() == 8);
+constexpr auto Extras = font::ParseSheet<8, std::size(ExtraCodes)>(ExtraSheet);
 
 constexpr std::array<Glyph8, 256> BuildFont() {
   std::array<Glyph8, 256> font{};
-  for (std::size_t i = 0; i < kAscii.glyphs.size(); ++i) font[32 + i] = kAscii.glyphs[i];
-  for (std::size_t i = 0; i < std::size(kExtraCodes); ++i) font[kExtraCodes[i]] = kExtras.glyphs[i];
-  for (int code = font::kFirstBlockCode; code <= font::kLastBlockCode; ++code)
+  for (std::size_t i = 0; i < Ascii.glyphs.size(); ++i) font[32 + i] = Ascii.glyphs[i];
+  for (std::size_t i = 0; i < std::size(ExtraCodes); ++i) font[ExtraCodes[i]] = Extras.glyphs[i];
+  for (int code = font::FirstBlockCode; code <= font::LastBlockCode; ++code)
     font[static_cast<std::size_t>(code)] = font::BlockGlyph<8>(static_cast<unsigned char>(code));
   return font;
 }
 
-constexpr std::array<Glyph8, 256> kFont = BuildFont();
-static_assert(sizeof(kFont[0]) == 8, "a glyph is eight one-byte rows of eight pixels");
+constexpr std::array<Glyph8, 256> Font = BuildFont();
+static_assert(sizeof(Font[0]) == 8, "a glyph is eight one-byte rows of eight pixels");
 
 }  // namespace
 
 const Glyph8& Glyph8x8(unsigned char code) {
-  return kFont[code];
+  return Font[code];
 }
 
 }  // namespace pc

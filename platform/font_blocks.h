@@ -8,8 +8,8 @@
 
 namespace pc::font {
 
-inline constexpr unsigned char kFirstBlockCode = 176;
-inline constexpr unsigned char kLastBlockCode = 223;
+inline constexpr unsigned char FirstBlockCode = 176;
+inline constexpr unsigned char LastBlockCode = 223;
 
 namespace blocks {
 
@@ -19,7 +19,7 @@ struct Arms {
 };
 
 // 179 to 218, in code order.
-inline constexpr Arms kLineArms[] = {
+inline constexpr Arms LineArms[] = {
     {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0},  // 179-182
     {0, 2, 1, 0}, {0, 1, 2, 0}, {2, 2, 2, 0}, {2, 2, 0, 0},  // 183-186
     {0, 2, 2, 0}, {2, 0, 2, 0}, {2, 0, 1, 0}, {1, 0, 2, 0},  // 187-190
@@ -31,7 +31,7 @@ inline constexpr Arms kLineArms[] = {
     {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2}, {0, 2, 0, 1},  // 211-214
     {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},  // 215-218
 };
-static_assert(sizeof kLineArms / sizeof kLineArms[0] == 218 - 179 + 1);
+static_assert(sizeof LineArms / sizeof LineArms[0] == 218 - 179 + 1);
 
 template <int H>
 struct Cell {
@@ -88,9 +88,9 @@ constexpr std::array<std::uint8_t, H> LineGlyph(Arms a) {
 // Shades 176-178: a quarter, a half and three quarters of the pixels set, evenly spread.
 template <int H>
 constexpr std::array<std::uint8_t, H> ShadeGlyph(int level) {
-  constexpr std::uint8_t kRows[3][2] = {{0x88, 0x22}, {0xAA, 0x55}, {0xEE, 0xBB}};
+  constexpr std::uint8_t BlockRows[3][2] = {{0x88, 0x22}, {0xAA, 0x55}, {0xEE, 0xBB}};
   std::array<std::uint8_t, H> rows{};
-  for (int y = 0; y < H; ++y) rows[static_cast<std::size_t>(y)] = kRows[level][y % 2];
+  for (int y = 0; y < H; ++y) rows[static_cast<std::size_t>(y)] = BlockRows[level][y % 2];
   return rows;
 }
 
@@ -101,7 +101,7 @@ template <int H>
 constexpr std::array<std::uint8_t, H> BlockGlyph(unsigned char code) {
   std::array<std::uint8_t, H> rows{};
   if (code >= 176 && code <= 178) return blocks::ShadeGlyph<H>(code - 176);
-  if (code >= 179 && code <= 218) return blocks::LineGlyph<H>(blocks::kLineArms[code - 179]);
+  if (code >= 179 && code <= 218) return blocks::LineGlyph<H>(blocks::LineArms[code - 179]);
   for (int y = 0; y < H; ++y) {
     std::uint8_t bits = 0;
     switch (code) {

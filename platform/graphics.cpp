@@ -15,10 +15,10 @@ namespace pc {
 namespace {
 
 // The predefined line styles, indexed by style number; UserBitLn takes the caller's pattern.
-constexpr std::uint16_t kLinePatterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
+constexpr std::uint16_t LinePatterns[] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
 
 // The predefined fill patterns, indexed by pattern number, one byte a row, bit 7 leftmost.
-constexpr raster::FillPattern kFillPatterns[] = {
+constexpr raster::FillPattern FillPatterns[] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // EmptyFill: all background
     {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},  // SolidFill
     {0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00},  // LineFill: horizontal bands
@@ -32,8 +32,8 @@ constexpr raster::FillPattern kFillPatterns[] = {
     {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00},  // WideDotFill: one pixel in eight
     {0x88, 0x00, 0x22, 0x00, 0x88, 0x00, 0x22, 0x00},  // CloseDotFill: one pixel in four
 };
-static_assert(std::size(kFillPatterns) == CloseDotFill + 1);
-static_assert(std::size(kLinePatterns) == UserBitLn);
+static_assert(std::size(FillPatterns) == CloseDotFill + 1);
+static_assert(std::size(LinePatterns) == UserBitLn);
 
 // Colour numbers are four bits; a larger number keeps its low bits, as on the adapter.
 constexpr std::uint8_t ColourNumber(int colour) {
@@ -42,7 +42,7 @@ constexpr std::uint8_t ColourNumber(int colour) {
 
 // The background is pixel value 0: the background colour is a palette matter, and pages
 // hold colour numbers, not palette entries.
-constexpr std::uint8_t kBackgroundPixel = 0;
+constexpr std::uint8_t BackgroundPixel = 0;
 
 const char* DriverFileName(int driver) {
   switch (driver) {
@@ -103,7 +103,7 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
     return load;
   }
   // Read one byte past the limit so that an oversized file is seen as invalid.
-  std::string text(driver_file::kMaxFileSize + 1, '\0');
+  std::string text(driver_file::MaxFileSize + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
   const auto record = driver_file::Parse(text);
@@ -118,8 +118,8 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
 // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
 // overflow; such a point lies off every page either way.
 raster::Point GraphicsDevice::Absolute(int x, int y) const {
-  static constexpr long long kLimit = 1 << 29;
-  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -kLimit, kLimit)); };
+  static constexpr long long Limit = 1 << 29;
+  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -Limit, Limit)); };
   return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
 }
 
@@ -174,7 +174,7 @@ void GraphicsDevice::EnterMode(const GraphicsModeInfo& info) {
   height_ = info.height;
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
   pages_.resize(static_cast<std::size_t>(info.pages));
-  for (auto& page : pages_) page.assign(size, kBackgroundPixel);
+  for (auto& page : pages_) page.assign(size, BackgroundPixel);
   active_page_ = visual_page_ = 0;
   vp_x1_ = vp_y1_ = 0;
   vp_x2_ = width_ - 1;
@@ -258,8 +258,8 @@ void GraphicsDevice::ClearViewPort() {
   raster::Canvas canvas = ActiveCanvas();
   canvas.clip = {vp_x1_, vp_y1_, vp_x2_, vp_y2_};
   raster::FillStyle blank;
-  blank.pattern = kFillPatterns[EmptyFill];
-  blank.background = kBackgroundPixel;
+  blank.pattern = FillPatterns[EmptyFill];
+  blank.background = BackgroundPixel;
   raster::FillRect(canvas, canvas.clip, blank);
   ++generation_;
 }
@@ -279,7 +279,7 @@ void GraphicsDevice::SetLineStyle(int style, unsigned pattern, int thickness) {
   if (style < SolidLn || style > UserBitLn) return;
   if (thickness != NormWidth && thickness != ThickWidth) return;
   line_style_ = style;
-  line_pattern_ = style == UserBitLn ? (pattern & 0xFFFFu) : kLinePatterns[style];
+  line_pattern_ = style == UserBitLn ? (pattern & 0xFFFFu) : LinePatterns[style];
   thickness_ = thickness;
 }
 
@@ -302,9 +302,9 @@ raster::Canvas GraphicsDevice::ActiveCanvas() {
 
 raster::FillStyle GraphicsDevice::CurrentFill() const {
   raster::FillStyle fill;
-  fill.pattern = kFillPatterns[fill_pattern_];
+  fill.pattern = FillPatterns[fill_pattern_];
   fill.colour = static_cast<std::uint8_t>(fill_colour_);
-  fill.background = kBackgroundPixel;
+  fill.background = BackgroundPixel;
   return fill;
 }
 

@@ -19,7 +19,7 @@ void AppendNumber(std::string& line, long long value) {
 }  // namespace
 
 std::string QuoteTraceText(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char HexDigits[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
@@ -30,8 +30,8 @@ std::string QuoteTraceText(std::string_view text) {
       out += ch;
     } else if (byte < 32 || byte > 126) {
       out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
+      out += HexDigits[byte >> 4];
+      out += HexDigits[byte & 15];
     } else {
       out += ch;
     }

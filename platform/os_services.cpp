@@ -15,11 +15,11 @@ namespace pc {
 
 namespace {
 
-constexpr int kNoMoreFiles = 18;
-constexpr std::int64_t kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+constexpr int NoMoreFiles = 18;
+constexpr std::int64_t MaxInt32 = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t ClampToInt32(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, kMaxInt32));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, MaxInt32));
 }
 
 bool SameLetter(char a, char b) {
@@ -70,14 +70,14 @@ int OsServices::FindFirst(std::string_view pattern, std::uint8_t /*attribute*/, 
     const auto size = std::filesystem::file_size(it->path(), entry_ec);
     if (entry_ec) continue;
     rec.matches.emplace_back(
-        name, ClampToInt32(static_cast<std::int64_t>(std::min<std::uintmax_t>(size, kMaxInt32))));
+        name, ClampToInt32(static_cast<std::int64_t>(std::min<std::uintmax_t>(size, MaxInt32))));
   }
   std::sort(rec.matches.begin(), rec.matches.end());
   return FindNext(rec);
 }
 
 int OsServices::FindNext(SearchRec& rec) {
-  if (rec.next >= rec.matches.size()) return kNoMoreFiles;
+  if (rec.next >= rec.matches.size()) return NoMoreFiles;
   rec.name = rec.matches[rec.next].first;
   rec.size = rec.matches[rec.next].second;
   ++rec.next;
@@ -89,7 +89,7 @@ std::int32_t OsServices::DiskFree(int /*drive*/) {
   struct statvfs info {};
   if (::statvfs(".", &info) != 0) return 0;
   const auto bytes = static_cast<unsigned long long>(info.f_bavail) * info.f_frsize;
-  return ClampToInt32(static_cast<std::int64_t>(std::min<unsigned long long>(bytes, kMaxInt32)));
+  return ClampToInt32(static_cast<std::int64_t>(std::min<unsigned long long>(bytes, MaxInt32)));
 }
 
 int OsServices::Random(int range) {

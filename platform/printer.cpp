@@ -21,11 +21,11 @@ namespace pc {
 
 namespace {
 
-constexpr const char* kPortDevice = "/dev/lp0";
+constexpr const char* PortDevice = "/dev/lp0";
 // A printer that takes nothing for this long is switched off or jammed; the rest of the
 // data is dropped rather than hanging the program.
-constexpr auto kStallTimeout = std::chrono::milliseconds(2000);
-constexpr auto kRetryPause = std::chrono::milliseconds(10);
+constexpr auto StallTimeout = std::chrono::milliseconds(2000);
+constexpr auto RetryPause = std::chrono::milliseconds(10);
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void LinePrinterPort::Open() {
   // Without O_NONBLOCK the driver refuses to open a printer that is off line or out of
   // paper; the program wants the channel anyway and asks for the status before printing.
   // The descriptor stays non-blocking so that Write can give up on a stalled printer.
-  fd_ = ::open(kPortDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  fd_ = ::open(PortDevice, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 std::uint8_t LinePrinterPort::Status() {
@@ -68,8 +68,8 @@ void LinePrinterPort::Write(std::string_view bytes) {
     }
     const bool would_block = written < 0 && (errno == EAGAIN || errno == EINTR);
     if (!would_block) return;  // a real error: the rest is lost, as with a cut cable
-    if (std::chrono::steady_clock::now() - last_progress > kStallTimeout) return;
-    std::this_thread::sleep_for(kRetryPause);
+    if (std::chrono::steady_clock::now() - last_progress > StallTimeout) return;
+    std::this_thread::sleep_for(RetryPause);
   }
 }
 

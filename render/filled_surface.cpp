@@ -50,8 +50,8 @@ struct Vec {
   std::int64_t x, y, z;
 };
 
-Vec Minus(const model::ScaledPoint& a, const model::ScaledPoint& b) {
-  return {std::int64_t{a.x} - b.x, std::int64_t{a.y} - b.y, std::int64_t{a.z} - b.z};
+Vec Minus(const model::ScaledPoint& lhs, const model::ScaledPoint& rhs) {
+  return {std::int64_t{lhs.x} - rhs.x, std::int64_t{lhs.y} - rhs.y, std::int64_t{lhs.z} - rhs.z};
 }
 
 // The style for the facet spanned by d1 and d2, by the side of it that faces the viewer.
@@ -64,9 +64,9 @@ const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styl
 }
 
 struct Cell {
-  std::array<model::ScaledPoint, 4> r;  // model corners 1..4 (copies)
-  std::array<pc::PointType, 4> p;       // the valid screen corners in corner order
-  int n = 0;                            // how many of them
+  std::array<model::ScaledPoint, 4> corners;  // model corners 1..4 (copies)
+  std::array<pc::PointType, 4> pixels;        // the valid screen corners in corner order
+  int count = 0;                              // how many of them
 };
 
 Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
@@ -75,9 +75,9 @@ Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
   static constexpr int dj[4] = {0, 0, 1, 1};
   Cell cell;
   for (int c = 0; c < 4; ++c) {
-    cell.r[c] = points(i + di[c], j + dj[c]);
+    cell.corners[c] = points(i + di[c], j + dj[c]);
     const ScreenPoint& s = table(i + di[c], j + dj[c]);
-    if (s.valid) cell.p[cell.n++] = {s.x, s.y};
+    if (s.valid) cell.pixels[cell.count++] = {s.x, s.y};
   }
   return cell;
 }
@@ -85,24 +85,24 @@ Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
 // For shading only: a missing corner borrows corner 4, so that a cell with three valid
 // corners still has a facet. The polygon itself keeps only the valid corners.
 void Substitute(Cell& cell) {
-  if (!cell.r[3].valid) return;
+  if (!cell.corners[3].valid) return;
   for (int c = 0; c < 3; ++c) {
-    if (!cell.r[c].valid) cell.r[c] = cell.r[3];
+    if (!cell.corners[c].valid) cell.corners[c] = cell.corners[3];
   }
 }
 
-void Fill(const FillStyle& style, const pc::PointType& a, const pc::PointType& b,
-          const pc::PointType& c, const pc::PointType& d) {
+void Fill(const FillStyle& style, const pc::PointType& p1, const pc::PointType& p2,
+          const pc::PointType& p3, const pc::PointType& p4) {
   pc::GraphicsDevice& g = pc::Gfx();
   g.SetFillStyle(style.pattern, style.colour);
-  const pc::PointType poly[4] = {a, b, c, d};
+  const pc::PointType poly[4] = {p1, p2, p3, p4};
   g.FillPoly(4, poly);
 }
 
 void FillCellAsQuad(Cell& cell, const FillStyles& styles) {
-  const auto& r = cell.r;
-  const auto& p = cell.p;
-  if (cell.n == 4) {
+  const auto& r = cell.corners;
+  const auto& p = cell.pixels;
+  if (cell.count == 4) {
     // The two diagonals give the cell's mean orientation.
     Fill(ShadeStyle(Minus(r[0], r[2]), Minus(r[1], r[3]), styles), p[0], p[1], p[2], p[3]);
     return;
@@ -113,10 +113,10 @@ void FillCellAsQuad(Cell& cell, const FillStyles& styles) {
 
 void FillCellAsTriangles(Cell& cell, const FillStyles& styles) {
   Substitute(cell);
-  const auto& r = cell.r;
-  const auto& p = cell.p;
+  const auto& r = cell.corners;
+  const auto& p = cell.pixels;
   Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
-  if (cell.n == 4) {
+  if (cell.count == 4) {
     Fill(ShadeStyle(Minus(r[0], r[3]), Minus(r[2], r[3]), styles), p[0], p[0], p[2], p[3]);
   }
 }
@@ -151,24 +151,24 @@ int NearCorner(int half_span) {
 
 void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
                        const model::ScaledPointArray& points, const FillOptions& options) {
-  const int a = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
-  const int b = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
+  const int count_x = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
+  const int count_y = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
   ScreenPointTable table;
-  BuildScreenPointTable(a, b, points, table);
+  BuildScreenPointTable(count_x, count_y, points, table);
 
   pc::Gfx().SetColor(OutlineColour);
   const FillStyles& styles = options.monochrome ? HerculesStyles : ColourStyles;
-  const int k = NearCorner(half_span);
+  const int near = NearCorner(half_span);  // the base corner nearest the viewer
 
-  if (options.frame) DrawFrameFaces(k, false);
+  if (options.frame) DrawFrameFaces(near, false);
 
-  const CellOrder order = CellOrders[k];
-  for (int step_i = 1; step_i <= a - 1; ++step_i) {
-    const int i = order.i_down ? a - step_i : step_i;
-    for (int step_j = 1; step_j <= b - 1; ++step_j) {
-      const int j = order.j_down ? b - step_j : step_j;
+  const CellOrder order = CellOrders[near];
+  for (int step_i = 1; step_i <= count_x - 1; ++step_i) {
+    const int i = order.i_down ? count_x - step_i : step_i;
+    for (int step_j = 1; step_j <= count_y - 1; ++step_j) {
+      const int j = order.j_down ? count_y - step_j : step_j;
       Cell cell = CollectCell(i, j, points, table);
-      if (cell.n < 3) continue;  // nothing to fill; what lies behind stays visible
+      if (cell.count < 3) continue;  // nothing to fill; what lies behind stays visible
       if (options.triangles) {
         FillCellAsTriangles(cell, styles);
       } else {
@@ -177,7 +177,7 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
     }
   }
 
-  if (options.frame) DrawFrameFaces(k, true);
+  if (options.frame) DrawFrameFaces(near, true);
 }
 
 }  // namespace render

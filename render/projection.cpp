@@ -86,10 +86,10 @@ std::int16_t ProjectV(const model::IntPoint& p) {
   return AlongAxis(model::ViewAxes::U, p);
 }
 
-void BuildScreenPointTable(int a, int b, const model::ScaledPointArray& points,
+void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
                            ScreenPointTable& table) {
-  for (int i = 1; i <= a; ++i) {
-    for (int j = 1; j <= b; ++j) {
+  for (int i = 1; i <= count_x; ++i) {
+    for (int j = 1; j <= count_y; ++j) {
       const model::ScaledPoint& s = points(i, j);
       ScreenPoint& e = table(i, j);
       e.valid = s.valid;

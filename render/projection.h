@@ -40,8 +40,8 @@ model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p);
 std::int16_t ProjectH(const model::IntPoint& p);
 std::int16_t ProjectV(const model::IntPoint& p);
 
-// Entries i <= a, j <= b; invalid points get valid = false and keep their pixel fields.
-void BuildScreenPointTable(int a, int b, const model::ScaledPointArray& points,
+// Entries i <= count_x, j <= count_y; invalid points get valid = false and keep their pixel fields.
+void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
                            ScreenPointTable& table);
 
 }  // namespace render

@@ -31,19 +31,19 @@ struct Pen {
 }  // namespace
 
 void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray& points) {
-  // The counts come from a grid of at most 61 x 61 points; anything else is kept inside the
+  // The counts come from count_x grid of at most 61 x 61 points; anything else is kept inside the
   // tables rather than read past them.
-  const int a = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
-  const int b = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
+  const int count_x = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
+  const int count_y = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
   ScreenPointTable table;
-  BuildScreenPointTable(a, b, points, table);
+  BuildScreenPointTable(count_x, count_y, points, table);
 
   Pen pen;
-  for (int i = 1; i <= a; ++i) {
-    for (int j = 1; j <= b; ++j) pen.Visit(table(i, j), j == 1);
+  for (int i = 1; i <= count_x; ++i) {
+    for (int j = 1; j <= count_y; ++j) pen.Visit(table(i, j), j == 1);
   }
-  for (int j = 1; j <= b; ++j) {
-    for (int i = 1; i <= a; ++i) pen.Visit(table(i, j), i == 1);
+  for (int j = 1; j <= count_y; ++j) {
+    for (int i = 1; i <= count_x; ++i) pen.Visit(table(i, j), i == 1);
   }
 }
 

@@ -17,34 +17,34 @@ constexpr std::uint32_t PhosphorShade(std::uint32_t rgb) {
   const double luma = (0.299 * r + 0.587 * g + 0.114 * b) / 255.0;
   const double brightness = (rgb & 0xFFFFFF) == 0 ? 0.0 : 0.2 + 0.8 * luma;
   auto channel = [&](int shift) {
-    return static_cast<std::uint32_t>(((kPhosphorLit >> shift) & 0xFF) * brightness + 0.5) << shift;
+    return static_cast<std::uint32_t>(((PhosphorLit >> shift) & 0xFF) * brightness + 0.5) << shift;
   };
   return 0xFF000000 | channel(16) | channel(8) | channel(0);
 }
 
 constexpr std::array<std::uint32_t, 16> MonochromePalette() {
   std::array<std::uint32_t, 16> shades{};
-  for (std::size_t i = 0; i < shades.size(); ++i) shades[i] = PhosphorShade(kPalette[i]);
+  for (std::size_t i = 0; i < shades.size(); ++i) shades[i] = PhosphorShade(Palette[i]);
   return shades;
 }
 
-constexpr std::array<std::uint32_t, 16> kMonochromeText = MonochromePalette();
-static_assert(kMonochromeText[0] == kPhosphorDark && kMonochromeText[15] == kPhosphorLit);
+constexpr std::array<std::uint32_t, 16> MonochromeText = MonochromePalette();
+static_assert(MonochromeText[0] == PhosphorDark && MonochromeText[15] == PhosphorLit);
 
 // Hercules graphics: colour 0 is dark, every other colour lights the phosphor.
-constexpr std::array<std::uint32_t, 16> kMonochromePage = {
-    kPhosphorDark, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit,
-    kPhosphorLit,  kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit, kPhosphorLit,
-    kPhosphorLit,  kPhosphorLit, kPhosphorLit, kPhosphorLit};
+constexpr std::array<std::uint32_t, 16> MonochromePage = {
+    PhosphorDark, PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit,
+    PhosphorLit,  PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit,
+    PhosphorLit,  PhosphorLit, PhosphorLit, PhosphorLit};
 
 // One row of a glyph: bit 7 is the leftmost pixel.
 inline void PutGlyphRow(std::uint8_t bits, std::uint32_t ink, std::uint32_t paper,
                         std::uint32_t* out) {
-  for (int bit = 0; bit < kCellWidth; ++bit) out[bit] = (bits & (0x80 >> bit)) ? ink : paper;
+  for (int bit = 0; bit < CellWidth; ++bit) out[bit] = (bits & (0x80 >> bit)) ? ink : paper;
 }
 
 // The cursor is an underline on the last two scan lines of its cell, as on a VGA.
-constexpr int kCursorFirstLine = 14;
+constexpr int CursorFirstLine = 14;
 
 }  // namespace
 
@@ -55,8 +55,8 @@ void Frame::Resize(int new_width, int new_height) {
 }
 
 void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, Frame& frame) {
-  frame.Resize(kTextWidth, kTextHeight);
-  const auto& colours = adapter == Adapter::Hercules ? kMonochromeText : kPalette;
+  frame.Resize(TextWidth, TextHeight);
+  const auto& colours = adapter == Adapter::Hercules ? MonochromeText : Palette;
   const int cursor_column = screen.CursorColumn();
   const int cursor_row = screen.CursorRow();
 
@@ -69,11 +69,11 @@ void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, 
       const bool cursor = look.cursor_visible && column == cursor_column && row == cursor_row;
       const auto& glyph = Glyph8x16(cell.character);
       std::uint32_t* out = frame.pixels.data() +
-                           static_cast<std::size_t>((row - 1) * kCellHeight) * frame.width +
-                           (column - 1) * kCellWidth;
-      for (int line = 0; line < kCellHeight; ++line, out += frame.width) {
+                           static_cast<std::size_t>((row - 1) * CellHeight) * frame.width +
+                           (column - 1) * CellWidth;
+      for (int line = 0; line < CellHeight; ++line, out += frame.width) {
         std::uint8_t bits = hidden ? 0 : static_cast<std::uint8_t>(glyph[line]);
-        if (cursor && line >= kCursorFirstLine) bits = 0xFF;
+        if (cursor && line >= CursorFirstLine) bits = 0xFF;
         PutGlyphRow(bits, ink, paper, out);
       }
     }
@@ -84,7 +84,7 @@ void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapt
   frame.Resize(width, height);
   const std::size_t count = static_cast<std::size_t>(width) * height;
   std::uint32_t* out = frame.pixels.data();
-  const auto& colours = adapter == Adapter::Hercules ? kMonochromePage : kPalette;
+  const auto& colours = adapter == Adapter::Hercules ? MonochromePage : Palette;
   for (std::size_t i = 0; i < count; ++i) out[i] = colours[pixels[i] & 0x0F];
 }
 
@@ -97,18 +97,18 @@ bool HasBlinkingCells(const TextScreen& screen) {
 
 void DrawOverlayLine(std::string_view text, Adapter adapter, Frame& frame) {
   // A dark bar one cell high with a pixel of margin above and below the text.
-  constexpr int kBarHeight = kCellHeight + 2;
-  if (frame.width < kCellWidth || frame.height < kBarHeight) return;
-  const std::uint32_t paper = adapter == Adapter::Hercules ? kPhosphorDark : kPalette[Black];
-  const std::uint32_t ink = adapter == Adapter::Hercules ? kPhosphorLit : kPalette[Yellow];
-  std::fill_n(frame.pixels.begin(), static_cast<std::size_t>(kBarHeight) * frame.width, paper);
+  constexpr int BarHeight = CellHeight + 2;
+  if (frame.width < CellWidth || frame.height < BarHeight) return;
+  const std::uint32_t paper = adapter == Adapter::Hercules ? PhosphorDark : Palette[Black];
+  const std::uint32_t ink = adapter == Adapter::Hercules ? PhosphorLit : Palette[Yellow];
+  std::fill_n(frame.pixels.begin(), static_cast<std::size_t>(BarHeight) * frame.width, paper);
 
-  const std::size_t fits = static_cast<std::size_t>(frame.width / kCellWidth);
+  const std::size_t fits = static_cast<std::size_t>(frame.width / CellWidth);
   text = text.substr(0, std::min(text.size(), fits));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto& glyph = Glyph8x16(static_cast<unsigned char>(text[i]));
-    std::uint32_t* out = frame.pixels.data() + frame.width + i * kCellWidth;
-    for (int line = 0; line < kCellHeight; ++line, out += frame.width)
+    std::uint32_t* out = frame.pixels.data() + frame.width + i * CellWidth;
+    for (int line = 0; line < CellHeight; ++line, out += frame.width)
       PutGlyphRow(static_cast<std::uint8_t>(glyph[line]), ink, paper, out);
   }
 }

@@ -24,18 +24,18 @@ struct Frame {
 };
 
 // The standard 16-colour palette of the EGA/VGA, as the monitor shows it.
-inline constexpr std::array<std::uint32_t, 16> kPalette = {
+inline constexpr std::array<std::uint32_t, 16> Palette = {
     0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
     0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
 
 // The Hercules monitor's amber phosphor: dark, and lit.
-inline constexpr std::uint32_t kPhosphorDark = 0xFF000000;
-inline constexpr std::uint32_t kPhosphorLit = 0xFFFFB000;
+inline constexpr std::uint32_t PhosphorDark = 0xFF000000;
+inline constexpr std::uint32_t PhosphorLit = 0xFFFFB000;
 
-inline constexpr int kCellWidth = 8;
-inline constexpr int kCellHeight = 16;
-inline constexpr int kTextWidth = TextColumns * kCellWidth;  // 640
-inline constexpr int kTextHeight = TextRows * kCellHeight;   // 400
+inline constexpr int CellWidth = 8;
+inline constexpr int CellHeight = 16;
+inline constexpr int TextWidth = TextColumns * CellWidth;  // 640
+inline constexpr int TextHeight = TextRows * CellHeight;   // 400
 
 // The phase of the blinking things on the text screen.
 struct TextLook {

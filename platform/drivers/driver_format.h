@@ -19,11 +19,11 @@
 
 namespace pc::driver_file {
 
-inline constexpr std::string_view kMagic = "VEKTARIS-DRIVER 1";
-inline constexpr std::size_t kMaxFileSize = 4096;
-inline constexpr int kMaxModes = 8;
-inline constexpr int kMaxSide = 1024;
-inline constexpr int kMaxPages = 4;
+inline constexpr std::string_view Magic = "VEKTARIS-DRIVER 1";
+inline constexpr std::size_t MaxFileSize = 4096;
+inline constexpr int MaxModes = 8;
+inline constexpr int MaxSide = 1024;
+inline constexpr int MaxPages = 4;
 
 struct ModeRecord {
   int mode = 0;
@@ -38,7 +38,7 @@ struct DriverRecord {
 };
 
 inline std::string Serialize(const DriverRecord& record) {
-  std::string out{kMagic};
+  std::string out{Magic};
   out += "\ndriver " + std::to_string(record.driver) + "\n";
   for (const ModeRecord& m : record.modes) {
     out += "mode " + std::to_string(m.mode) + " " + std::to_string(m.width) + " " +
@@ -79,10 +79,10 @@ inline bool ParseFields(std::string_view line, std::string_view keyword, int* va
 
 // The record in `text`, or nothing when the text is not a well-formed driver file.
 inline std::optional<DriverRecord> Parse(std::string_view text) {
-  if (text.size() > kMaxFileSize) return std::nullopt;
+  if (text.size() > MaxFileSize) return std::nullopt;
   std::string_view rest = text;
   std::string_view line;
-  if (!detail::NextLine(rest, line) || line != kMagic) return std::nullopt;
+  if (!detail::NextLine(rest, line) || line != Magic) return std::nullopt;
   DriverRecord record;
   if (!detail::NextLine(rest, line) || !detail::ParseFields(line, "driver", &record.driver, 1))
     return std::nullopt;
@@ -92,12 +92,12 @@ inline std::optional<DriverRecord> Parse(std::string_view text) {
     int v[4];
     if (!detail::ParseFields(line, "mode", v, 4)) return std::nullopt;
     const ModeRecord m{v[0], v[1], v[2], v[3]};
-    if (m.mode < 0 || m.width < 1 || m.width > kMaxSide || m.height < 1 || m.height > kMaxSide ||
-        m.pages < 1 || m.pages > kMaxPages)
+    if (m.mode < 0 || m.width < 1 || m.width > MaxSide || m.height < 1 || m.height > MaxSide ||
+        m.pages < 1 || m.pages > MaxPages)
       return std::nullopt;
     for (const ModeRecord& seen : record.modes)
       if (seen.mode == m.mode) return std::nullopt;
-    if (static_cast<int>(record.modes.size()) == kMaxModes) return std::nullopt;
+    if (static_cast<int>(record.modes.size()) == MaxModes) return std::nullopt;
     record.modes.push_back(m);
   }
   if (!rest.empty() || record.modes.empty()) return std::nullopt;

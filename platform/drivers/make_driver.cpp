@@ -18,7 +18,7 @@ struct DriverFile {
 
 // EGA/VGA: 640 x 200 with four pages, 640 x 350 with two, 640 x 480 with one.
 // Hercules monochrome: one mode, 720 x 348 with two pages.
-constexpr DriverFile kDrivers[] = {
+constexpr DriverFile Drivers[] = {
     {"egavga.bgi", 9, {{0, 640, 200, 4}, {1, 640, 350, 2}, {2, 640, 480, 1}}, 3},
     {"herc.bgi", 7, {{0, 720, 348, 2}}, 1},
 };
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path dir = argv[1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  for (const DriverFile& d : kDrivers) {
+  for (const DriverFile& d : Drivers) {
     pc::driver_file::DriverRecord record{d.driver, {d.modes, d.modes + d.mode_count}};
     const std::string text = pc::driver_file::Serialize(record);
     if (!pc::driver_file::Parse(text)) {

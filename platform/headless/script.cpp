@@ -14,7 +14,7 @@ struct NamedKey {
   KeyCode key;
 };
 
-constexpr NamedKey kNamedKeys[] = {
+constexpr NamedKey NamedKeys[] = {
     {"Enter", KeyCode::Char(13)}, {"Tab", KeyCode::Char(9)},
     {"Esc", KeyCode::Char(27)},   {"Backspace", KeyCode::Char(8)},
     {"Space", KeyCode::Char(32)}, {"Shift+Tab", KeyCode::Scan(pc::scan::ShiftTab)},
@@ -199,7 +199,7 @@ ParsedScript ParseScript(std::string_view text) {
     const std::string& t = token.text;
 
     bool named = false;
-    for (const NamedKey& k : kNamedKeys) {
+    for (const NamedKey& k : NamedKeys) {
       if (t == k.name) {
         result.steps.push_back(ScriptStep::Key(k.key, line));
         named = true;

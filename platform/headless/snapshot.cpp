@@ -14,7 +14,7 @@ namespace {
 
 // The PC code page as Unicode code points. 0 is shown as a blank like 32; 1-31 and 127
 // are the graphic symbols the display shows for those bytes.
-constexpr std::array<char32_t, 256> kCodePage = {
+constexpr std::array<char32_t, 256> CodePage = {
     U' ',   0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -48,9 +48,9 @@ constexpr std::array<char32_t, 256> kCodePage = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  // F0
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
-static_assert(kCodePage[0xF8] == U'°' && kCodePage[0xDC] == U'▄' && kCodePage[0xDF] == U'▀');
-static_assert(kCodePage[24] == U'↑' && kCodePage[25] == U'↓' && kCodePage[26] == U'→' &&
-              kCodePage[27] == U'←');
+static_assert(CodePage[0xF8] == U'°' && CodePage[0xDC] == U'▄' && CodePage[0xDF] == U'▀');
+static_assert(CodePage[24] == U'↑' && CodePage[25] == U'↓' && CodePage[26] == U'→' &&
+              CodePage[27] == U'←');
 
 struct Utf8Char {
   std::array<char, 4> bytes{};
@@ -73,14 +73,14 @@ constexpr Utf8Char EncodeUtf8(char32_t c) {
   return out;
 }
 
-constexpr std::array<Utf8Char, 256> kCodePageUtf8 = [] {
+constexpr std::array<Utf8Char, 256> CodePageUtf8Table = [] {
   std::array<Utf8Char, 256> table{};
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = EncodeUtf8(kCodePage[i]);
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = EncodeUtf8(CodePage[i]);
   return table;
 }();
 
 // The standard 16 colours as red, green, blue.
-constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
+constexpr std::array<std::array<std::uint8_t, 3>, 16> Palette = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -100,15 +100,15 @@ constexpr std::array<std::array<std::uint8_t, 3>, 16> kPalette = {{
 }};
 
 void AppendHex(std::string& out, std::uint8_t value) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  out += kDigits[value >> 4];
-  out += kDigits[value & 0x0F];
+  constexpr char HexDigits[] = "0123456789ABCDEF";
+  out += HexDigits[value >> 4];
+  out += HexDigits[value & 0x0F];
 }
 
 }  // namespace
 
 std::string_view CodePageUtf8(std::uint8_t byte) {
-  const Utf8Char& c = kCodePageUtf8[byte];
+  const Utf8Char& c = CodePageUtf8Table[byte];
   return {c.bytes.data(), c.size};
 }
 
@@ -146,8 +146,8 @@ bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
   std::vector<std::uint8_t> indices(pixels, pixels + static_cast<std::size_t>(width) * height);
   for (std::uint8_t& p : indices) p &= 0x0F;
   std::array<std::uint8_t, 16 * 3> colour_map{};
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    for (std::size_t c = 0; c < 3; ++c) colour_map[i * 3 + c] = kPalette[i][c];
+  for (std::size_t i = 0; i < Palette.size(); ++i) {
+    for (std::size_t c = 0; c < 3; ++c) colour_map[i * 3 + c] = Palette[i][c];
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

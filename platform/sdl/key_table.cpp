@@ -35,7 +35,7 @@ constexpr KeyRow Keypad(SDL_Keycode sym, KeyCode cursor, char digit) {
   return {sym, cursor, C(digit), NoKey, NoKey, LockKey::Num};
 }
 
-constexpr std::array kKeyTable = {
+constexpr std::array KeyTable = {
     // Letters; Alt gives the scan code of the letter key.
     Letter('a'),
     Letter('b'),
@@ -139,23 +139,23 @@ constexpr std::array kKeyTable = {
 };
 
 constexpr bool SymbolsUnique() {
-  for (std::size_t i = 0; i < kKeyTable.size(); ++i)
-    for (std::size_t j = i + 1; j < kKeyTable.size(); ++j)
-      if (kKeyTable[i].sym == kKeyTable[j].sym) return false;
+  for (std::size_t i = 0; i < KeyTable.size(); ++i)
+    for (std::size_t j = i + 1; j < KeyTable.size(); ++j)
+      if (KeyTable[i].sym == KeyTable[j].sym) return false;
   return true;
 }
 static_assert(SymbolsUnique(), "a real key appears twice in the key table");
 
 // Every Alt+letter is an extended key: the form's commands depend on it.
 constexpr bool AltLettersExtended() {
-  for (const KeyRow& row : kKeyTable)
+  for (const KeyRow& row : KeyTable)
     if (row.lock == LockKey::Caps && !row.alt.extended) return false;
   return true;
 }
 static_assert(AltLettersExtended());
 
 const KeyRow* FindRow(SDL_Keycode sym) {
-  for (const KeyRow& row : kKeyTable)
+  for (const KeyRow& row : KeyTable)
     if (row.sym == sym) return &row;
   return nullptr;
 }

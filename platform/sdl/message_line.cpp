@@ -14,7 +14,7 @@ void MessageLine::ConsoleText(std::string_view text, bool graphics_shown, std::u
       collecting_.clear();
     } else if (c == '\b') {
       if (!collecting_.empty()) collecting_.pop_back();
-    } else if (collecting_.size() < kMaxLine) {
+    } else if (collecting_.size() < MaxLine) {
       collecting_.push_back(c);
     }
   }
@@ -22,7 +22,7 @@ void MessageLine::ConsoleText(std::string_view text, bool graphics_shown, std::u
 
 void MessageLine::Show(std::string_view text, std::uint64_t now_ms) {
   shown_.assign(text);
-  until_ms_ = now_ms + kMessageShowMs;
+  until_ms_ = now_ms + MessageShowMs;
 }
 
 std::string_view MessageLine::Current(std::uint64_t now_ms) const {

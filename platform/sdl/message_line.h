@@ -9,7 +9,7 @@
 
 namespace pc::window {
 
-inline constexpr std::uint64_t kMessageShowMs = 4000;
+inline constexpr std::uint64_t MessageShowMs = 4000;
 
 class MessageLine {
  public:
@@ -18,7 +18,7 @@ class MessageLine {
   // text mode the text screen itself shows what was written, so nothing is collected.
   void ConsoleText(std::string_view text, bool graphics_shown, std::uint64_t now_ms);
 
-  // Shows `text` from `now_ms` for kMessageShowMs.
+  // Shows `text` from `now_ms` for MessageShowMs.
   void Show(std::string_view text, std::uint64_t now_ms);
 
   // The message on view at `now_ms`, empty when there is none.
@@ -27,7 +27,7 @@ class MessageLine {
   std::uint64_t ExpiresAt(std::uint64_t now_ms) const;
 
  private:
-  static constexpr std::size_t kMaxLine = 255;
+  static constexpr std::size_t MaxLine = 255;
   std::string collecting_;
   std::string shown_;
   std::uint64_t until_ms_ = 0;

@@ -15,22 +15,22 @@ namespace pc::window {
 namespace {
 
 // The picture keeps the 4:3 shape of a PC monitor; SDL letterboxes it in the window.
-constexpr int kLogicalWidth = 640;
-constexpr int kLogicalHeight = 480;
+constexpr int LogicalWidth = 640;
+constexpr int LogicalHeight = 480;
 // Half a blink cycle of the text screen: characters with the blink bit and the cursor
 // blink at about 2 Hz.
-constexpr std::uint64_t kBlinkHalfMs = 250;
+constexpr std::uint64_t BlinkHalfMs = 250;
 // How long an idle key test waits for an event.
-constexpr int kIdleWaitMs = 4;
+constexpr int IdleWaitMs = 4;
 // Longest single wait while the program waits for a key.
-constexpr int kMaxWaitMs = 100;
+constexpr int MaxWaitMs = 100;
 
 std::uint64_t NowMs() {
   return SDL_GetTicks64();
 }
 
 bool BlinkVisible(std::uint64_t now_ms) {
-  return (now_ms / kBlinkHalfMs) % 2 == 0;
+  return (now_ms / BlinkHalfMs) % 2 == 0;
 }
 
 }  // namespace
@@ -98,11 +98,11 @@ bool WindowHost::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
   // One and a half times 640 x 480 when the desktop has room for it.
-  int width = kLogicalWidth * 3 / 2, height = kLogicalHeight * 3 / 2;
+  int width = LogicalWidth * 3 / 2, height = LogicalHeight * 3 / 2;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
-    width = kLogicalWidth;
-    height = kLogicalHeight;
+    width = LogicalWidth;
+    height = LogicalHeight;
   }
   window_ = SDL_CreateWindow("Vektaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE);
@@ -110,7 +110,7 @@ bool WindowHost::Open(std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kLogicalWidth / 2, kLogicalHeight / 2);
+  SDL_SetWindowMinimumSize(window_, LogicalWidth / 2, LogicalHeight / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
@@ -123,7 +123,7 @@ bool WindowHost::Open(std::string& error) {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_hz_ = mode.refresh_rate;
-  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  SDL_RenderSetLogicalSize(renderer_, LogicalWidth, LogicalHeight);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -171,7 +171,7 @@ void WindowHost::RenderView(const View& view, bool with_message, display::Frame&
       display::RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
     } else {
       frame.Resize(graphics.Width(), graphics.Height());
-      std::fill(frame.pixels.begin(), frame.pixels.end(), display::kPalette[Black]);
+      std::fill(frame.pixels.begin(), frame.pixels.end(), display::Palette[Black]);
     }
   } else {
     display::RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
@@ -224,9 +224,9 @@ void WindowHost::PaceToRefresh() {
 }
 
 int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {
-  std::uint64_t next = now_ms + kMaxWaitMs;
+  std::uint64_t next = now_ms + MaxWaitMs;
   if (!machine_->graphics.GraphicsShown())
-    next = std::min(next, (now_ms / kBlinkHalfMs + 1) * kBlinkHalfMs);
+    next = std::min(next, (now_ms / BlinkHalfMs + 1) * BlinkHalfMs);
   if (const std::uint64_t expiry = message_.ExpiresAt(now_ms); expiry != 0)
     next = std::min(next, expiry);
   return static_cast<int>(std::max<std::uint64_t>(next - now_ms, 1));
@@ -247,7 +247,7 @@ void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
 
   if (!wait) {
     if (!pushed && !drew_since_test) {
-      WaitForEvent(kIdleWaitMs, keyboard);
+      WaitForEvent(IdleWaitMs, keyboard);
       PresentIfChanged();
     }
   } else {

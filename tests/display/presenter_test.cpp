@@ -31,24 +31,24 @@ TEST(WindowPagePicture, EgaColoursGoThroughThePalette) {
   RenderPage(page, 8, 2, Adapter::EgaVga, frame);
   ASSERT_EQ(frame.width, 8);
   ASSERT_EQ(frame.height, 2);
-  for (int i = 0; i < 16; ++i) EXPECT_EQ(frame.At(i % 8, i / 8), kPalette[15 - i]) << i;
-  EXPECT_EQ(kPalette[LightGray], 0xFFAAAAAAu);
-  EXPECT_EQ(kPalette[Blue], 0xFF0000AAu);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(frame.At(i % 8, i / 8), Palette[15 - i]) << i;
+  EXPECT_EQ(Palette[LightGray], 0xFFAAAAAAu);
+  EXPECT_EQ(Palette[Blue], 0xFF0000AAu);
 }
 
 TEST(WindowPagePicture, HerculesShowsColourZeroDarkAndAnyOtherLit) {
   const std::uint8_t page[4] = {0, 1, 7, 15};
   Frame frame;
   RenderPage(page, 4, 1, Adapter::Hercules, frame);
-  EXPECT_EQ(frame.At(0, 0), kPhosphorDark);
-  for (int x = 1; x < 4; ++x) EXPECT_EQ(frame.At(x, 0), kPhosphorLit) << x;
+  EXPECT_EQ(frame.At(0, 0), PhosphorDark);
+  for (int x = 1; x < 4; ++x) EXPECT_EQ(frame.At(x, 0), PhosphorLit) << x;
 }
 
 class WindowTextPicture : public ::testing::Test {
  protected:
   // Pixel of cell (column, row) at (x, y) inside the cell.
   std::uint32_t CellPixel(int column, int row, int x, int y) const {
-    return frame.At((column - 1) * kCellWidth + x, (row - 1) * kCellHeight + y);
+    return frame.At((column - 1) * CellWidth + x, (row - 1) * CellHeight + y);
   }
   TextScreen screen;
   Frame frame;
@@ -62,12 +62,12 @@ TEST_F(WindowTextPicture, CellsUseForegroundAndBackgroundOfTheirAttribute) {
   ASSERT_EQ(frame.height, 400);
   const GlyphPixels a = FindPixels('A');
   ASSERT_GE(a.ink_x, 0);
-  EXPECT_EQ(CellPixel(10, 3, a.ink_x, a.ink_y), kPalette[Yellow]);
-  EXPECT_EQ(CellPixel(10, 3, a.paper_x, a.paper_y), kPalette[Blue]);
-  EXPECT_EQ(CellPixel(11, 3, a.ink_x, a.ink_y), kPalette[Red]);
-  EXPECT_EQ(CellPixel(11, 3, a.paper_x, a.paper_y), kPalette[LightGray]);
+  EXPECT_EQ(CellPixel(10, 3, a.ink_x, a.ink_y), Palette[Yellow]);
+  EXPECT_EQ(CellPixel(10, 3, a.paper_x, a.paper_y), Palette[Blue]);
+  EXPECT_EQ(CellPixel(11, 3, a.ink_x, a.ink_y), Palette[Red]);
+  EXPECT_EQ(CellPixel(11, 3, a.paper_x, a.paper_y), Palette[LightGray]);
   // An untouched cell is a blank in light grey on black.
-  EXPECT_EQ(CellPixel(80, 25, 4, 8), kPalette[Black]);
+  EXPECT_EQ(CellPixel(80, 25, 4, 8), Palette[Black]);
 }
 
 TEST_F(WindowTextPicture, BlinkBitHidesTheCharacterInTheOffPhaseAndNeverBrightensPaper) {
@@ -75,11 +75,11 @@ TEST_F(WindowTextPicture, BlinkBitHidesTheCharacterInTheOffPhaseAndNeverBrighten
   screen.At(2, 1) = {'A', TextAttribute(0x70)};  // the same without blink
   const GlyphPixels a = FindPixels('A');
   RenderTextScreen(screen, Adapter::EgaVga, {true, false}, frame);
-  EXPECT_EQ(CellPixel(1, 1, a.ink_x, a.ink_y), kPalette[Black]);
-  EXPECT_EQ(CellPixel(1, 1, a.paper_x, a.paper_y), kPalette[LightGray]);
+  EXPECT_EQ(CellPixel(1, 1, a.ink_x, a.ink_y), Palette[Black]);
+  EXPECT_EQ(CellPixel(1, 1, a.paper_x, a.paper_y), Palette[LightGray]);
   RenderTextScreen(screen, Adapter::EgaVga, {false, false}, frame);
-  EXPECT_EQ(CellPixel(1, 1, a.ink_x, a.ink_y), kPalette[LightGray]);
-  EXPECT_EQ(CellPixel(2, 1, a.ink_x, a.ink_y), kPalette[Black]) << "only blinking cells hide";
+  EXPECT_EQ(CellPixel(1, 1, a.ink_x, a.ink_y), Palette[LightGray]);
+  EXPECT_EQ(CellPixel(2, 1, a.ink_x, a.ink_y), Palette[Black]) << "only blinking cells hide";
   EXPECT_TRUE(HasBlinkingCells(screen));
   screen.At(1, 1).attribute = TextAttribute(0x70);
   EXPECT_FALSE(HasBlinkingCells(screen));
@@ -90,12 +90,12 @@ TEST_F(WindowTextPicture, CursorIsAnUnderlineInTheCellsForeground) {
   screen.SetCursor(7, 8);
   RenderTextScreen(screen, Adapter::EgaVga, {true, true}, frame);
   for (int x = 0; x < 8; ++x) {
-    EXPECT_EQ(CellPixel(7, 8, x, 15), kPalette[Yellow]) << x;
-    EXPECT_EQ(CellPixel(7, 8, x, 8), kPalette[Blue]) << x;
-    EXPECT_EQ(CellPixel(8, 8, x, 15), kPalette[Blue]) << "only the cursor's cell";
+    EXPECT_EQ(CellPixel(7, 8, x, 15), Palette[Yellow]) << x;
+    EXPECT_EQ(CellPixel(7, 8, x, 8), Palette[Blue]) << x;
+    EXPECT_EQ(CellPixel(8, 8, x, 15), Palette[Blue]) << "only the cursor's cell";
   }
   RenderTextScreen(screen, Adapter::EgaVga, {true, false}, frame);
-  EXPECT_EQ(CellPixel(7, 8, 0, 15), kPalette[Blue]) << "cursor in its off phase";
+  EXPECT_EQ(CellPixel(7, 8, 0, 15), Palette[Blue]) << "cursor in its off phase";
 }
 
 TEST_F(WindowTextPicture, HerculesShowsTextAsPhosphorShadesThatKeepColoursApart) {
@@ -106,14 +106,14 @@ TEST_F(WindowTextPicture, HerculesShowsTextAsPhosphorShadesThatKeepColoursApart)
   RenderTextScreen(screen, Adapter::Hercules, {true, false}, frame);
   const std::uint32_t grey = CellPixel(1, 1, 0, 0), red = CellPixel(2, 1, 0, 0);
   const std::uint32_t blue = CellPixel(4, 1, 0, 0);
-  EXPECT_EQ(CellPixel(3, 1, 0, 0), kPhosphorDark);
+  EXPECT_EQ(CellPixel(3, 1, 0, 0), PhosphorDark);
   EXPECT_NE(grey, red);
-  EXPECT_NE(grey, kPhosphorDark);
-  EXPECT_NE(red, kPhosphorDark);
+  EXPECT_NE(grey, PhosphorDark);
+  EXPECT_NE(red, PhosphorDark);
   // Blue, the darkest colour, still glows clearly above black.
   EXPECT_GE((blue >> 16) & 0xFF, 0x30u);
   // A shade of the phosphor keeps its hue: the blue channel stays dark with amber.
-  EXPECT_EQ(grey & 0xFF, kPhosphorLit & 0xFF);
+  EXPECT_EQ(grey & 0xFF, PhosphorLit & 0xFF);
 }
 
 TEST(WindowMessageBar, DrawsOneBarOverTheTopAndCutsLongText) {
@@ -126,11 +126,11 @@ TEST(WindowMessageBar, DrawsOneBarOverTheTopAndCutsLongText) {
   for (int y = 0; y < 18; ++y)
     for (int x = 0; x < 640; ++x) {
       const std::uint32_t p = frame.At(x, y);
-      EXPECT_TRUE(p == kPalette[Black] || p == kPalette[Yellow]) << x << "," << y;
-      ink = ink || p == kPalette[Yellow];
+      EXPECT_TRUE(p == Palette[Black] || p == Palette[Yellow]) << x << "," << y;
+      ink = ink || p == Palette[Yellow];
     }
   EXPECT_TRUE(ink);
-  for (int x = 0; x < 640; ++x) EXPECT_EQ(frame.At(x, 18), kPalette[LightGray]) << x;
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(frame.At(x, 18), Palette[LightGray]) << x;
 }
 
 }  // namespace

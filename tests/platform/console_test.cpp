@@ -50,7 +50,7 @@ struct OutputCase {
   int cursor_column, cursor_row;  // screen cell
 };
 
-const std::vector<OutputCase> kOutputCases = {
+const std::vector<OutputCase> OutputCases = {
     {"width pads in front", [](pc::Console& c) { c.Write("ab", 5); }, {"   ab......."}, 6, 1},
     {"width shorter than the text",
      [](pc::Console& c) { c.Write("hello", 2); },
@@ -164,7 +164,7 @@ const std::vector<OutputCase> kOutputCases = {
 };
 
 TEST(Console, OutputCases) {
-  for (const OutputCase& test : kOutputCases) {
+  for (const OutputCase& test : OutputCases) {
     SCOPED_TRACE(test.name);
     Rig rig;
     rig.console.GotoXY(1, 1);
@@ -273,7 +273,7 @@ KeyCode C(char c) {
   return KeyCode::Char(static_cast<std::uint8_t>(c));
 }
 
-const std::vector<ReadCase> kReadCases = {
+const std::vector<ReadCase> ReadCases = {
     {"plain text", {C('a'), C('b'), C('c')}, 126, "abc", "P>abc......."},
     {"backspace erases the last character",
      {C('a'), C('b'), C('c'), C(8), C('d')},
@@ -309,7 +309,7 @@ const std::vector<ReadCase> kReadCases = {
 };
 
 TEST(Console, ReadLnCases) {
-  for (const ReadCase& test : kReadCases) {
+  for (const ReadCase& test : ReadCases) {
     SCOPED_TRACE(test.name);
     Rig rig;
     rig.console.GotoXY(1, 1);

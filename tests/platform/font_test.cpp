@@ -71,11 +71,11 @@ TEST(Fonts, BlocksFillTheirPartOfTheCell) {
 // unbroken.
 template <int H, class GlyphOf>
 void ExpectLinesJoin(GlyphOf glyph_of) {
-  using pc::font::blocks::kLineArms;
+  using pc::font::blocks::LineArms;
   for (int a = 179; a <= 218; ++a) {
     for (int b = 179; b <= 218; ++b) {
-      const auto& arms_a = kLineArms[a - 179];
-      const auto& arms_b = kLineArms[b - 179];
+      const auto& arms_a = LineArms[a - 179];
+      const auto& arms_b = LineArms[b - 179];
       const auto ga = glyph_of(static_cast<unsigned char>(a));
       const auto gb = glyph_of(static_cast<unsigned char>(b));
       if (arms_a.right != 0 && arms_a.right == arms_b.left) {

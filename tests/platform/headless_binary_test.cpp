@@ -76,7 +76,7 @@ TEST(HeadlessBinary, DriverFilesBesideTheExecutableAreTheLastResort) {
 }
 
 // Fills the form with a small surface and draws it.
-constexpr const char* kDrawSurface =
+constexpr const char* DrawSurfaceKeys =
     "\"x*y\" Tab \"-2\" Tab \"2\" Tab \"-2\" Tab \"2\" Tab \"10\" Tab \"10\" "
     "Tab \"1\" Tab \"1\" Tab \"1\" Alt+G snap graph";
 
@@ -87,7 +87,7 @@ TEST(HeadlessBinary, GraphSnapshotIsAnIndexedPngAtTheAdaptersSize) {
   };
   for (const Case c : {Case{"ega", 640, 350}, Case{"herc", 720, 348}}) {
     vtest::ScratchDir dir;
-    vtest::RunHeadless(dir.path(), kDrawSurface, {"--adapter", c.adapter});
+    vtest::RunHeadless(dir.path(), DrawSurfaceKeys, {"--adapter", c.adapter});
     ASSERT_TRUE(fs::exists(dir / "graph.png")) << c.adapter;
     EXPECT_EQ(vtest::ReadScreen(dir / "graph.screen").mode, "graphics");
     const vtest::IndexedImage image = vtest::ReadIndexedPng(dir / "graph.png");

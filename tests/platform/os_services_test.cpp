@@ -85,7 +85,7 @@ struct LineCase {
   std::vector<std::string> lines;
 };
 
-const std::vector<LineCase> kLineCases = {
+const std::vector<LineCase> LineCases = {
     {"CR LF", "one\r\ntwo\r\n", 255, {"one", "two"}},
     {"LF, last line without an end", "one\ntwo", 255, {"one", "two"}},
     {"lone CRs", "one\rtwo\r\rthree", 255, {"one", "two", "", "three"}},
@@ -104,7 +104,7 @@ const std::vector<LineCase> kLineCases = {
 };
 
 TEST_F(InScratchDir, ReadLineCases) {
-  for (const LineCase& test : kLineCases) {
+  for (const LineCase& test : LineCases) {
     SCOPED_TRACE(test.name);
     WriteFile("lines.txt", test.bytes);
     pc::TextFile file;
@@ -213,8 +213,8 @@ TEST(OsServices, HeapReportIsFixedUnlessSet) {
 TEST(OsServices, RandomRepeatsAndCoinIsFair) {
   pc::OsServices first, second;
   int ones = 0, repeats = 0, previous = -1;
-  constexpr int kDraws = 20000;
-  for (int i = 0; i < kDraws; ++i) {
+  constexpr int Draws = 20000;
+  for (int i = 0; i < Draws; ++i) {
     const int coin = first.Random(2);
     ASSERT_EQ(coin, second.Random(2));  // the same sequence every run
     ASSERT_TRUE(coin == 0 || coin == 1);
@@ -223,8 +223,8 @@ TEST(OsServices, RandomRepeatsAndCoinIsFair) {
     previous = coin;
   }
   // Both sides about equally often, and not in a fixed rhythm such as 0, 1, 0, 1.
-  EXPECT_NEAR(ones, kDraws / 2, kDraws / 20);
-  EXPECT_NEAR(repeats, kDraws / 2, kDraws / 20);
+  EXPECT_NEAR(ones, Draws / 2, Draws / 20);
+  EXPECT_NEAR(repeats, Draws / 2, Draws / 20);
 
   for (int i = 0; i < 1000; ++i) {
     const int value = first.Random(7);

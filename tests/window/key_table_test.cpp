@@ -20,7 +20,7 @@ struct Case {
   std::optional<KeyCode> expected;
 };
 
-const Case kCases[] = {
+const Case Cases[] = {
     {"letter", SDLK_a, KMOD_NONE, C('a')},
     {"shifted letter", SDLK_a, KMOD_LSHIFT, C('A')},
     {"caps lock letter", SDLK_x, KMOD_CAPS, C('X')},
@@ -78,7 +78,7 @@ const Case kCases[] = {
 };
 
 TEST(WindowKeys, TranslatesKeysToPcCodes) {
-  for (const Case& c : kCases) {
+  for (const Case& c : Cases) {
     const std::optional<KeyCode> got = TranslateKey(c.sym, c.mod);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
     if (got) {

@@ -12,10 +12,10 @@ TEST(WindowMessageLine, ShowsACompletedConsoleLineForAFewSeconds) {
   EXPECT_EQ(line.Current(1000), "") << "not shown before its line end";
   line.ConsoleText("\r\n", true, 1010);
   EXPECT_EQ(line.Current(1010), " Tiskarna neni pripravena !!! ");
-  EXPECT_EQ(line.Current(1010 + kMessageShowMs - 1), " Tiskarna neni pripravena !!! ");
-  EXPECT_EQ(line.ExpiresAt(1500), 1010 + kMessageShowMs);
-  EXPECT_EQ(line.Current(1010 + kMessageShowMs), "");
-  EXPECT_EQ(line.ExpiresAt(1010 + kMessageShowMs), 0u);
+  EXPECT_EQ(line.Current(1010 + MessageShowMs - 1), " Tiskarna neni pripravena !!! ");
+  EXPECT_EQ(line.ExpiresAt(1500), 1010 + MessageShowMs);
+  EXPECT_EQ(line.Current(1010 + MessageShowMs), "");
+  EXPECT_EQ(line.ExpiresAt(1010 + MessageShowMs), 0u);
 }
 
 TEST(WindowMessageLine, JoinsPiecesAndKeepsTheLastNonBlankLine) {
