@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds and runs every test: once in a normal build, once with AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a bounded time.
+# Builds and runs every test: in a normal build, in a Release build, with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time. VEKTARIS_JOBS
+# limits the parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${VEKTARIS_JOBS:-$(nproc)}
+export VEKTARIS_JOBS=$jobs
 fuzz_seconds=${VEKTARIS_FUZZ_SECONDS:-30}
 "$root/scripts/setup.sh"
 
@@ -20,6 +22,12 @@ echo "== layers"
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== Release build"
+# -O3 inlines more than the normal build's -O2, and the compiler then warns about other
+# things there: a Release build must stay warning-free too.
+"$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_WERROR=ON
+ctest --test-dir "$root/build-release" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON \

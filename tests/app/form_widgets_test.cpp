@@ -190,14 +190,14 @@ TEST(Buttons, FacesAndShadowsOfBothStates) {
   EXPECT_EQ(Chars(14, 20, 10), "  Zoom  " + lower + " ");
   EXPECT_EQ(Attrs(14, 20, 10),
             (std::vector<int>{0x2F, 0x2F, 0x2F, 0x2B, 0x2B, 0x2B, 0x2B, 0x2B, 0x70, 0x07}));
-  EXPECT_EQ(Chars(14, 21, 10), " " + std::string(8, '\xDF') + " ");
+  EXPECT_EQ(Chars(14, 21, 10), ' ' + std::string(8, '\xDF') + ' ');
   EXPECT_EQ(pc::Crt().WhereX(), 7) << "the cursor is put back";
   EXPECT_EQ(pc::Crt().WhereY(), 8);
   EXPECT_EQ(pc::Crt().TextAttr(), 0x00);
 
   ToggleButton(button);
   EXPECT_TRUE(ButtonState(button));
-  EXPECT_EQ(Chars(14, 20, 10), " " + std::string(8, '\xDC') + " ");
+  EXPECT_EQ(Chars(14, 20, 10), ' ' + std::string(8, '\xDC') + ' ');
   EXPECT_EQ(Chars(14, 21, 11), " " + upper + "  Zoom  " + " ");
   EXPECT_EQ(Attrs(15, 21, 10),
             (std::vector<int>{0x70, 0x4F, 0x4F, 0x4F, 0x4B, 0x4B, 0x4B, 0x4B, 0x4B, 0x07}));
@@ -205,7 +205,7 @@ TEST(Buttons, FacesAndShadowsOfBothStates) {
   ToggleButton(button);
   EXPECT_FALSE(ButtonState(button));
   EXPECT_EQ(Chars(14, 20, 9), "  Zoom  " + lower);
-  EXPECT_EQ(Chars(14, 21, 10), " " + std::string(8, '\xDF') + " ") << "the red face is gone";
+  EXPECT_EQ(Chars(14, 21, 10), ' ' + std::string(8, '\xDF') + ' ') << "the red face is gone";
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST(FunctionFiles, ListingPausesAfterEvery18Entries) {
 
 TEST(FunctionFiles, ScanCodeAfterTheListingPauseStartsTheName) {
   vtest::ScratchDir dir;
-  for (int i = 0; i < 18; ++i) vtest::WriteFile(dir / ("g" + std::to_string(i + 10) + ".fce"), "");
+  for (int i = 0; i < 18; ++i) vtest::WriteFile(dir / ('g' + std::to_string(i + 10) + ".fce"), "");
   // Right at the pause leaves its scan code 77, an "M", for the name.
   const std::string script = apptest::FillFields({"x"}) + "F2 Right \"y\" Enter Alt+K";
   ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0);

@@ -79,10 +79,10 @@ TEST(Help, LongLinesWrapAndAreCutAt255) {
   ASSERT_EQ(vtest::RunHeadless(dir.path(), "F1 snap p Esc Alt+K").exit_code, 0);
   const vtest::Screen p = Snap(dir, "p");
   // A blank and 79 characters fill the row; the line end then leaves an empty row.
-  EXPECT_EQ(Text(p, 1, 1, 80), " " + std::string(79, 'a'));
+  EXPECT_EQ(Text(p, 1, 1, 80), ' ' + std::string(79, 'a'));
   EXPECT_EQ(Text(p, 1, 2, 80), std::string(80, ' '));
   // 255 of the 301 characters are kept: 79 + 80 + 80 + 16 cells over four rows.
-  EXPECT_EQ(Text(p, 1, 3, 80), " " + std::string(79, 'b'));
+  EXPECT_EQ(Text(p, 1, 3, 80), ' ' + std::string(79, 'b'));
   EXPECT_EQ(Text(p, 1, 6, 17), std::string(16, 'b') + " ");
   EXPECT_EQ(Text(p, 1, 7, 5), " next");
 }

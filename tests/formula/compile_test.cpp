@@ -58,7 +58,7 @@ TEST(CompileFormula, Table) {
 
 TEST(CompileFormula, LiteralsBeyondZUseTheFollowingCharacters) {
   std::string formula = "1";
-  for (int i = 2; i <= 31; ++i) formula += "+" + std::to_string(i);
+  for (int i = 2; i <= 31; ++i) formula += '+' + std::to_string(i);
   ASSERT_TRUE(CheckFormulaSyntax(formula));
   CompiledFormula compiled;
   CompileFormula(formula, compiled);

@@ -67,7 +67,7 @@ model::SurfaceGrid FlatGrid(int a, int b, model::ScaledPointArray& points, int s
 std::string Poly(const ScreenPointTable& t, std::array<std::array<int, 2>, 4> corners) {
   std::string line = "FillPoly 4";
   for (const auto& [i, j] : corners) {
-    line += " " + std::to_string(t(i, j).x) + " " + std::to_string(t(i, j).y);
+    line += ' ' + std::to_string(t(i, j).x) + ' ' + std::to_string(t(i, j).y);
   }
   return line;
 }

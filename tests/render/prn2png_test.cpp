@@ -31,7 +31,7 @@ ToolResult RunPrn2Png(const std::vector<std::string>& args) {
   const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
   EXPECT_TRUE(fs::exists(tool)) << "build vektaris-prn2png first";
   std::string command = Quote(tool.string());
-  for (const std::string& a : args) command += " " + Quote(a);
+  for (const std::string& a : args) command += ' ' + Quote(a);
   command += " 2>&1";
   ToolResult result;
   FILE* pipe = popen(command.c_str(), "r");
