@@ -1,184 +1,108 @@
-// The key table: one row per real key, with the columns plain, shifted, control and alt.
+// SDL key symbols and the keyboard keys they stand for.
 #include "platform/sdl/key_table.h"
 
-#include <array>
+#include <utility>
 
 namespace pc::window {
 
 namespace {
 
-constexpr KeyCode C(int character) {
-  return KeyCode::Char(static_cast<std::uint8_t>(character));
-}
-constexpr KeyCode S(int scan_code) {
-  return KeyCode::Scan(static_cast<std::uint8_t>(scan_code));
-}
+using display::Key;
 
-// A letter: its character, the capital with Shift (or Caps Lock), the control character
-// with Ctrl and the letter's scan code with Alt.
-constexpr KeyRow Letter(char letter) {
-  return {static_cast<SDL_Keycode>(letter),
-          C(letter),
-          C(letter - 'a' + 'A'),
-          C(letter - 'a' + 1),
-          KeyCode::Scan(scan::OfLetter(static_cast<char>(letter - 'a' + 'A'))),
-          LockKey::Caps};
-}
-
-// A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
-constexpr KeyRow Function(SDL_Keycode sym, int n) {
-  return {sym, S(58 + n), S(83 + n), S(93 + n), S(103 + n)};
-}
-
-// A keypad key: the cursor key without Num Lock, the digit with it (Shift swaps the two).
-constexpr KeyRow Keypad(SDL_Keycode sym, KeyCode cursor, char digit) {
-  return {sym, cursor, C(digit), NoKey, NoKey, LockKey::Num};
-}
-
-constexpr std::array KeyTable = {
-    // Letters; Alt gives the scan code of the letter key.
-    Letter('a'),
-    Letter('b'),
-    Letter('c'),
-    Letter('d'),
-    Letter('e'),
-    Letter('f'),
-    Letter('g'),
-    Letter('h'),
-    Letter('i'),
-    Letter('j'),
-    Letter('k'),
-    Letter('l'),
-    Letter('m'),
-    Letter('n'),
-    Letter('o'),
-    Letter('p'),
-    Letter('q'),
-    Letter('r'),
-    Letter('s'),
-    Letter('t'),
-    Letter('u'),
-    Letter('v'),
-    Letter('w'),
-    Letter('x'),
-    Letter('y'),
-    Letter('z'),
-
-    // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
-    KeyRow{SDLK_1, C('1'), C('!'), NoKey, S(120)},
-    KeyRow{SDLK_2, C('2'), C('@'), NoKey, S(121)},
-    KeyRow{SDLK_3, C('3'), C('#'), NoKey, S(122)},
-    KeyRow{SDLK_4, C('4'), C('$'), NoKey, S(123)},
-    KeyRow{SDLK_5, C('5'), C('%'), NoKey, S(124)},
-    KeyRow{SDLK_6, C('6'), C('^'), C(30), S(125)},
-    KeyRow{SDLK_7, C('7'), C('&'), NoKey, S(126)},
-    KeyRow{SDLK_8, C('8'), C('*'), NoKey, S(127)},
-    KeyRow{SDLK_9, C('9'), C('('), NoKey, S(128)},
-    KeyRow{SDLK_0, C('0'), C(')'), NoKey, S(129)},
-    KeyRow{SDLK_MINUS, C('-'), C('_'), C(31), S(130)},
-    KeyRow{SDLK_EQUALS, C('='), C('+'), NoKey, S(131)},
-
-    // Punctuation.
-    KeyRow{SDLK_SPACE, C(' '), C(' '), C(' '), NoKey},
-    KeyRow{SDLK_LEFTBRACKET, C('['), C('{'), C(27), NoKey},
-    KeyRow{SDLK_RIGHTBRACKET, C(']'), C('}'), C(29), NoKey},
-    KeyRow{SDLK_BACKSLASH, C('\\'), C('|'), C(28), NoKey},
-    KeyRow{SDLK_SEMICOLON, C(';'), C(':'), NoKey, NoKey},
-    KeyRow{SDLK_QUOTE, C('\''), C('"'), NoKey, NoKey},
-    KeyRow{SDLK_BACKQUOTE, C('`'), C('~'), NoKey, NoKey},
-    KeyRow{SDLK_COMMA, C(','), C('<'), NoKey, NoKey},
-    KeyRow{SDLK_PERIOD, C('.'), C('>'), NoKey, NoKey},
-    KeyRow{SDLK_SLASH, C('/'), C('?'), NoKey, NoKey},
-
-    // Control keys.
-    KeyRow{SDLK_RETURN, C(13), C(13), C(10), NoKey},
-    KeyRow{SDLK_TAB, C(9), S(15), NoKey, NoKey},
-    KeyRow{SDLK_ESCAPE, C(27), C(27), C(27), NoKey},
-    KeyRow{SDLK_BACKSPACE, C(8), C(8), C(127), NoKey},
-
-    // The cursor block.
-    KeyRow{SDLK_UP, S(72), S(72), NoKey, NoKey},
-    KeyRow{SDLK_DOWN, S(80), S(80), NoKey, NoKey},
-    KeyRow{SDLK_LEFT, S(75), S(75), S(115), NoKey},
-    KeyRow{SDLK_RIGHT, S(77), S(77), S(116), NoKey},
-    KeyRow{SDLK_HOME, S(71), S(71), S(119), NoKey},
-    KeyRow{SDLK_END, S(79), S(79), S(117), NoKey},
-    KeyRow{SDLK_PAGEUP, S(73), S(73), S(132), NoKey},
-    KeyRow{SDLK_PAGEDOWN, S(81), S(81), S(118), NoKey},
-    KeyRow{SDLK_INSERT, S(82), S(82), NoKey, NoKey},
-    KeyRow{SDLK_DELETE, S(83), S(83), NoKey, NoKey},
-
-    Function(SDLK_F1, 1),
-    Function(SDLK_F2, 2),
-    Function(SDLK_F3, 3),
-    Function(SDLK_F4, 4),
-    Function(SDLK_F5, 5),
-    Function(SDLK_F6, 6),
-    Function(SDLK_F7, 7),
-    Function(SDLK_F8, 8),
-    Function(SDLK_F9, 9),
-    Function(SDLK_F10, 10),
-
-    // The keypad: the operator keys give their characters whatever Num Lock says.
-    Keypad(SDLK_KP_7, S(71), '7'),
-    Keypad(SDLK_KP_8, S(72), '8'),
-    Keypad(SDLK_KP_9, S(73), '9'),
-    Keypad(SDLK_KP_4, S(75), '4'),
-    Keypad(SDLK_KP_5, NoKey, '5'),
-    Keypad(SDLK_KP_6, S(77), '6'),
-    Keypad(SDLK_KP_1, S(79), '1'),
-    Keypad(SDLK_KP_2, S(80), '2'),
-    Keypad(SDLK_KP_3, S(81), '3'),
-    Keypad(SDLK_KP_0, S(82), '0'),
-    Keypad(SDLK_KP_PERIOD, S(83), '.'),
-    KeyRow{SDLK_KP_PLUS, C('+'), C('+'), NoKey, NoKey},
-    KeyRow{SDLK_KP_MINUS, C('-'), C('-'), NoKey, NoKey},
-    KeyRow{SDLK_KP_MULTIPLY, C('*'), C('*'), NoKey, NoKey},
-    KeyRow{SDLK_KP_DIVIDE, C('/'), C('/'), NoKey, NoKey},
-    KeyRow{SDLK_KP_ENTER, C(13), C(13), C(10), NoKey},
+// Letters are found by their symbol, which is the lower-case character.
+constexpr std::pair<SDL_Keycode, Key> SdlKeys[] = {
+    {SDLK_1, Key::Digit1},
+    {SDLK_2, Key::Digit2},
+    {SDLK_3, Key::Digit3},
+    {SDLK_4, Key::Digit4},
+    {SDLK_5, Key::Digit5},
+    {SDLK_6, Key::Digit6},
+    {SDLK_7, Key::Digit7},
+    {SDLK_8, Key::Digit8},
+    {SDLK_9, Key::Digit9},
+    {SDLK_0, Key::Digit0},
+    {SDLK_MINUS, Key::Minus},
+    {SDLK_EQUALS, Key::Equals},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_LEFTBRACKET, Key::LeftBracket},
+    {SDLK_RIGHTBRACKET, Key::RightBracket},
+    {SDLK_BACKSLASH, Key::Backslash},
+    {SDLK_SEMICOLON, Key::Semicolon},
+    {SDLK_QUOTE, Key::Quote},
+    {SDLK_BACKQUOTE, Key::Backquote},
+    {SDLK_COMMA, Key::Comma},
+    {SDLK_PERIOD, Key::Period},
+    {SDLK_SLASH, Key::Slash},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_PAGEUP, Key::PageUp},
+    {SDLK_PAGEDOWN, Key::PageDown},
+    {SDLK_INSERT, Key::Insert},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_F1, Key::F1},
+    {SDLK_F2, Key::F2},
+    {SDLK_F3, Key::F3},
+    {SDLK_F4, Key::F4},
+    {SDLK_F5, Key::F5},
+    {SDLK_F6, Key::F6},
+    {SDLK_F7, Key::F7},
+    {SDLK_F8, Key::F8},
+    {SDLK_F9, Key::F9},
+    {SDLK_F10, Key::F10},
+    {SDLK_KP_7, Key::Keypad7},
+    {SDLK_KP_8, Key::Keypad8},
+    {SDLK_KP_9, Key::Keypad9},
+    {SDLK_KP_4, Key::Keypad4},
+    {SDLK_KP_5, Key::Keypad5},
+    {SDLK_KP_6, Key::Keypad6},
+    {SDLK_KP_1, Key::Keypad1},
+    {SDLK_KP_2, Key::Keypad2},
+    {SDLK_KP_3, Key::Keypad3},
+    {SDLK_KP_0, Key::Keypad0},
+    {SDLK_KP_PERIOD, Key::KeypadPeriod},
+    {SDLK_KP_PLUS, Key::KeypadPlus},
+    {SDLK_KP_MINUS, Key::KeypadMinus},
+    {SDLK_KP_MULTIPLY, Key::KeypadMultiply},
+    {SDLK_KP_DIVIDE, Key::KeypadDivide},
+    {SDLK_KP_ENTER, Key::KeypadEnter},
 };
 
-constexpr bool SymbolsUnique() {
-  for (std::size_t i = 0; i < KeyTable.size(); ++i)
-    for (std::size_t j = i + 1; j < KeyTable.size(); ++j)
-      if (KeyTable[i].sym == KeyTable[j].sym) return false;
+// Each key after the letters has exactly one symbol.
+constexpr bool EveryKeyOnce() {
+  for (int k = static_cast<int>(Key::Z) + 1; k < display::KeyCount; ++k) {
+    int count = 0;
+    for (const auto& entry : SdlKeys) count += static_cast<int>(entry.second) == k ? 1 : 0;
+    if (count != 1) return false;
+  }
   return true;
 }
-static_assert(SymbolsUnique(), "a real key appears twice in the key table");
-
-// Every Alt+letter is an extended key: the form's commands depend on it.
-constexpr bool AltLettersExtended() {
-  for (const KeyRow& row : KeyTable)
-    if (row.lock == LockKey::Caps && !row.alt.extended) return false;
-  return true;
-}
-static_assert(AltLettersExtended());
-
-const KeyRow* FindRow(SDL_Keycode sym) {
-  for (const KeyRow& row : KeyTable)
-    if (row.sym == sym) return &row;
-  return nullptr;
-}
+static_assert(EveryKeyOnce());
 
 }  // namespace
 
-std::optional<KeyCode> TranslateKey(SDL_Keycode sym, Uint16 modifiers) {
-  const KeyRow* row = FindRow(sym);
-  if (row == nullptr) return std::nullopt;
+std::optional<display::Key> KeyFromSdl(SDL_Keycode sym) {
+  if (sym >= 'a' && sym <= 'z') return display::LetterKey(static_cast<char>(sym));
+  for (const auto& [sdl, key] : SdlKeys)
+    if (sdl == sym) return key;
+  return std::nullopt;
+}
 
-  KeyCode key;
-  if ((modifiers & KMOD_ALT) != 0) {
-    key = row->alt;
-  } else if ((modifiers & KMOD_CTRL) != 0) {
-    key = row->control;
-  } else {
-    bool shifted = (modifiers & KMOD_SHIFT) != 0;
-    if (row->lock == LockKey::Caps && (modifiers & KMOD_CAPS) != 0) shifted = !shifted;
-    if (row->lock == LockKey::Num && (modifiers & KMOD_NUM) != 0) shifted = !shifted;
-    key = shifted ? row->shifted : row->plain;
-  }
-  if (key == NoKey) return std::nullopt;
-  return key;
+std::optional<KeyCode> TranslateKey(SDL_Keycode sym, Uint16 modifiers) {
+  const std::optional<display::Key> key = KeyFromSdl(sym);
+  if (!key) return std::nullopt;
+  return display::TranslateKey(*key, {.shift = (modifiers & KMOD_SHIFT) != 0,
+                                      .control = (modifiers & KMOD_CTRL) != 0,
+                                      .alt = (modifiers & KMOD_ALT) != 0,
+                                      .caps_lock = (modifiers & KMOD_CAPS) != 0,
+                                      .num_lock = (modifiers & KMOD_NUM) != 0});
 }
 
 }  // namespace pc::window

@@ -1,0 +1,203 @@
+// The key table: one row per real key, with the columns plain, shifted, control and alt
+// (a column that is NoKey means the combination gives nothing).
+#include "platform/display/key_table.h"
+
+#include <array>
+
+namespace pc::display {
+
+namespace {
+
+// Which lock key swaps the plain and the shifted column of a row.
+enum class LockKey : std::uint8_t { None, Caps, Num };
+
+struct KeyRow {
+  Key key;
+  KeyCode plain;
+  KeyCode shifted;
+  KeyCode control;
+  KeyCode alt;
+  LockKey lock = LockKey::None;
+};
+
+// Character 0 alone is never delivered by a key we translate, so it marks an empty column.
+constexpr KeyCode NoKey{0, false};
+
+constexpr KeyCode C(int character) {
+  return KeyCode::Char(static_cast<std::uint8_t>(character));
+}
+constexpr KeyCode S(int scan_code) {
+  return KeyCode::Scan(static_cast<std::uint8_t>(scan_code));
+}
+
+// A letter: its character, the capital with Shift (or Caps Lock), the control character
+// with Ctrl and the letter's scan code with Alt.
+constexpr KeyRow Letter(char letter) {
+  return {static_cast<Key>(letter - 'a'),
+          C(letter),
+          C(letter - 'a' + 'A'),
+          C(letter - 'a' + 1),
+          KeyCode::Scan(scan::OfLetter(static_cast<char>(letter - 'a' + 'A'))),
+          LockKey::Caps};
+}
+
+// A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
+constexpr KeyRow Function(int n) {
+  return {static_cast<Key>(static_cast<int>(Key::F1) + n - 1), S(58 + n), S(83 + n), S(93 + n),
+          S(103 + n)};
+}
+
+// A keypad key: the cursor key without Num Lock, the digit with it (Shift swaps the two).
+constexpr KeyRow Keypad(Key key, KeyCode cursor, char digit) {
+  return {key, cursor, C(digit), NoKey, NoKey, LockKey::Num};
+}
+
+// In the order of `Key`, so that a key is its row's index (checked below).
+constexpr std::array KeyTable = {
+    // Letters; Alt gives the scan code of the letter key.
+    Letter('a'),
+    Letter('b'),
+    Letter('c'),
+    Letter('d'),
+    Letter('e'),
+    Letter('f'),
+    Letter('g'),
+    Letter('h'),
+    Letter('i'),
+    Letter('j'),
+    Letter('k'),
+    Letter('l'),
+    Letter('m'),
+    Letter('n'),
+    Letter('o'),
+    Letter('p'),
+    Letter('q'),
+    Letter('r'),
+    Letter('s'),
+    Letter('t'),
+    Letter('u'),
+    Letter('v'),
+    Letter('w'),
+    Letter('x'),
+    Letter('y'),
+    Letter('z'),
+
+    // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
+    KeyRow{Key::Digit1, C('1'), C('!'), NoKey, S(120)},
+    KeyRow{Key::Digit2, C('2'), C('@'), NoKey, S(121)},
+    KeyRow{Key::Digit3, C('3'), C('#'), NoKey, S(122)},
+    KeyRow{Key::Digit4, C('4'), C('$'), NoKey, S(123)},
+    KeyRow{Key::Digit5, C('5'), C('%'), NoKey, S(124)},
+    KeyRow{Key::Digit6, C('6'), C('^'), C(30), S(125)},
+    KeyRow{Key::Digit7, C('7'), C('&'), NoKey, S(126)},
+    KeyRow{Key::Digit8, C('8'), C('*'), NoKey, S(127)},
+    KeyRow{Key::Digit9, C('9'), C('('), NoKey, S(128)},
+    KeyRow{Key::Digit0, C('0'), C(')'), NoKey, S(129)},
+    KeyRow{Key::Minus, C('-'), C('_'), C(31), S(130)},
+    KeyRow{Key::Equals, C('='), C('+'), NoKey, S(131)},
+
+    // Punctuation.
+    KeyRow{Key::Space, C(' '), C(' '), C(' '), NoKey},
+    KeyRow{Key::LeftBracket, C('['), C('{'), C(27), NoKey},
+    KeyRow{Key::RightBracket, C(']'), C('}'), C(29), NoKey},
+    KeyRow{Key::Backslash, C('\\'), C('|'), C(28), NoKey},
+    KeyRow{Key::Semicolon, C(';'), C(':'), NoKey, NoKey},
+    KeyRow{Key::Quote, C('\''), C('"'), NoKey, NoKey},
+    KeyRow{Key::Backquote, C('`'), C('~'), NoKey, NoKey},
+    KeyRow{Key::Comma, C(','), C('<'), NoKey, NoKey},
+    KeyRow{Key::Period, C('.'), C('>'), NoKey, NoKey},
+    KeyRow{Key::Slash, C('/'), C('?'), NoKey, NoKey},
+
+    // Control keys.
+    KeyRow{Key::Enter, C(13), C(13), C(10), NoKey},
+    KeyRow{Key::Tab, C(9), S(15), NoKey, NoKey},
+    KeyRow{Key::Escape, C(27), C(27), C(27), NoKey},
+    KeyRow{Key::Backspace, C(8), C(8), C(127), NoKey},
+
+    // The cursor block.
+    KeyRow{Key::Up, S(72), S(72), NoKey, NoKey},
+    KeyRow{Key::Down, S(80), S(80), NoKey, NoKey},
+    KeyRow{Key::Left, S(75), S(75), S(115), NoKey},
+    KeyRow{Key::Right, S(77), S(77), S(116), NoKey},
+    KeyRow{Key::Home, S(71), S(71), S(119), NoKey},
+    KeyRow{Key::End, S(79), S(79), S(117), NoKey},
+    KeyRow{Key::PageUp, S(73), S(73), S(132), NoKey},
+    KeyRow{Key::PageDown, S(81), S(81), S(118), NoKey},
+    KeyRow{Key::Insert, S(82), S(82), NoKey, NoKey},
+    KeyRow{Key::Delete, S(83), S(83), NoKey, NoKey},
+
+    Function(1),
+    Function(2),
+    Function(3),
+    Function(4),
+    Function(5),
+    Function(6),
+    Function(7),
+    Function(8),
+    Function(9),
+    Function(10),
+
+    // The keypad: the operator keys give their characters whatever Num Lock says.
+    Keypad(Key::Keypad7, S(71), '7'),
+    Keypad(Key::Keypad8, S(72), '8'),
+    Keypad(Key::Keypad9, S(73), '9'),
+    Keypad(Key::Keypad4, S(75), '4'),
+    Keypad(Key::Keypad5, NoKey, '5'),
+    Keypad(Key::Keypad6, S(77), '6'),
+    Keypad(Key::Keypad1, S(79), '1'),
+    Keypad(Key::Keypad2, S(80), '2'),
+    Keypad(Key::Keypad3, S(81), '3'),
+    Keypad(Key::Keypad0, S(82), '0'),
+    Keypad(Key::KeypadPeriod, S(83), '.'),
+    KeyRow{Key::KeypadPlus, C('+'), C('+'), NoKey, NoKey},
+    KeyRow{Key::KeypadMinus, C('-'), C('-'), NoKey, NoKey},
+    KeyRow{Key::KeypadMultiply, C('*'), C('*'), NoKey, NoKey},
+    KeyRow{Key::KeypadDivide, C('/'), C('/'), NoKey, NoKey},
+    KeyRow{Key::KeypadEnter, C(13), C(13), C(10), NoKey},
+};
+
+constexpr bool RowsInKeyOrder() {
+  if (KeyTable.size() != static_cast<std::size_t>(KeyCount)) return false;
+  for (std::size_t i = 0; i < KeyTable.size(); ++i)
+    if (static_cast<std::size_t>(KeyTable[i].key) != i) return false;
+  return true;
+}
+static_assert(RowsInKeyOrder(), "every key has exactly one row, in the order of Key");
+
+// Every Alt+letter is an extended key: the form's commands depend on it.
+constexpr bool AltLettersExtended() {
+  for (const KeyRow& row : KeyTable)
+    if (row.lock == LockKey::Caps && !row.alt.extended) return false;
+  return true;
+}
+static_assert(AltLettersExtended());
+
+}  // namespace
+
+std::optional<Key> LetterKey(char letter) {
+  if (letter >= 'a' && letter <= 'z') return static_cast<Key>(letter - 'a');
+  if (letter >= 'A' && letter <= 'Z') return static_cast<Key>(letter - 'A');
+  return std::nullopt;
+}
+
+std::optional<KeyCode> TranslateKey(Key key, KeyModifiers modifiers) {
+  const auto index = static_cast<std::size_t>(key);
+  if (index >= KeyTable.size()) return std::nullopt;
+  const KeyRow& row = KeyTable[index];
+
+  KeyCode code;
+  if (modifiers.alt) {
+    code = row.alt;
+  } else if (modifiers.control) {
+    code = row.control;
+  } else {
+    bool shifted = modifiers.shift;
+    if (row.lock == LockKey::Caps && modifiers.caps_lock) shifted = !shifted;
+    if (row.lock == LockKey::Num && modifiers.num_lock) shifted = !shifted;
+    code = shifted ? row.shifted : row.plain;
+  }
+  if (code == NoKey) return std::nullopt;
+  return code;
+}
+
+}  // namespace pc::display
