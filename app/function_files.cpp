@@ -80,13 +80,28 @@ bool ReplaceFunctionFile(const FunctionFileImage& image) {
     return false;
   }
 
-  if (!dos.Rename(fresh, fce)) {
+  auto undo_move = [&] {
     if (moved_to_backup) dos.Rename(old, fce);
     undo_backup();
     dos.Erase(fresh);
+  };
+  if (!dos.Rename(fresh, fce)) {
+    undo_move();
     return false;
   }
-  if (!dropped.empty()) dos.Erase(dropped);
+  // Where the files are kept elsewhere than on this disk, the save counts only once they
+  // are stored there; otherwise the files go back to what is still stored.
+  if (!dos.StoreFiles()) {
+    dos.Rename(fce, fresh);
+    undo_move();
+    return false;
+  }
+  if (!dropped.empty()) {
+    dos.Erase(dropped);
+    // The dropped backup was only set aside; whether its removal is stored at once or with
+    // the next save changes nothing the user sees.
+    dos.StoreFiles();
+  }
   return true;
 }
 

@@ -29,6 +29,12 @@ class Host {
   // Text the program writes to the console, as it is written. A window uses it to show
   // what the program says while graphics mode hides the text screen.
   virtual void ConsoleText(std::string_view /*text*/) {}
+
+  // The program has finished changing its files and needs them kept. Where closing a file
+  // is enough (a disk), there is nothing to do. A host that keeps the files elsewhere
+  // stores the current state there now, all of it or none, and returns false when it
+  // could not: what it stored before is then still there.
+  virtual bool StoreFiles() { return true; }
 };
 
 }  // namespace pc

@@ -14,6 +14,7 @@ Machine::Machine(Adapter adapter, Host& host_in, PrinterPort& printer_port)
       graphics(adapter),
       printer(printer_port) {
   console.SetHost(&host);
+  os.SetHost(&host);
   graphics.SetDisplayListener(&host);
 }
 

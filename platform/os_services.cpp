@@ -11,6 +11,8 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/host.h"
+
 namespace pc {
 
 namespace {
@@ -111,6 +113,10 @@ bool OsServices::Rename(const std::string& from, const std::string& to) {
   struct stat info {};
   if (::lstat(to.c_str(), &info) == 0) return false;
   return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool OsServices::StoreFiles() {
+  return host_ == nullptr || host_->StoreFiles();
 }
 
 // ---------------------------------------------------------------------------------------

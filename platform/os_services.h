@@ -13,6 +13,8 @@
 
 namespace pc {
 
+class Host;
+
 inline constexpr std::uint8_t ArchiveAttr = 0x20;
 
 // One match of a directory search, and the position of the search.
@@ -51,7 +53,13 @@ class OsServices {
   bool Erase(const std::string& name);
   bool Rename(const std::string& from, const std::string& to);
 
+  // After a change to the files that must last (a save): has the host keep them
+  // (Host::StoreFiles). False when they could not be kept; without a host, true.
+  bool StoreFiles();
+  void SetHost(Host* host) { host_ = host; }
+
  private:
+  Host* host_ = nullptr;
   std::optional<std::int64_t> disk_free_;
   std::int32_t max_avail_ = 655360;
   std::uint64_t seed_ = 0x5EEDC0DE2B0F1A93ULL;  // fixed, so every run draws the same numbers

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/function_files.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {
@@ -308,6 +309,34 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     if (fs::is_directory(dir / "f.fce")) {
       EXPECT_EQ(vtest::ReadFile(dir / "f.fce" / "inside"), "x");
     }
+  }
+}
+
+// Where the files are kept by the host (the web page's storage), a save that the host
+// cannot store is a failed save: it is said, and the files are as the host still has them.
+TEST(FunctionFiles, SaveThatTheHostCannotStoreIsUndone) {
+  for (const bool stored : {true, false}) {
+    vtest::ScratchDir dir;
+    vtest::WriteFile(dir / "f.fce", "current\r\n");
+    vtest::WriteFile(dir / "f.old", "previous\r\n");
+    const std::vector<std::string> before = DirectoryListing(dir.path());
+    const fs::path previous_dir = fs::current_path();
+    fs::current_path(dir.path());
+    apptest::InProcessMachine run;
+    run.host.store_files = stored;
+    run.host.Add(pc::KeyCode::Char(' '));  // for the failure's "Press any key"
+    FunctionFileImage image;
+    image.name = "f";
+    image.lines[0] = "new";
+    const bool saved = SaveFunctionFile(image);
+    fs::current_path(previous_dir);
+
+    EXPECT_EQ(saved, stored);
+    EXPECT_GE(run.host.stores, 1);
+    EXPECT_EQ(DirectoryListing(dir.path()), before) << stored << ": no file added or lost";
+    EXPECT_EQ(vtest::ReadLines(dir / "f.fce")[0], stored ? "new\r" : "current\r");
+    EXPECT_EQ(vtest::ReadFile(dir / "f.old"), stored ? "current\r\n" : "previous\r\n");
+    EXPECT_EQ(run.host.waits, stored ? 0 : 1) << "a failure waits for a key";
   }
 }
 

@@ -62,7 +62,14 @@ class FakeHost : public pc::Host {
   }
   void Delay(int delay_ms) override { delays.push_back(delay_ms); }
   void ConsoleText(std::string_view text) override { console_text += text; }
+  bool StoreFiles() override {
+    ++stores;
+    return store_files;
+  }
 
+  // What StoreFiles answers: false plays a store that refuses (full, or not allowed).
+  bool store_files = true;
+  int stores = 0;
   int waits = 0;
   int polls = 0;
   std::vector<int> delays;
