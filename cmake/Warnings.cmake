@@ -12,10 +12,14 @@ endfunction()
 # headers of exactly the libraries it links: an include that runs back up the layers does
 # not compile.
 #
-#   vektaris_library(NAME FOLDER dir [HEADERS extra headers...] [DEPENDS libraries...])
+#   vektaris_library(NAME FOLDER dir [HEADERS extra headers...] [DEPENDS libraries...]
+#                    [EXCLUDE sources of the folder left out of this build...])
 function(vektaris_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "HEADERS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "HEADERS;DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${VEKTARIS_ROOT}/${ARG_FOLDER}/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${VEKTARIS_ROOT}/${ARG_FOLDER}/${excluded})
+  endforeach()
   file(GLOB headers CONFIGURE_DEPENDS ${VEKTARIS_ROOT}/${ARG_FOLDER}/*.h)
   list(TRANSFORM ARG_HEADERS PREPEND ${VEKTARIS_ROOT}/)
   add_library(${name} STATIC ${sources} ${headers})

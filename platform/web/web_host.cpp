@@ -1,0 +1,257 @@
+// The web page's canvas, keys and waits.
+#include "platform/web/web_host.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/display/printed_page.h"
+#include "platform/web/dom_keys.h"
+
+namespace pc::web {
+
+namespace {
+
+// Half a blink cycle of the text screen, as on the window.
+constexpr double BlinkHalfMs = 250;
+// Longest single wait; a wait is cut short by every key.
+constexpr int MaxWaitMs = 250;
+// Keys typed ahead of the program, beyond which more are dropped (a stuck key).
+constexpr std::size_t TypeAhead = 64;
+
+// The canvas takes bytes in the order red, green, blue, alpha.
+void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
+  rgba.resize(frame.pixels.size() * 4);
+  std::uint8_t* out = rgba.data();
+  for (const std::uint32_t argb : frame.pixels) {
+    *out++ = static_cast<std::uint8_t>(argb >> 16);
+    *out++ = static_cast<std::uint8_t>(argb >> 8);
+    *out++ = static_cast<std::uint8_t>(argb);
+    *out++ = 0xFF;
+  }
+}
+
+bool BlinkVisible(double now_ms) {
+  return static_cast<long long>(now_ms / BlinkHalfMs) % 2 == 0;
+}
+
+// The page's side of the canvas, the waits and the downloads (web/vektaris-page.js).
+
+EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height, int page_flip), {
+  Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+                        page_flip != = 0);
+});
+
+EM_JS(void, JsDownloadFrame, (const std::uint8_t* rgba, int width, int height), {
+  Module.page.downloadScreen(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+
+EM_JS(void, JsMessage, (const char* text, int length), {
+  Module.page.message(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+});
+
+EM_JS(void, JsPrintFile,
+      (const char* data, int size, const std::uint8_t* dots, int width, int height), {
+        Module.page.printFile(HEAPU8.slice(data, data + size),
+                              dots ? HEAPU8.slice(dots, dots + width * height) : null, width,
+                              height);
+      });
+
+EM_JS(void, JsFrameDrawn, (double draw_ms), { Module.page.frameDrawn(draw_ms); });
+
+EM_ASYNC_JS(void, JsWaitForKey, (int timeout_ms), { await Module.page.waitForKey(timeout_ms); });
+
+EM_ASYNC_JS(void, JsNextRefresh, (), { await Module.page.nextRefresh(); });
+
+EM_ASYNC_JS(int, JsStoreFiles, (), { return (await Module.page.storeFiles()) ? 1 : 0; });
+
+}  // namespace
+
+void WebHost::Attach(Machine& machine) {
+  machine_ = &machine;
+  graphics_before_change_ = machine.graphics.GraphicsShown();
+}
+
+bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifiers) {
+  const std::optional<KeyCode> translated = TranslateDomKey(code, key, modifiers);
+  if (!translated) return false;
+  if (typed_.size() < TypeAhead) typed_.push_back(*translated);
+  return true;
+}
+
+// ---- What is on view ----
+
+WebHost::View WebHost::CurrentView(double now_ms) const {
+  View view;
+  const GraphicsDevice& graphics = machine_->graphics;
+  view.graphics = graphics.GraphicsShown();
+  if (view.graphics) {
+    view.generation = graphics.Generation();
+    view.visual_page = graphics.VisualPage();
+  } else {
+    view.generation = machine_->screen.Generation();
+    view.cursor_visible = BlinkVisible(now_ms);
+    view.blink_visible = !display::HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
+  }
+  return view;
+}
+
+void WebHost::RenderView(const View& view, display::Frame& frame) const {
+  const GraphicsDevice& graphics = machine_->graphics;
+  const Adapter adapter = graphics.GetAdapter();
+  if (view.graphics) {
+    const std::uint8_t* pixels = graphics.PagePixels(view.visual_page);
+    if (pixels != nullptr) {
+      display::RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
+    } else {
+      frame.Resize(graphics.Width(), graphics.Height());
+      std::fill(frame.pixels.begin(), frame.pixels.end(), display::Palette[Black]);
+    }
+  } else {
+    display::RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
+                              frame);
+  }
+}
+
+void WebHost::ShowFrame(const display::Frame& frame, bool page_flip) {
+  ToRgba(frame, rgba_);
+  JsShowFrame(rgba_.data(), frame.width, frame.height, page_flip ? 1 : 0);
+}
+
+bool WebHost::PresentIfChanged() {
+  if (shown_valid_ && CurrentView(emscripten_get_now()) == shown_) return false;
+  Present(false);
+  return true;
+}
+
+void WebHost::Present(bool page_flip) {
+  shown_ = CurrentView(emscripten_get_now());
+  shown_valid_ = true;
+  RenderView(shown_, frame_);
+  ShowFrame(frame_, page_flip);
+}
+
+bool WebHost::TakeKeys(Keyboard& keyboard) {
+  const bool any = !typed_.empty();
+  while (!typed_.empty()) {
+    keyboard.Push(typed_.front());
+    typed_.pop_front();
+  }
+  return any;
+}
+
+int WebHost::TimeToNextChange(double now_ms) const {
+  double next = now_ms + MaxWaitMs;
+  if (!machine_->graphics.GraphicsShown())
+    next = std::min(next, (static_cast<long long>(now_ms / BlinkHalfMs) + 1) * BlinkHalfMs);
+  return std::max(static_cast<int>(next - now_ms) + 1, 1);
+}
+
+void WebHost::OfferPrintFile() {
+  struct stat info {};
+  if (::stat(PrintFileName, &info) != 0) return;
+  std::ifstream in(PrintFileName, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // The page keeps what it offers; the file itself would only fill the browser's storage.
+  std::remove(PrintFileName);
+  std::string error;
+  const std::optional<display::PrintedPage> page = display::ReadPrintStream(bytes, error);
+  JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
+              page ? page->width : 0, page ? page->height : 0);
+}
+
+// ---- Host ----
+
+void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
+  OfferPrintFile();
+  const bool pushed = TakeKeys(keyboard);
+  PresentIfChanged();
+
+  const GraphicsDevice& graphics = machine_->graphics;
+  const bool graphics_shown = graphics.GraphicsShown();
+  const std::uint64_t generation =
+      graphics_shown ? graphics.Generation() : machine_->screen.Generation();
+  const bool drew_since_test =
+      generation != tested_generation_ || graphics_shown != tested_graphics_;
+
+  // A test that finds nothing new to show and no key waits for one, as long as nothing
+  // changes by itself; a program that draws between its tests (automatic turning) runs on.
+  if (wait || (!pushed && !drew_since_test)) {
+    while (keyboard.Empty()) {
+      JsWaitForKey(TimeToNextChange(emscripten_get_now()));
+      TakeKeys(keyboard);
+      PresentIfChanged();
+      if (!wait) break;
+    }
+  }
+  tested_generation_ = generation;
+  tested_graphics_ = graphics_shown;
+  resumed_ms_ = emscripten_get_now();
+}
+
+void WebHost::Delay(int delay_ms) {
+  const double deadline = emscripten_get_now() + std::max(delay_ms, 0);
+  Keyboard& keyboard = machine_->keyboard;
+  for (;;) {
+    TakeKeys(keyboard);
+    PresentIfChanged();
+    const double now = emscripten_get_now();
+    if (now >= deadline) break;
+    JsWaitForKey(std::min(static_cast<int>(deadline - now) + 1, TimeToNextChange(now)));
+  }
+  resumed_ms_ = emscripten_get_now();
+}
+
+void WebHost::DisplayChanged() {
+  if (machine_ == nullptr) return;
+  const bool graphics = machine_->graphics.GraphicsShown();
+  if (graphics && graphics_before_change_) {
+    // A page flip: the finished image goes on view at the next display refresh.
+    JsFrameDrawn(emscripten_get_now() - resumed_ms_);
+    Present(true);
+    JsNextRefresh();
+    resumed_ms_ = emscripten_get_now();
+  }
+  // A mode switch is shown at the next key test, once the new screen is drawn, so that a
+  // half-built screen never flashes up.
+  graphics_before_change_ = graphics;
+}
+
+void WebHost::ConsoleText(std::string_view text) {
+  if (machine_ == nullptr || !machine_->graphics.GraphicsShown()) return;
+  // While graphics hides the text screen, what the program says (a printer that is not
+  // ready) goes to the page's message line, a line at a time.
+  for (const char c : text) {
+    if (c == '\n' || c == '\r') {
+      if (console_line_.find_first_not_of(' ') != std::string::npos)
+        JsMessage(console_line_.data(), static_cast<int>(console_line_.size()));
+      console_line_.clear();
+    } else if (console_line_.size() < 255) {
+      console_line_.push_back(c);
+    }
+  }
+}
+
+bool WebHost::StoreFiles() {
+  return JsStoreFiles() != 0;
+}
+
+void WebHost::Screenshot() {
+  if (machine_ == nullptr) return;
+  View view = CurrentView(emscripten_get_now());
+  view.blink_visible = true;
+  view.cursor_visible = true;
+  display::Frame shot;
+  RenderView(view, shot);
+  std::vector<std::uint8_t> rgba;
+  ToRgba(shot, rgba);
+  JsDownloadFrame(rgba.data(), shot.width, shot.height);
+}
+
+}  // namespace pc::web

@@ -1,0 +1,83 @@
+// The web page's host: the text screen or the visual graphics page drawn into the page's
+// canvas, keys from the page's keyboard events, and waits that give the browser its turn.
+//
+// The program runs on the page's only thread. Its waits (for a key, a delay, the next
+// display refresh) suspend it and return to the browser (Emscripten's Asyncify), so the
+// page stays responsive and an idle program uses no processor time: a wait ends at the
+// next key, or when the picture changes by itself (the text cursor's blink).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display/presenter.h"
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace pc::web {
+
+// The print file the program writes when no printer is ready.
+inline constexpr const char* PrintFileName = "Vektaris.PRN";
+
+class WebHost final : public Host {
+ public:
+  WebHost() = default;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // The machine whose screens the canvas shows; before the program runs.
+  void Attach(Machine& machine);
+
+  // A key event of the page (see dom_keys.h). True when the program takes the key, so
+  // that the page keeps it from the browser.
+  bool KeyEvent(std::string_view code, std::string_view key, int modifiers);
+  // Hands the page the screen as now on view, with blinking things shown, as a PNG to
+  // download.
+  void Screenshot();
+
+  void FetchKeys(Keyboard& keyboard, bool wait) override;
+  void Delay(int delay_ms) override;
+  void DisplayChanged() override;
+  void ConsoleText(std::string_view text) override;
+  bool StoreFiles() override;
+
+ private:
+  // What is on view; the canvas is drawn again only when this changes.
+  struct View {
+    bool graphics = false;
+    std::uint64_t generation = 0;  // of the text screen or of the graphics device
+    int visual_page = 0;
+    bool blink_visible = true;
+    bool cursor_visible = true;
+    friend bool operator==(const View&, const View&) = default;
+  };
+
+  View CurrentView(double now_ms) const;
+  void RenderView(const View& view, display::Frame& frame) const;
+  void ShowFrame(const display::Frame& frame, bool page_flip);
+  bool PresentIfChanged();
+  void Present(bool page_flip);
+  // Moves the keys typed so far into the keyboard; true when there were any.
+  bool TakeKeys(Keyboard& keyboard);
+  // Milliseconds until the view changes by itself; capped.
+  int TimeToNextChange(double now_ms) const;
+  // A print file the program has finished writing goes to the page for download.
+  void OfferPrintFile();
+
+  Machine* machine_ = nullptr;
+  display::Frame frame_;
+  std::vector<std::uint8_t> rgba_;
+  View shown_;
+  bool shown_valid_ = false;
+  std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test
+  bool tested_graphics_ = false;
+  bool graphics_before_change_ = false;  // to tell page flips from mode switches
+  std::deque<KeyCode> typed_;            // keys of the page not yet in the keyboard
+  std::string console_line_;             // console text collected while graphics is shown
+  double resumed_ms_ = 0;                // when the program last got control back
+};
+
+}  // namespace pc::web

@@ -1,0 +1,64 @@
+// The page's storage, packaged files and calls into the program.
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+#include <fstream>
+#include <string>
+
+namespace pc::web {
+
+namespace {
+
+WebHost* page_host = nullptr;
+
+EM_ASYNC_JS(int, JsOpenFileStore, (const char* folder),
+            { return (await Module.page.openFileStore(UTF8ToString(folder))) ? 1 : 0; });
+
+EM_JS(int, JsHerculesAsked, (), { return Module.page.adapter == = 'herc' ? 1 : 0; });
+
+EM_JS(void, JsProgramEnded, (int exit_code), { Module.page.programEnded(exit_code); });
+
+}  // namespace
+
+bool OpenFileStore() {
+  return JsOpenFileStore(FilesFolder) != 0;
+}
+
+bool InstallPackagedFile(std::string_view packaged, std::string_view name) {
+  std::ifstream in{std::string(packaged), std::ios::binary};
+  std::ofstream out{std::string(name), std::ios::binary | std::ios::trunc};
+  out << in.rdbuf();
+  return in.good() && out.good();
+}
+
+Adapter AdapterOfPage() {
+  return JsHerculesAsked() != 0 ? Adapter::Hercules : Adapter::EgaVga;
+}
+
+void ConnectPage(WebHost* host) {
+  page_host = host;
+}
+
+void ProgramEnded(int exit_code) {
+  page_host = nullptr;
+  JsProgramEnded(exit_code);
+}
+
+}  // namespace pc::web
+
+// Called by the page (web/vektaris-page.js).
+extern "C" {
+
+// A keydown event: 1 when the program takes the key and the page keeps it from the browser.
+EMSCRIPTEN_KEEPALIVE int vektaris_key(const char* code, const char* key, int modifiers) {
+  using pc::web::page_host;
+  if (page_host == nullptr || code == nullptr || key == nullptr) return 0;
+  return page_host->KeyEvent(code, key, modifiers) ? 1 : 0;
+}
+
+// Print Screen or the page's button.
+EMSCRIPTEN_KEEPALIVE void vektaris_screenshot() {
+  if (pc::web::page_host != nullptr) pc::web::page_host->Screenshot();
+}
+}
