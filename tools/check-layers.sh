@@ -9,7 +9,7 @@ cd "$root"
 
 # From the top down; a folder may include itself and any folder after it.
 layers=(main app graph_screen render model formula platform/sdl platform/headless
-        platform/display platform)
+        platform/web platform/display platform)
 rank() {
   local folder=$1 n=0
   for layer in "${layers[@]}"; do
@@ -43,6 +43,12 @@ while read -r file; do
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(git ls-files 'main/*' 'app/*' 'graph_screen/*' 'render/*' 'model/*' 'formula/*' \
            'platform/*' | grep -E '\.(cpp|h)$')
+
+# Emscripten is the web backend's business alone.
+while read -r file; do
+  echo "$file includes Emscripten: only platform/web may"
+  status=1
+done < <(git grep -l -E '^#include <emscripten' -- '*.cpp' '*.h' | grep -v '^platform/web/' || true)
 
 if ! tsort "$edges" >/dev/null 2>&1; then
   echo "the include graph of the folders has a cycle:"
