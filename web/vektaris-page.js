@@ -15,7 +15,10 @@
   // What tests and curious users can read: when the page started and showed its first
   // picture, and how long each new image took to draw.
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
-                  printFile: null, screenshots: [], errors: [] };
+                  printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
+                  keysTaken: 0, exitCode: null };
+  stats.screenText = () => (running ? UTF8ToString(Module.ccall('vektaris_screen_text',
+                                                                 'number', [], [])) : '');
   window.vektaris = stats;
   window.addEventListener('error', (e) => stats.errors.push(String(e.message)));
 
@@ -60,11 +63,15 @@
 
   // ---- Waits ----
 
+  // While the program waits for input, stats.waiting is true: it has dealt with every key
+  // so far. A delay wakes at a key too, so that keys typed during it are not held up.
   let wake = null;
-  function waitForKey(timeoutMs) {
+  function waitForKey(timeoutMs, forKey) {
+    stats.waiting = forKey;
     return new Promise((resolve) => {
-      const timer = setTimeout(() => { wake = null; resolve(); }, timeoutMs);
-      wake = () => { clearTimeout(timer); wake = null; resolve(); };
+      const done = () => { clearTimeout(timer); wake = null; stats.waiting = false; resolve(); };
+      const timer = setTimeout(done, timeoutMs);
+      wake = done;
     });
   }
   function nextRefresh() {
@@ -90,6 +97,7 @@
     const taken = Module.ccall('vektaris_key', 'number', ['string', 'string', 'number'],
                                [event.code, event.key, modifiers(event)]);
     if (taken) {
+      stats.keysTaken++;
       event.preventDefault();
       if (wake) wake();
     }
@@ -156,6 +164,7 @@
         rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = shade;
         rgba[4 * i + 3] = 255;
       }
+      stats.printPage = { width: width, height: height, dots: dots };
       link(await pngOf(rgba, width, height), 'Vektaris-PRN.png');
     }
   }

@@ -40,11 +40,13 @@ bool BlinkVisible(double now_ms) {
   return static_cast<long long>(now_ms / BlinkHalfMs) % 2 == 0;
 }
 
-// The page's side of the canvas, the waits and the downloads (web/vektaris-page.js).
+// The page's side of the canvas, the waits and the downloads (web/vektaris-page.js). The
+// bodies are JavaScript that clang-format reads as C++: they use == rather than ===, which
+// it would split.
 
 EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height, int page_flip), {
   Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                        page_flip != = 0);
+                        page_flip != 0);
 });
 
 EM_JS(void, JsDownloadFrame, (const std::uint8_t* rgba, int width, int height), {
@@ -64,7 +66,9 @@ EM_JS(void, JsPrintFile,
 
 EM_JS(void, JsFrameDrawn, (double draw_ms), { Module.page.frameDrawn(draw_ms); });
 
-EM_ASYNC_JS(void, JsWaitForKey, (int timeout_ms), { await Module.page.waitForKey(timeout_ms); });
+// `for_key`: the program waits for input (not a delay), having dealt with every key so far.
+EM_ASYNC_JS(void, JsWaitForKey, (int timeout_ms, int for_key),
+            { await Module.page.waitForKey(timeout_ms, for_key != 0); });
 
 EM_ASYNC_JS(void, JsNextRefresh, (), { await Module.page.nextRefresh(); });
 
@@ -184,7 +188,7 @@ void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
   // changes by itself; a program that draws between its tests (automatic turning) runs on.
   if (wait || (!pushed && !drew_since_test)) {
     while (keyboard.Empty()) {
-      JsWaitForKey(TimeToNextChange(emscripten_get_now()));
+      JsWaitForKey(TimeToNextChange(emscripten_get_now()), 1);
       TakeKeys(keyboard);
       PresentIfChanged();
       if (!wait) break;
@@ -203,7 +207,7 @@ void WebHost::Delay(int delay_ms) {
     PresentIfChanged();
     const double now = emscripten_get_now();
     if (now >= deadline) break;
-    JsWaitForKey(std::min(static_cast<int>(deadline - now) + 1, TimeToNextChange(now)));
+    JsWaitForKey(std::min(static_cast<int>(deadline - now) + 1, TimeToNextChange(now)), 0);
   }
   resumed_ms_ = emscripten_get_now();
 }
@@ -240,6 +244,19 @@ void WebHost::ConsoleText(std::string_view text) {
 
 bool WebHost::StoreFiles() {
   return JsStoreFiles() != 0;
+}
+
+std::string WebHost::ScreenText() const {
+  std::string text;
+  if (machine_ == nullptr) return text;
+  for (int row = 1; row <= TextRows; ++row) {
+    for (int column = 1; column <= TextColumns; ++column) {
+      const std::uint8_t c = machine_->screen.At(column, row).character;
+      text.push_back(c < ' ' || c > '~' ? ' ' : static_cast<char>(c));
+    }
+    text.push_back('\n');
+  }
+  return text;
 }
 
 void WebHost::Screenshot() {

@@ -37,6 +37,9 @@ class WebHost final : public Host {
   // Hands the page the screen as now on view, with blinking things shown, as a PNG to
   // download.
   void Screenshot();
+  // The characters of the text screen, 25 rows of 80 separated by line ends, for the page's
+  // tests to read what the program shows.
+  std::string ScreenText() const;
 
   void FetchKeys(Keyboard& keyboard, bool wait) override;
   void Delay(int delay_ms) override;

@@ -15,7 +15,7 @@ WebHost* page_host = nullptr;
 EM_ASYNC_JS(int, JsOpenFileStore, (const char* folder),
             { return (await Module.page.openFileStore(UTF8ToString(folder))) ? 1 : 0; });
 
-EM_JS(int, JsHerculesAsked, (), { return Module.page.adapter == = 'herc' ? 1 : 0; });
+EM_JS(int, JsHerculesAsked, (), { return Module.page.adapter == 'herc' ? 1 : 0; });
 
 EM_JS(void, JsProgramEnded, (int exit_code), { Module.page.programEnded(exit_code); });
 
@@ -55,6 +55,13 @@ EMSCRIPTEN_KEEPALIVE int vektaris_key(const char* code, const char* key, int mod
   using pc::web::page_host;
   if (page_host == nullptr || code == nullptr || key == nullptr) return 0;
   return page_host->KeyEvent(code, key, modifiers) ? 1 : 0;
+}
+
+// What the text screen shows, as plain characters (others as blanks).
+EMSCRIPTEN_KEEPALIVE const char* vektaris_screen_text() {
+  static std::string text;
+  text = pc::web::page_host != nullptr ? pc::web::page_host->ScreenText() : std::string();
+  return text.c_str();
 }
 
 // Print Screen or the page's button.

@@ -1,0 +1,447 @@
+// The web page in a real browser: Debian's chromium driven by puppeteer-core. The same
+// keys are typed into the page and given to vektaris-headless, and what the page shows is
+// compared with what the headless driver writes.
+//
+//   node web_test.js SITE_DIR NATIVE_BUILD_DIR
+'use strict';
+
+const assert = require('node:assert/strict');
+const { spawn, execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test, after, before } = require('node:test');
+const puppeteer = require('puppeteer-core');
+
+const site = path.resolve(process.argv[2] || path.join(__dirname, '../../build-web'));
+const nativeBuild = path.resolve(process.argv[3] || path.join(__dirname, '../../build'));
+const chromium = process.env.VEKTARIS_CHROMIUM || '/usr/bin/chromium';
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vektaris-web-'));
+
+let server = null;
+let origin = '';
+const pageErrors = [];
+
+// ---- The page ----
+
+function startServer() {
+  return new Promise((resolve, reject) => {
+    server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
+                               '--directory', site], { stdio: ['ignore', 'pipe', 'pipe'] });
+    server.on('error', reject);
+    server.stdout.on('data', (data) => {
+      const match = /port (\d+)/.exec(String(data));
+      if (match && !origin) {
+        origin = `http://127.0.0.1:${match[1]}`;
+        resolve();
+      }
+    });
+  });
+}
+
+// A browser with its own new, empty profile folder: the storage of one "computer".
+async function launch(profile) {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--window-size=1024,800'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium, headless: true, args,
+                            userDataDir: profile || fs.mkdtempSync(path.join(scratch, 'profile-')) });
+}
+
+async function open(browser, query = '', beforeLoad = null) {
+  const page = await browser.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') pageErrors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => pageErrors.push(`page: ${error.message}`));
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  await page.goto(`${origin}/index.html${query}`);
+  await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null,
+                             { timeout: 20000 });
+  await idle(page);
+  return page;
+}
+
+// Until the program waits for input again, having dealt with every key typed so far.
+async function idle(page) {
+  await page.waitForFunction(() => window.vektaris.waiting, { timeout: 30000, polling: 5 });
+}
+
+// ---- Keys: one script, typed into the page or given to the headless driver ----
+
+// The US layout's shifted characters; a person types them with Shift held.
+const Shifted = '~!@#$%^&*()_+{}|:"<>?';
+const Named = { Enter: 'Enter', Tab: 'Tab', Esc: 'Escape', Backspace: 'Backspace', Space: 'Space',
+                Left: 'ArrowLeft', Right: 'ArrowRight', Up: 'ArrowUp', Down: 'ArrowDown',
+                Home: 'Home', End: 'End', PgUp: 'PageUp', PgDn: 'PageDown', Del: 'Delete',
+                F1: 'F1', F2: 'F2', F3: 'F3' };
+
+// Steps: ['text', "x*y"], ['key', 'Alt+G'], ['snap', NAME].
+function headlessScript(steps) {
+  return steps.map(([kind, value]) => {
+    if (kind === 'text') return JSON.stringify(value);
+    if (kind === 'snap') return `snap ${value}`;
+    return value;
+  }).join(' ');
+}
+
+async function pressOne(page, key, modifiers = []) {
+  for (const m of modifiers) await page.keyboard.down(m);
+  await page.keyboard.press(key);
+  for (const m of modifiers.slice().reverse()) await page.keyboard.up(m);
+  await idle(page);
+}
+
+async function typeKey(page, token) {
+  const alt = /^Alt\+([A-Z])$/.exec(token);
+  if (alt) return pressOne(page, `Key${alt[1]}`, ['Alt']);
+  if (token === 'Shift+Tab') return pressOne(page, 'Tab', ['Shift']);
+  if (token in Named) return pressOne(page, Named[token]);
+  if (token.length === 1) return typeText(page, token);
+  throw new Error(`no such key in the test: ${token}`);
+}
+
+async function typeText(page, text) {
+  for (const c of text) {
+    const shifted = Shifted.includes(c) || (c >= 'A' && c <= 'Z');
+    await pressOne(page, c === ' ' ? 'Space' : c, shifted ? ['Shift'] : []);
+  }
+}
+
+// Runs the steps in the page; the snapshots are the canvas as palette indices.
+async function runInPage(page, steps) {
+  const snaps = {};
+  for (const [kind, value] of steps) {
+    if (kind === 'text') await typeText(page, value);
+    else if (kind === 'key') await typeKey(page, value);
+    else snaps[value] = await canvasPicture(page);
+  }
+  return snaps;
+}
+
+function runHeadless(steps, options = []) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'headless-'));
+  const binary = path.join(nativeBuild, 'vektaris-headless');
+  try {
+    execFileSync(binary, [...options, '--keys', `${headlessScript(steps)} Alt+K`],
+                 { cwd: dir, stdio: 'pipe' });
+  } catch (error) {
+    throw new Error(`vektaris-headless failed: ${error.stderr || error}`);
+  }
+  return dir;
+}
+
+// ---- Pictures ----
+
+const Palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
+
+// The canvas as the program drew it (before scaling), each pixel as its RGB value.
+async function canvasPicture(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('native');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const rgb = [];
+    for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return { width: canvas.width, height: canvas.height, rgb };
+  });
+}
+
+// A PNG file decoded by the browser, each pixel as its RGB value.
+async function pngPicture(page, file) {
+  const url = `data:image/png;base64,${fs.readFileSync(file).toString('base64')}`;
+  return page.evaluate(async (src) => {
+    const image = new Image();
+    image.src = src;
+    await image.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, image.width, image.height).data;
+    const rgb = [];
+    for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return { width: image.width, height: image.height, rgb };
+  }, url);
+}
+
+// Palette indices of a picture: EGA/VGA colours by their number; on the Hercules's amber
+// monitor only dark (0) and lit (1) can be told apart.
+function indices(picture, hercules) {
+  return picture.rgb.map((rgb) => {
+    if (hercules) return rgb === 0 ? 0 : 1;
+    const index = Palette.indexOf(rgb);
+    if (index < 0) throw new Error(`colour ${rgb.toString(16)} is not in the palette`);
+    return index;
+  });
+}
+
+function assertSamePicture(shown, expected, what, hercules = false) {
+  assert.equal(`${shown.width}x${shown.height}`, `${expected.width}x${expected.height}`, what);
+  const a = indices(shown, hercules);
+  const b = indices(expected, hercules);
+  const differing = a.reduce((n, v, i) => n + (v !== b[i] ? 1 : 0), 0);
+  assert.equal(differing, 0, `${what}: ${differing} pixels differ`);
+}
+
+async function screenText(page) {
+  return page.evaluate(() => window.vektaris.screenText());
+}
+
+// ---- The tests ----
+
+before(startServer);
+after(() => {
+  if (server) server.kill();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// The form's fields: formula, X1, X2, Y1, Y2, lines along X and Y, view vector X Y Z.
+function fillForm(values) {
+  const steps = [];
+  values.forEach((value, i) => {
+    if (i > 0) steps.push(['key', 'Tab']);
+    steps.push(['text', value]);
+  });
+  return steps;
+}
+
+const Surface = fillForm(['sin(x)*cos(y)', '-3', '3', '-3', '3', '20', '20', '1', '2', '1']);
+
+test('the page loads and shows the form, as the headless driver and the monitor do', async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => pageErrors.push(`page: ${error.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') pageErrors.push(`console: ${m.text()}`); });
+    const started = Date.now();
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    const elapsed = Date.now() - started;
+    const times = await page.evaluate(() => ({ first: window.vektaris.firstFrame }));
+    console.log(`# form on view ${times.first.toFixed(0)} ms after navigation (${elapsed} ms wall)`);
+    await idle(page);
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), true, 'the loading note goes');
+    const text = await screenText(page);
+    assert.match(text, /Funkce z=f\(x,y\)/);
+
+    // The picture of the text screen is what the monitor shows of the headless driver's
+    // screen (vektaris-screen2png), with the cursor in the same blink phase.
+    const dir = runHeadless([['snap', 'form']]);
+    const png = path.join(dir, 'form.png');
+    execFileSync(path.join(nativeBuild, 'vektaris-screen2png'), [path.join(dir, 'form.screen'), png]);
+    const expected = await pngPicture(page, png);
+    await page.waitForFunction(() => true);
+    const shown = await canvasPicture(page);
+    assert.equal(`${shown.width}x${shown.height}`, `${expected.width}x${expected.height}`);
+    const differing = shown.rgb.reduce((n, v, i) => n + (v !== expected.rgb[i] ? 1 : 0), 0);
+    // The text cursor blinks: its underline (8 x 2 pixels) may be in the other phase.
+    assert.ok(differing <= 16, `${differing} pixels of the form differ`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a key script gives the same pictures as vektaris-headless, on both adapters', async () => {
+  const steps = [...Surface, ['key', 'Alt+G'], ['snap', 'mesh'], ['key', 'Left'], ['key', 'Up'],
+                 ['key', 'PgUp'], ['snap', 'turned'], ['text', '+'], ['key', 'Right'],
+                 ['snap', 'step'], ['text', 'v'], ['snap', 'filled'], ['text', 'r'],
+                 ['snap', 'framed'], ['text', '-'], ['key', 'Down'], ['key', 'PgDn'],
+                 ['snap', 'back'], ['key', 'Esc'], ['snap', 'form']];
+  const browser = await launch();
+  try {
+    for (const adapter of ['ega', 'herc']) {
+      const hercules = adapter === 'herc';
+      const page = await open(browser, hercules ? '?adapter=herc' : '');
+      const shown = await runInPage(page, steps);
+      const dir = runHeadless(steps, ['--adapter', adapter]);
+      for (const name of ['mesh', 'turned', 'step', 'filled', 'framed', 'back']) {
+        const expected = await pngPicture(page, path.join(dir, `${name}.png`));
+        assertSamePicture(shown[name], expected, `${adapter} ${name}`, hercules);
+      }
+      assert.equal(`${shown.form.width}x${shown.form.height}`, '640x400', 'Esc: the form again');
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a function file saved with F2 is listed and loads after a reload', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  let browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x*y+1']), ['key', 'F2'], ['text', 'kept'],
+                           ['key', 'Enter']]);
+    await page.reload();
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    await idle(page);
+    await typeKey(page, 'F3');
+    assert.match(await screenText(page), /kept\.fce\s+\d+ bytes/, 'listed after the reload');
+    await runInPage(page, [['text', 'kept'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\*y\+1/, 'loaded into the form');
+
+    // A later visit, with the browser started again on the same profile.
+    await browser.close();
+    browser = await launch(profile);
+    page = await open(browser);
+    await typeKey(page, 'F3');
+    assert.match(await screenText(page), /kept\.fce/, 'listed on a later visit');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('storage that refuses a save: F2 says the file was not saved and loses nothing', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  let browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x+1']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    await page.close();
+
+    // The browser's storage now refuses every write, as when it is full.
+    const refuse = () => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    };
+    page = await open(browser, '', refuse);
+    await runInPage(page, [...fillForm(['x+2']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    const told = await screenText(page);
+    assert.match(told, /Lituji, ale soubor nelze ulozit\./);
+    await typeKey(page, 'Space');
+    // The refused save leaves the folder as stored: the old file, and no backup made of it.
+    const files = await page.evaluate(() => FS.readdir('.').filter((n) => n.startsWith('f.')));
+    assert.deepEqual(files.sort(), ['f.fce']);
+    await page.close();
+
+    page = await open(browser);
+    await runInPage(page, [['key', 'F3'], ['text', 'f'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\+1/, 'the stored file is the one saved before');
+    await page.close();
+
+    // Storage refused altogether (a private window that has none): the program runs, and a
+    // save says it was not kept.
+    const none = () => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new Error('refused'); } });
+    };
+    page = await open(browser, '', none);
+    await runInPage(page, [['key', 'F2'], ['text', 'g'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /Lituji, ale soubor nelze ulozit\./);
+  } finally {
+    await browser.close();
+  }
+  // The failed saves are expected to log nothing else.
+});
+
+test('T offers the print file of the headless driver and its printed page', async () => {
+  const steps = [...fillForm(['x*x-y*y', '-1', '1', '-1', '1', '12', '12', '1', '1', '1']),
+                 ['key', 'Alt+G'], ['text', 't']];
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    await runInPage(page, steps);
+    await page.waitForFunction(() => window.vektaris.printPage !== null);
+    const offered = await page.evaluate(() => ({
+      bytes: Array.from(window.vektaris.printFile),
+      links: Array.from(document.querySelectorAll('#downloads a')).map((a) => a.download),
+      page: window.vektaris.printPage,
+    }));
+    assert.deepEqual(offered.links, ['Vektaris.PRN', 'Vektaris-PRN.png']);
+    const dir = runHeadless(steps, ['--printer', 'none']);
+    const expected = fs.readFileSync(path.join(dir, 'Vektaris.PRN'));
+    assert.ok(Buffer.from(offered.bytes).equals(expected), 'the print file is byte for byte the same');
+
+    // The printed page is the picture vektaris-prn2png draws, black ink on white.
+    const png = path.join(dir, 'page.png');
+    execFileSync(path.join(nativeBuild, 'vektaris-prn2png'), [path.join(dir, 'Vektaris.PRN'), png]);
+    const drawn = await pngPicture(page, png);
+    assert.equal(`${drawn.width}x${drawn.height}`, `${offered.page.width}x${offered.page.height}`);
+    const dots = Object.values(offered.page.dots);
+    const differing = drawn.rgb.reduce((n, v, i) => n + ((v === 0 ? 1 : 0) !== dots[i] ? 1 : 0), 0);
+    assert.equal(differing, 0, 'printed page');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('page keys: unknown keys do nothing, the program keeps its keys, Print Screen saves', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    const before = await screenText(page);
+    const taken = await page.evaluate(() => window.vektaris.keysTaken);
+    for (const key of ['F12', 'ScrollLock', 'Pause', 'ContextMenu', 'NumLock']) {
+      await page.keyboard.press(key);
+    }
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal(await page.evaluate(() => window.vektaris.keysTaken), taken);
+    assert.equal(await screenText(page), before);
+
+    // F1, Tab and Alt+letters go to the program and not to the browser.
+    const prevented = await page.evaluate(() => {
+      const result = {};
+      for (const [name, init] of [['F1', { code: 'F1', key: 'F1' }], ['Tab', { code: 'Tab', key: 'Tab' }],
+                                  ['Alt+Z', { code: 'KeyZ', key: 'z', altKey: true }],
+                                  ['F12', { code: 'F12', key: 'F12' }]]) {
+        const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+        document.dispatchEvent(event);
+        result[name] = event.defaultPrevented;
+      }
+      return result;
+    });
+    assert.deepEqual(prevented, { F1: true, Tab: true, 'Alt+Z': true, F12: false });
+    await idle(page);
+
+    await page.keyboard.press('PrintScreen');
+    await page.waitForFunction(() => window.vektaris.screenshots.length === 1);
+    const shot = await page.evaluate(() => window.vektaris.screenshots[0].name);
+    assert.match(shot, /^vektaris-\d{3}\.png$/);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('automatic turning runs at the display refresh and a key stops it', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    await runInPage(page, [...fillForm(['sin(x*y)', '-2', '2', '-2', '2', '15', '15', '1', '1', '1']),
+                           ['key', 'Alt+G']]);
+    const start = await page.evaluate(() => window.vektaris.frames);
+    await page.keyboard.press('KeyA');
+    await new Promise((r) => setTimeout(r, 1000));
+    const turned = (await page.evaluate(() => window.vektaris.frames)) - start;
+    assert.ok(turned >= 10, `${turned} images in a second of automatic turning`);
+    await pressOne(page, 'Space');
+    const stopped = await page.evaluate(() => window.vektaris.frames);
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(await page.evaluate(() => window.vektaris.frames), stopped, 'a key stops it');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('a wire mesh of 61 x 61 redraws in the browser (measured)', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    await runInPage(page, [...fillForm(['sin(x)*cos(y)', '-3', '3', '-3', '3', '60', '60', '1', '2', '1']),
+                           ['key', 'Alt+G']]);
+    await page.evaluate(() => { window.vektaris.drawMs = []; });
+    for (let i = 0; i < 20; i++) await typeKey(page, 'Left');
+    const ms = await page.evaluate(() => window.vektaris.drawMs.slice());
+    ms.sort((a, b) => a - b);
+    console.log(`# wire mesh 61 x 61: median ${ms[ms.length >> 1].toFixed(2)} ms per image (${ms.length} images)`);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the page logged no error', () => {
+  assert.deepEqual(pageErrors, []);
+});
