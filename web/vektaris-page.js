@@ -17,8 +17,9 @@
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
                   printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
                   keysTaken: 0, exitCode: null };
-  stats.screenText = () => (running ? UTF8ToString(Module.ccall('vektaris_screen_text',
-                                                                 'number', [], [])) : '');
+  // The program's exports are called directly: ccall would hand back a promise while the
+  // program is suspended in one of its waits.
+  stats.screenText = () => (running ? UTF8ToString(Module._vektaris_screen_text()) : '');
   window.vektaris = stats;
   window.addEventListener('error', (e) => stats.errors.push(String(e.message)));
 
@@ -84,6 +85,15 @@
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
            (event.getModifierState && event.getModifierState('CapsLock') ? 8 : 0);
   }
+  // Two short texts in a buffer of the program's memory, then the number.
+  let textBuffer = 0;
+  const TextBytes = 64;
+  function callWithStrings(exported, first, second, number) {
+    if (!textBuffer) textBuffer = Module._malloc(2 * TextBytes);
+    stringToUTF8(String(first), textBuffer, TextBytes);
+    stringToUTF8(String(second), textBuffer + TextBytes, TextBytes);
+    return exported(textBuffer, textBuffer + TextBytes, number);
+  }
   let running = false;
   function onKeyDown(event) {
     if (event.code === 'PrintScreen') {
@@ -94,8 +104,7 @@
     // Ctrl combinations stay the browser's (reload, tabs, zoom, copy); the program has no
     // use for them.
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
-    const taken = Module.ccall('vektaris_key', 'number', ['string', 'string', 'number'],
-                               [event.code, event.key, modifiers(event)]);
+    const taken = callWithStrings(Module._vektaris_key, event.code, event.key, modifiers(event));
     if (taken) {
       stats.keysTaken++;
       event.preventDefault();
@@ -135,7 +144,7 @@
     return 'vektaris-' + String(n).padStart(3, '0') + '.png';
   }
   function screenshot() {
-    if (running) Module.ccall('vektaris_screenshot', null, [], []);
+    if (running) Module._vektaris_screenshot();
   }
   async function downloadScreen(rgba, width, height) {
     const name = nextScreenshotName();
