@@ -173,8 +173,8 @@
         rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = shade;
         rgba[4 * i + 3] = 255;
       }
-      stats.printPage = { width: width, height: height, dots: dots };
       link(await pngOf(rgba, width, height), 'Vektaris-PRN.png');
+      stats.printPage = { width: width, height: height, dots: dots };
     }
   }
 

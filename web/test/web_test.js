@@ -124,10 +124,10 @@ function runHeadless(steps, options = []) {
   const dir = fs.mkdtempSync(path.join(scratch, 'headless-'));
   const binary = path.join(nativeBuild, 'vektaris-headless');
   try {
-    execFileSync(binary, [...options, '--keys', `${headlessScript(steps)} Alt+K`],
-                 { cwd: dir, stdio: 'pipe' });
+    execFileSync(binary, [...options, '--keys', headlessScript(steps)], { cwd: dir, stdio: 'pipe' });
   } catch (error) {
-    throw new Error(`vektaris-headless failed: ${error.stderr || error}`);
+    // 3: the script ended with the program waiting for more, as the page is left.
+    if (error.status !== 3) throw new Error(`vektaris-headless failed: ${error.stderr || error}`);
   }
   return dir;
 }
@@ -208,6 +208,7 @@ function fillForm(values) {
   return steps;
 }
 
+// After Alt+G the first key only ends the wait under the first image; the keys after it act.
 const Surface = fillForm(['sin(x)*cos(y)', '-3', '3', '-3', '3', '20', '20', '1', '2', '1']);
 
 test('the page loads and shows the form, as the headless driver and the monitor do', async () => {
@@ -340,7 +341,7 @@ test('storage that refuses a save: F2 says the file was not saved and loses noth
 
 test('T offers the print file of the headless driver and its printed page', async () => {
   const steps = [...fillForm(['x*x-y*y', '-1', '1', '-1', '1', '12', '12', '1', '1', '1']),
-                 ['key', 'Alt+G'], ['text', 't']];
+                 ['key', 'Alt+G'], ['key', 'Space'], ['text', 't']];
   const browser = await launch();
   try {
     const page = await open(browser);
@@ -411,7 +412,7 @@ test('automatic turning runs at the display refresh and a key stops it', async (
   try {
     const page = await open(browser);
     await runInPage(page, [...fillForm(['sin(x*y)', '-2', '2', '-2', '2', '15', '15', '1', '1', '1']),
-                           ['key', 'Alt+G']]);
+                           ['key', 'Alt+G'], ['key', 'Space']]);
     const start = await page.evaluate(() => window.vektaris.frames);
     await page.keyboard.press('KeyA');
     await new Promise((r) => setTimeout(r, 1000));
@@ -431,7 +432,7 @@ test('a wire mesh of 61 x 61 redraws in the browser (measured)', async () => {
   try {
     const page = await open(browser);
     await runInPage(page, [...fillForm(['sin(x)*cos(y)', '-3', '3', '-3', '3', '60', '60', '1', '2', '1']),
-                           ['key', 'Alt+G']]);
+                           ['key', 'Alt+G'], ['key', 'Space']]);
     await page.evaluate(() => { window.vektaris.drawMs = []; });
     for (let i = 0; i < 20; i++) await typeKey(page, 'Left');
     const ms = await page.evaluate(() => window.vektaris.drawMs.slice());
