@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: in a normal build, in a Release build, with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time. VEKTARIS_JOBS
+# Builds and runs every test: in a normal build, the web page in a browser, in a Release
+# build, with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz target for a
+# bounded time. VEKTARIS_JOBS
 # limits the parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +23,9 @@ echo "== layers"
 echo "== normal build"
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== web page, in chromium"
+"$root/scripts/test-web.sh" "$root/build"
 
 echo "== Release build"
 # -O3 inlines more than the normal build's -O2, and the compiler then warns about other
