@@ -16,7 +16,7 @@
   // picture, and how long each new image took to draw.
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
                   printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
-                  keysTaken: 0, exitCode: null };
+                  keysTaken: 0, wakeups: 0, exitCode: null };
   // The program's exports are called directly: ccall would hand back a promise while the
   // program is suspended in one of its waits.
   stats.screenText = () => (running ? UTF8ToString(Module._vektaris_screen_text()) : '');
@@ -69,6 +69,7 @@
   let wake = null;
   function waitForKey(timeoutMs, forKey) {
     stats.waiting = forKey;
+    stats.wakeups++;
     return new Promise((resolve) => {
       const done = () => { clearTimeout(timer); wake = null; stats.waiting = false; resolve(); };
       const timer = setTimeout(done, timeoutMs);

@@ -275,15 +275,19 @@ test('a function file saved with F2 is listed and loads after a reload', async (
   let browser = await launch(profile);
   try {
     let page = await open(browser);
-    await runInPage(page, [...fillForm(['x*y+1']), ['key', 'F2'], ['text', 'kept'],
-                           ['key', 'Enter']]);
+    await runInPage(page, [...fillForm(['x-y']), ['key', 'F2'], ['text', 'kept'], ['key', 'Enter'],
+                           ['key', 'Home'], ['text', 'x*y+1'], ['key', 'Del'], ['key', 'Del'],
+                           ['key', 'Del'], ['key', 'F2'], ['text', 'kept'], ['key', 'Enter']]);
     await page.reload();
     await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
     await idle(page);
     await typeKey(page, 'F3');
     assert.match(await screenText(page), /kept\.fce\s+\d+ bytes/, 'listed after the reload');
     await runInPage(page, [['text', 'kept'], ['key', 'Enter']]);
-    assert.match(await screenText(page), /x\*y\+1/, 'loaded into the form');
+    assert.match(await screenText(page), /x\*y\+1 /, 'loaded into the form');
+    // The second save kept the first as the backup, in the storage too.
+    const backup = await page.evaluate(() => new TextDecoder().decode(FS.readFile('kept.old')));
+    assert.equal(backup.split('\r\n')[0], 'x-y');
 
     // A later visit, with the browser started again on the same profile.
     await browser.close();
@@ -402,6 +406,69 @@ test('page keys: unknown keys do nothing, the program keeps its keys, Print Scre
     await page.waitForFunction(() => window.vektaris.screenshots.length === 1);
     const shot = await page.evaluate(() => window.vektaris.screenshots[0].name);
     assert.match(shot, /^vektaris-\d{3}\.png$/);
+  } finally {
+    await browser.close();
+  }
+});
+
+test('an idle page uses no processor time; the picture is 4:3, sharp and as large as fits', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    const before = await page.evaluate(() => ({ ...window.vektaris }));
+    await new Promise((r) => setTimeout(r, 1000));
+    const later = await page.evaluate(() => ({ ...window.vektaris }));
+    // The program wakes for the cursor's blink only: four times a second.
+    assert.ok(later.wakeups - before.wakeups <= 6, `${later.wakeups - before.wakeups} wake-ups`);
+    assert.ok(later.frames - before.frames <= 5, `${later.frames - before.frames} pictures`);
+
+    const box = await page.evaluate(() => {
+      const screen = document.getElementById('screen');
+      const native = document.getElementById('native');
+      return { cssWidth: screen.clientWidth, cssHeight: screen.clientHeight,
+               width: screen.width, height: screen.height, nativeWidth: native.width,
+               nativeHeight: native.height, monitorWidth: screen.parentElement.clientWidth,
+               monitorHeight: screen.parentElement.clientHeight };
+    });
+    assert.ok(Math.abs(box.cssWidth * 3 - box.cssHeight * 4) <= 4, `4:3: ${box.cssWidth}x${box.cssHeight}`);
+    assert.ok(box.cssWidth === box.monitorWidth || Math.abs(box.cssHeight - box.monitorHeight) <= 1,
+              'as large as fits');
+    assert.equal(box.width % box.nativeWidth, 0, 'whole pixels');
+    assert.equal(box.width / box.nativeWidth, box.height / box.nativeHeight, 'the same factor');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('F1 shows the packaged help; a .fce file imported from the computer is listed', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    await typeKey(page, 'F1');
+    assert.match(await screenText(page), /N A P O V E D A/);
+    // A key a page, and the form again after the last.
+    const form = /^ The {2}Vektaris {2}of {2}function/;
+    for (let pages = 0; pages < 10 && !form.test(await screenText(page)); pages++) {
+      await typeKey(page, 'Space');
+    }
+    assert.match(await screenText(page), form);
+
+    const file = path.join(scratch, 'brought.fce');
+    fs.writeFileSync(file, 'x^2\r\n-1\r\n1\r\n-1\r\n1\r\n10\r\n10\r\n1\r\n1\r\n1\r\n');
+    const notFce = path.join(scratch, 'notes.txt');
+    fs.writeFileSync(notFce, 'text');
+    const input = await page.$('#import');
+    await input.uploadFile(notFce);
+    await page.waitForFunction(() => /nelze/.test(document.getElementById('message').textContent));
+    await input.uploadFile(file);
+    await page.waitForFunction(() => /Nahrano: brought/.test(document.getElementById('message').textContent));
+    await page.focus('#screen');
+    await typeKey(page, 'F3');
+    const listing = await screenText(page);
+    assert.match(listing, /brought\.fce\s+36 bytes/);
+    assert.doesNotMatch(listing, /notes/);
+    await runInPage(page, [['text', 'brought'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\^2 /);
   } finally {
     await browser.close();
   }
