@@ -352,6 +352,45 @@ test('storage that refuses a save: F2 says the file was not saved and loses noth
   // The failed saves are expected to log nothing else.
 });
 
+test('a reload in the middle of storing a save leaves the previous file or the new one', async () => {
+  const browser = await launch();
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x+1']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    await page.close();
+
+    // The page is reloaded as the browser starts to store the next save.
+    const reloadWhileStoring = () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        if (!sessionStorage.getItem('reloaded')) {
+          sessionStorage.setItem('reloaded', '1');
+          location.reload();
+        }
+        return request;
+      };
+    };
+    page = await open(browser, '', reloadWhileStoring);
+    await runInPage(page, [...fillForm(['x+2']), ['key', 'F2'], ['text', 'f']]);
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    await idle(page);
+    const files = await page.evaluate(() => FS.readdir('.').filter((n) => n.startsWith('f.')).sort());
+    await runInPage(page, [['key', 'F3'], ['text', 'f'], ['key', 'Enter']]);
+    const text = await screenText(page);
+    console.log(`# reload while storing: ${/x\+2 /.test(text) ? 'the new' : 'the previous'} file kept`);
+    if (/x\+2 /.test(text)) {
+      assert.deepEqual(files, ['f.fce', 'f.old'], 'the new file, with the previous as its backup');
+    } else {
+      assert.match(text, /x\+1 /, 'the previous file');
+      assert.deepEqual(files, ['f.fce'], 'as it was before the save');
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
 test('T offers the print file of the headless driver and its printed page', async () => {
   const steps = [...fillForm(['x*x-y*y', '-1', '1', '-1', '1', '12', '12', '1', '1', '1']),
                  ['key', 'Alt+G'], ['key', 'Space'], ['text', 't']];
