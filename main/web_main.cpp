@@ -7,7 +7,10 @@
 #include "platform/web/web_page.h"
 
 int main() {
+  // Without the browser's storage the program runs all the same; the page says that saves
+  // will not be kept, and each save reports that it failed.
   pc::web::OpenFileStore();
+  // Without help.txt the help screen says that it is missing, as anywhere else.
   pc::web::InstallPackagedFile(std::string(pc::web::PackageFolder) + "/help.txt", "help.txt");
 
   pc::web::WebHost host;

@@ -105,6 +105,8 @@
     // Ctrl combinations stay the browser's (reload, tabs, zoom, copy); the program has no
     // use for them.
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
+    // The page's own controls keep their keys while they have the focus.
+    if (event.target instanceof Element && event.target.closest('input, select, button')) return;
     const taken = callWithStrings(Module._vektaris_key, event.code, event.key, modifiers(event));
     if (taken) {
       stats.keysTaken++;
@@ -286,5 +288,12 @@
             stats.drawMs.push(ms), storeFiles, openFileStore, programEnded },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    // The program could not be loaded or stopped on an internal error.
+    onAbort: (what) => {
+      running = false;
+      const loading = document.getElementById('loading');
+      loading.textContent = 'Vektaris nelze spustit: ' + what;
+      loading.hidden = false;
+    },
   };
 })();

@@ -44,10 +44,8 @@ bool BlinkVisible(double now_ms) {
 // bodies are JavaScript that clang-format reads as C++: they use == rather than ===, which
 // it would split.
 
-EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height, int page_flip), {
-  Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
-                        page_flip != 0);
-});
+EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height),
+      { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 
 EM_JS(void, JsDownloadFrame, (const std::uint8_t* rgba, int width, int height), {
   Module.page.downloadScreen(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -122,22 +120,22 @@ void WebHost::RenderView(const View& view, display::Frame& frame) const {
   }
 }
 
-void WebHost::ShowFrame(const display::Frame& frame, bool page_flip) {
+void WebHost::ShowFrame(const display::Frame& frame) {
   ToRgba(frame, rgba_);
-  JsShowFrame(rgba_.data(), frame.width, frame.height, page_flip ? 1 : 0);
+  JsShowFrame(rgba_.data(), frame.width, frame.height);
 }
 
 bool WebHost::PresentIfChanged() {
   if (shown_valid_ && CurrentView(emscripten_get_now()) == shown_) return false;
-  Present(false);
+  Present();
   return true;
 }
 
-void WebHost::Present(bool page_flip) {
+void WebHost::Present() {
   shown_ = CurrentView(emscripten_get_now());
   shown_valid_ = true;
   RenderView(shown_, frame_);
-  ShowFrame(frame_, page_flip);
+  ShowFrame(frame_);
 }
 
 bool WebHost::TakeKeys(Keyboard& keyboard) {
@@ -218,7 +216,7 @@ void WebHost::DisplayChanged() {
   if (graphics && graphics_before_change_) {
     // A page flip: the finished image goes on view at the next display refresh.
     JsFrameDrawn(emscripten_get_now() - resumed_ms_);
-    Present(true);
+    Present();
     JsNextRefresh();
     resumed_ms_ = emscripten_get_now();
   }

@@ -60,9 +60,9 @@ class WebHost final : public Host {
 
   View CurrentView(double now_ms) const;
   void RenderView(const View& view, display::Frame& frame) const;
-  void ShowFrame(const display::Frame& frame, bool page_flip);
+  void ShowFrame(const display::Frame& frame);
   bool PresentIfChanged();
-  void Present(bool page_flip);
+  void Present();
   // Moves the keys typed so far into the keyboard; true when there were any.
   bool TakeKeys(Keyboard& keyboard);
   // Milliseconds until the view changes by itself; capped.
