@@ -215,8 +215,12 @@
     running = true;
     return storeOpen;
   }
-  async function storeFiles() {
-    return storeOpen && await sync(false);
+  // One store at a time: an import and a save of the program may overlap.
+  let storing = Promise.resolve(true);
+  function storeFiles() {
+    const next = storing.then(() => storeOpen && sync(false));
+    storing = next;
+    return next;
   }
 
   function functionFiles() {
