@@ -156,7 +156,7 @@ int WebHost::TimeToNextChange(double now_ms) const {
 
 void WebHost::OfferPrintFile() {
   struct stat info {};
-  if (::stat(PrintFileName, &info) != 0) return;
+  if (::stat(PrintFileName, &info) != 0 || !S_ISREG(info.st_mode)) return;
   std::ifstream in(PrintFileName, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   in.close();
