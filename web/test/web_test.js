@@ -419,6 +419,18 @@ test('T offers the print file of the headless driver and its printed page', asyn
     const dots = Object.values(offered.page.dots);
     const differing = drawn.rgb.reduce((n, v, i) => n + ((v === 0 ? 1 : 0) !== dots[i] ? 1 : 0), 0);
     assert.equal(differing, 0, 'printed page');
+
+    // Print Screen on the graph: the download is the picture on view.
+    await page.keyboard.press('PrintScreen');
+    await page.waitForFunction(() => window.vektaris.screenshots.length === 1);
+    const shot = await page.evaluate(() => {
+      const s = window.vektaris.screenshots[0];
+      const rgb = [];
+      for (let i = 0; i < s.rgba.length; i += 4) rgb.push((s.rgba[i] << 16) | (s.rgba[i + 1] << 8) | s.rgba[i + 2]);
+      return { name: s.name, width: s.width, height: s.height, rgb };
+    });
+    assert.match(shot.name, /^vektaris-\d{3}\.png$/);
+    assertSamePicture(shot, await canvasPicture(page), 'screenshot');
   } finally {
     await browser.close();
   }
