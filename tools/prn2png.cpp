@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   const std::optional<pc::display::PrintedPage> page =
-      pc::display::ReadPrintStream(buffer.str(), error);
+      pc::display::DecodePrintStream(buffer.str(), error);
   if (!page) {
     std::fprintf(stderr, "vektaris-prn2png: %s: %s\n", argv[1], error.c_str());
     return 2;

@@ -130,7 +130,7 @@ PrintedPage Compose(const std::vector<BitImageLine>& lines) {
 
 }  // namespace
 
-std::optional<PrintedPage> ReadPrintStream(std::string_view stream, std::string& error) {
+std::optional<PrintedPage> DecodePrintStream(std::string_view stream, std::string& error) {
   try {
     return Compose(ParseStream(stream));
   } catch (const ParseError& e) {

@@ -7,6 +7,7 @@
 // header are margin, not picture.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,11 +17,11 @@ namespace pc::display {
 
 struct PrintedPage {
   int width = 0, height = 0;
-  std::vector<unsigned char> dots;  // 1 = ink, row by row
+  std::vector<std::uint8_t> dots;  // 1 = ink, row by row
 };
 
 // The page, or nothing with `error` saying what a printer would not understand in the
 // stream (naming the byte offset).
-std::optional<PrintedPage> ReadPrintStream(std::string_view stream, std::string& error);
+std::optional<PrintedPage> DecodePrintStream(std::string_view stream, std::string& error);
 
 }  // namespace pc::display

@@ -163,7 +163,7 @@ void WebHost::OfferPrintFile() {
   // The page keeps what it offers; the file itself would only fill the browser's storage.
   std::remove(PrintFileName);
   std::string error;
-  const std::optional<display::PrintedPage> page = display::ReadPrintStream(bytes, error);
+  const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
   JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
               page ? page->width : 0, page ? page->height : 0);
 }
