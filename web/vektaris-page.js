@@ -100,6 +100,7 @@
     if (event.code === 'PrintScreen') {
       event.preventDefault();
       if (!event.repeat) screenshot();
+      printScreenDown = true;
       return;
     }
     // Ctrl combinations stay the browser's (reload, tabs, zoom, copy); the program has no
@@ -116,8 +117,12 @@
   }
   document.addEventListener('keydown', onKeyDown);
   // Some systems deliver Print Screen only as it is released.
+  let printScreenDown = false;
   document.addEventListener('keyup', (event) => {
-    if (event.code === 'PrintScreen') event.preventDefault();
+    if (event.code !== 'PrintScreen') return;
+    event.preventDefault();
+    if (!printScreenDown) screenshot();
+    printScreenDown = false;
   });
 
   // ---- Downloads ----

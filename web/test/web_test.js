@@ -468,6 +468,13 @@ test('page keys: unknown keys do nothing, the program keeps its keys, Print Scre
     await page.waitForFunction(() => window.vektaris.screenshots.length === 1);
     const shot = await page.evaluate(() => window.vektaris.screenshots[0].name);
     assert.match(shot, /^vektaris-\d{3}\.png$/);
+    // Where the system reports Print Screen only as it is released, that saves it too, and
+    // each screenshot takes the next number.
+    await page.evaluate(() => document.dispatchEvent(
+        new KeyboardEvent('keyup', { code: 'PrintScreen', key: 'PrintScreen', bubbles: true })));
+    await page.waitForFunction(() => window.vektaris.screenshots.length === 2);
+    const names = await page.evaluate(() => window.vektaris.screenshots.map((s) => s.name));
+    assert.equal(Number(names[1].slice(9, 12)), Number(names[0].slice(9, 12)) + 1);
   } finally {
     await browser.close();
   }
