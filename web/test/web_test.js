@@ -234,7 +234,6 @@ test('the page loads and shows the form, as the headless driver and the monitor 
     const png = path.join(dir, 'form.png');
     execFileSync(path.join(nativeBuild, 'vektaris-screen2png'), [path.join(dir, 'form.screen'), png]);
     const expected = await pngPicture(page, png);
-    await page.waitForFunction(() => true);
     const shown = await canvasPicture(page);
     assert.equal(`${shown.width}x${shown.height}`, `${expected.width}x${expected.height}`);
     const differing = shown.rgb.reduce((n, v, i) => n + (v !== expected.rgb[i] ? 1 : 0), 0);
