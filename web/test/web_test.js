@@ -587,6 +587,23 @@ test('a wire mesh of 61 x 61 redraws in the browser (measured)', async () => {
   }
 });
 
+test('a program that cannot be loaded is said on the page, not left loading', async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    // This page's errors are expected and are not the page's errors of the other tests.
+    await page.evaluateOnNewDocument(() => {
+      WebAssembly.instantiate = () => Promise.reject(new Error('no WebAssembly here'));
+      WebAssembly.instantiateStreaming = WebAssembly.instantiate;
+    });
+    await page.goto(`${origin}/index.html`);
+    await page.waitForFunction(() => /nelze spustit/.test(document.getElementById('loading').textContent));
+    assert.equal(await page.$eval('#loading', (e) => e.hidden), false);
+  } finally {
+    await browser.close();
+  }
+});
+
 test('the page logged no error', () => {
   assert.deepEqual(pageErrors, []);
 });
