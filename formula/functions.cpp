@@ -70,89 +70,109 @@ Real GuardedLn(Real value) {
   return std::log(value.Value());
 }
 
-Real ApplyFunction(char letter, Real value) {
+namespace {
+// The inverse hyperbolic functions, through the logarithm.
+Real ArgSinh(long double v) {
+  // Far below zero the sum cancels to 0, which the logarithm rejects.
+  const Real sum = v + std::sqrt(v * v + 1);
+  return GuardedLn(sum);
+}
+Real ArgCosh(long double v) {
+  if (v < 1) return DomainError();
+  return GuardedLn(v + std::sqrt(v * v - 1));
+}
+Real ArgTgh(long double v) {
+  if (v <= -1) return DomainError();
+  if (v >= 1) return DomainError();
+  return GuardedLn(std::sqrt(1 - v * v) / (1 - v));
+}
+Real ArgCotgh(long double v) {
+  if (v < -1 || v > 1) return GuardedLn(std::sqrt(v * v - 1) / std::fabs(v - 1));
+  return DomainError();
+}
+
+// Both parts are stored first, so large arguments overflow.
+Real Tgh(Real v) {
+  const Real sinh = Sinh(v);
+  const Real cosh = Cosh(v);
+  return sinh / cosh;
+}
+Real Cotgh(Real v) {
+  if (v == 0.0L) return DomainError();
+  const Real cosh = Cosh(v);
+  const Real sinh = Sinh(v);
+  // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0 for an
+  // argument that is not: that is the coprocessor's division by zero, not the overflow that
+  // the infinite quotient would otherwise report.
+  if (sinh == 0.0L) throw ArithmeticFault{FaultDivisionByZero};
+  return cosh / sinh;
+}
+
+// The inverse trigonometric functions, through the arctangent.
+Real ArcSin(long double v) {
+  if (v < -1) return DomainError();
+  if (v > 1) return DomainError();
+  const Real angle = std::fabs(v) == 1 ? v * Pi / 2 : std::atan(v / std::sqrt(1 - v * v));
+  return Angle(angle);
+}
+Real ArcCos(Real value) {
   const long double v = value;
+  if (v < -1) return DomainError();
+  if (v > 1) return DomainError();
+  if (v == 0) return Angle(HalfPi());
+  const Real angle = std::atan(std::sqrt(1 - v * v) / v) + UpperHalfOffset(value);
+  return Angle(angle);
+}
+Real ArcTg(long double v) {
+  const Real angle = std::atan(v);
+  return Angle(angle);
+}
+Real ArcCotg(Real value) {
+  const long double v = value;
+  if (v == 0) return Angle(HalfPi());
+  const Real angle = std::atan(1 / v) + UpperHalfOffset(value);
+  return Angle(angle);
+}
+
+// Only an exact zero denominator is an error, not a tiny one.
+Real Tg(Real v) {
+  const Real cosine = Cos(v);
+  if (cosine == 0.0L) return DomainError();
+  return Sin(v) / cosine;
+}
+Real Cotg(Real v) {
+  const Real sine = Sin(v);
+  if (sine == 0.0L) return DomainError();
+  return Cos(v) / sine;
+}
+}  // namespace
+
+Real ApplyFunction(char letter, Real value) {
+  // clang-format off
   switch (letter) {
-    case 'J': {  // ARGSINH: far below zero the sum cancels to 0, which the logarithm rejects
-      const Real sum = v + std::sqrt(v * v + 1);
-      return GuardedLn(sum);
-    }
-    case 'K':  // ARGCOSH
-      if (v < 1) return DomainError();
-      return GuardedLn(v + std::sqrt(v * v - 1));
-    case 'M':  // ARGTGH
-      if (v <= -1) return DomainError();
-      if (v >= 1) return DomainError();
-      return GuardedLn(std::sqrt(1 - v * v) / (1 - v));
-    case 'N':  // ARGCOTGH
-      if (v < -1 || v > 1) return GuardedLn(std::sqrt(v * v - 1) / std::fabs(v - 1));
-      return DomainError();
-    case 'Q':  // SINH
-      return Sinh(value);
-    case 'R':  // COSH
-      return Cosh(value);
-    case 'U': {  // TGH: both parts stored first, so large arguments overflow
-      const Real sinh = Sinh(value);
-      const Real cosh = Cosh(value);
-      return sinh / cosh;
-    }
-    case 'V': {  // COTGH
-      if (v == 0) return DomainError();
-      const Real cosh = Cosh(value);
-      const Real sinh = Sinh(value);
-      // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0
-      // for an argument that is not: that is the coprocessor's division by zero, not the
-      // overflow that the infinite quotient would otherwise report.
-      if (sinh == 0.0L) throw ArithmeticFault{FaultDivisionByZero};
-      return cosh / sinh;
-    }
-    case 'B': {  // ARCSIN
-      if (v < -1) return DomainError();
-      if (v > 1) return DomainError();
-      const Real angle = std::fabs(v) == 1 ? v * Pi / 2 : std::atan(v / std::sqrt(1 - v * v));
-      return Angle(angle);
-    }
-    case 'D': {  // ARCCOS
-      if (v < -1) return DomainError();
-      if (v > 1) return DomainError();
-      if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(std::sqrt(1 - v * v) / v) + UpperHalfOffset(value);
-      return Angle(angle);
-    }
-    case 'H': {  // ARCTG
-      const Real angle = std::atan(v);
-      return Angle(angle);
-    }
-    case 'I': {  // ARCCOTG
-      if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(1 / v) + UpperHalfOffset(value);
-      return Angle(angle);
-    }
-    case 'S':  // SIN
-      return Sin(value);
-    case 'C':  // COS
-      return Cos(value);
-    case 'T': {  // TG: only an exact zero cosine is an error, not a tiny one
-      const Real cosine = Cos(value);
-      if (cosine == 0.0L) return DomainError();
-      return Sin(value) / cosine;
-    }
-    case 'O': {  // COTG
-      const Real sine = Sin(value);
-      if (sine == 0.0L) return DomainError();
-      return Cos(value) / sine;
-    }
-    case 'E':  // EXP
-      return std::exp(v);
-    case 'L':  // LN
-      return GuardedLn(value);
-    case 'G':  // SGN
-      return SignOf(value);
-    case 'A':  // ABS
-      return std::fabs(v);
-    default:
-      return DomainError();  // never produced by compilation
+    case 'J': return ArgSinh(value);
+    case 'K': return ArgCosh(value);
+    case 'M': return ArgTgh(value);
+    case 'N': return ArgCotgh(value);
+    case 'Q': return Sinh(value);
+    case 'R': return Cosh(value);
+    case 'U': return Tgh(value);
+    case 'V': return Cotgh(value);
+    case 'B': return ArcSin(value);
+    case 'D': return ArcCos(value);
+    case 'H': return ArcTg(value);
+    case 'I': return ArcCotg(value);
+    case 'S': return Sin(value);
+    case 'C': return Cos(value);
+    case 'T': return Tg(value);
+    case 'O': return Cotg(value);
+    case 'E': return std::exp(value.Value());
+    case 'L': return GuardedLn(value);
+    case 'G': return SignOf(value);
+    case 'A': return std::fabs(value.Value());
+    default:  return DomainError();  // never produced by compilation
   }
+  // clang-format on
 }
 
 }  // namespace formula

@@ -117,11 +117,13 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
 }
 
 TEST(EvaluateFormula, PowerIsTheExponentialOfTheStoredLogarithm) {
-  // exp(e * ln b) with ln b stored first and the product kept in extended precision.
-  const Outcome got = Evaluate("2^0.5", 0, 0);
-  EXPECT_EQ(got.value, Real(std::exp(0.5L * Real(std::log(2.0L)))).Value());
-  const Outcome cube = Evaluate("x^3", -1.1L, 0);
-  EXPECT_EQ(cube.value, -Real(std::exp(3 * Real(std::log(Real(1.1L).Value())))).Value());
+  // exp(e * ln b) with ln b stored first and the product kept in extended precision. The
+  // expected bits were worked out apart from the engine, with 80-digit decimal arithmetic:
+  // ln b rounded to the real's 40 bits, the product and its exponential rounded to 64 bits,
+  // the result to 40. For 1.1^3 that is one unit above 1.331 itself, because 1.1 is not a
+  // real.
+  EXPECT_EQ(Evaluate("2^0.5", 0, 0).value, 0x5a827999fdp-38L);
+  EXPECT_EQ(Evaluate("x^3", -1.1L, 0).value, -0x552f1a9fbfp-38L);
 }
 
 TEST(EvaluateFormula, ErrorFlagIsNeverCleared) {
