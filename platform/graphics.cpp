@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/drivers/driver_format.h"
 #include "platform/font8x8.h"
 #include "platform/graphics_trace.h"
 #include "platform/host.h"
@@ -74,8 +73,26 @@ GraphicsDevice::GraphicsDevice(Adapter adapter) : adapter_(adapter) {
     width_ = 720;
     height_ = 348;
   }
+  ResetState();
+}
+
+// The state every mode starts in, and the device before any mode: the first page active and
+// on view, the whole page as the clipping viewport, white solid thin lines, solid white
+// fills, the current position at the origin.
+void GraphicsDevice::ResetState() {
+  active_page_ = visual_page_ = 0;
+  vp_x1_ = vp_y1_ = 0;
   vp_x2_ = width_ - 1;
   vp_y2_ = height_ - 1;
+  vp_clip_ = true;
+  colour_ = 15;
+  bk_colour_ = 0;
+  line_style_ = SolidLn;
+  line_pattern_ = 0xFFFF;
+  thickness_ = NormWidth;
+  fill_pattern_ = SolidFill;
+  fill_colour_ = 15;
+  cp_x_ = cp_y_ = 0;
 }
 
 void GraphicsDevice::DetectGraph(int& driver, int& mode) const {
@@ -111,7 +128,7 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
     load.result = grInvalidDriver;
     return load;
   }
-  for (const auto& m : record->modes) load.modes.push_back({m.mode, m.width, m.height, m.pages});
+  load.modes = record->modes;
   return load;
 }
 
@@ -123,8 +140,8 @@ raster::Point GraphicsDevice::Absolute(int x, int y) const {
   return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
 }
 
-const GraphicsModeInfo* GraphicsDevice::FindMode(int mode) const {
-  for (const GraphicsModeInfo& info : modes_)
+const ModeRecord* GraphicsDevice::FindMode(int mode) const {
+  for (const ModeRecord& info : modes_)
     if (info.mode == mode) return &info;
   return nullptr;
 }
@@ -145,14 +162,14 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view path) {
     result_ = load.result;
     return;
   }
-  const GraphicsModeInfo* info = nullptr;
-  for (const GraphicsModeInfo& m : load.modes)
+  const ModeRecord* info = nullptr;
+  for (const ModeRecord& m : load.modes)
     if (m.mode == want_mode) info = &m;
   if (info == nullptr) {
     result_ = grInvalidMode;
     return;
   }
-  const GraphicsModeInfo chosen = *info;
+  const ModeRecord chosen = *info;
   modes_ = std::move(load.modes);
   driver_ = want_driver;
   driver = want_driver;
@@ -168,26 +185,14 @@ int GraphicsDevice::GraphResult() {
   return result;
 }
 
-void GraphicsDevice::EnterMode(const GraphicsModeInfo& info) {
+void GraphicsDevice::EnterMode(const ModeRecord& info) {
   mode_ = info.mode;
   width_ = info.width;
   height_ = info.height;
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
   pages_.resize(static_cast<std::size_t>(info.pages));
   for (auto& page : pages_) page.assign(size, BackgroundPixel);
-  active_page_ = visual_page_ = 0;
-  vp_x1_ = vp_y1_ = 0;
-  vp_x2_ = width_ - 1;
-  vp_y2_ = height_ - 1;
-  vp_clip_ = true;
-  colour_ = 15;
-  bk_colour_ = 0;
-  line_style_ = SolidLn;
-  line_pattern_ = 0xFFFF;
-  thickness_ = NormWidth;
-  fill_pattern_ = SolidFill;
-  fill_colour_ = 15;
-  cp_x_ = cp_y_ = 0;
+  ResetState();
   graphics_shown_ = true;
   ShowChanged();
 }
@@ -203,7 +208,7 @@ void GraphicsDevice::SetGraphMode(int mode) {
     result_ = grNoInitGraph;
     return;
   }
-  const GraphicsModeInfo* info = FindMode(mode);
+  const ModeRecord* info = FindMode(mode);
   if (info == nullptr) {
     result_ = grInvalidMode;
     return;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drivers/driver_format.h"
 #include "platform/raster.h"
 
 namespace pc {
@@ -44,12 +45,7 @@ struct PointType {
 };
 
 // One mode of a driver, as the driver file describes it.
-struct GraphicsModeInfo {
-  int mode = 0;
-  int width = 0;
-  int height = 0;
-  int pages = 1;
-};
+using driver_file::ModeRecord;
 
 class GraphicsDevice {
  public:
@@ -118,11 +114,12 @@ class GraphicsDevice {
  private:
   struct DriverLoad {
     int result = grOk;
-    std::vector<GraphicsModeInfo> modes;
+    std::vector<ModeRecord> modes;
   };
   DriverLoad LoadDriver(const std::filesystem::path& dir, int driver) const;
-  const GraphicsModeInfo* FindMode(int mode) const;
-  void EnterMode(const GraphicsModeInfo& info);
+  const ModeRecord* FindMode(int mode) const;
+  void EnterMode(const ModeRecord& info);
+  void ResetState();
   void ShowChanged();  // what is shown changed: count it and tell the front end
   bool HasPage() const { return !pages_.empty(); }
   raster::Canvas ActiveCanvas();
@@ -137,21 +134,22 @@ class GraphicsDevice {
   std::filesystem::path fallback_dir_;
   class Host* host_ = nullptr;
   int result_ = grOk;
-  int driver_ = 0;                       // the loaded driver's number, 0 when none is loaded
-  std::vector<GraphicsModeInfo> modes_;  // of the loaded driver
+  int driver_ = 0;                 // the loaded driver's number, 0 when none is loaded
+  std::vector<ModeRecord> modes_;  // of the loaded driver
   int mode_ = 0;
   bool graphics_shown_ = false;
   int width_ = 640, height_ = 350;
   std::vector<std::vector<std::uint8_t>> pages_;
-  int active_page_ = 0, visual_page_ = 0;
-  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 639, vp_y2_ = 349;  // absolute, inside the page
-  bool vp_clip_ = true;
-  int colour_ = 15, bk_colour_ = 0;
-  int line_style_ = SolidLn;
-  unsigned line_pattern_ = 0xFFFF;
-  int thickness_ = NormWidth;
-  int fill_pattern_ = SolidFill, fill_colour_ = 15;
-  int cp_x_ = 0, cp_y_ = 0;  // relative to the viewport
+  // The drawing state; ResetState gives it its starting values.
+  int active_page_, visual_page_;
+  int vp_x1_, vp_y1_, vp_x2_, vp_y2_;  // absolute, inside the page
+  bool vp_clip_;
+  int colour_, bk_colour_;
+  int line_style_;
+  unsigned line_pattern_;
+  int thickness_;
+  int fill_pattern_, fill_colour_;
+  int cp_x_, cp_y_;  // relative to the viewport
   std::uint64_t generation_ = 0;
   // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
   std::vector<raster::Point> poly_points_;
