@@ -13,6 +13,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/snapshot.h"
 #include "platform/machine.h"
+#include "platform/program_files.h"
 
 namespace headless {
 
@@ -31,7 +32,9 @@ constexpr const char* Usage =
     "  --free-heap BYTES           largest free heap block (default 655360)\n"
     "  --trace FILE                write the graphics trace\n"
     "  --snap-dir DIR              folder for snapshots (default the current directory)\n"
-    "  --keys TEXT                 the script as an argument\n";
+    "  --keys TEXT                 the script as an argument\n"
+    "  --open NAME.fce             start with the form filled from that function file,\n"
+    "                              its folder being the current folder\n";
 
 // A non-negative number, decimal or 0x-prefixed hexadecimal, at most `max`.
 bool ParseUnsigned(const std::string& text, std::int64_t max, std::int64_t& value) {
@@ -57,13 +60,6 @@ bool ParseUnsigned(const std::string& text, std::int64_t max, std::int64_t& valu
   }
   value = v;
   return true;
-}
-
-fs::path ExecutableDir(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0 != nullptr ? argv0 : ".", ec);
-  return exe.parent_path();
 }
 
 // The options that take a value, each with how it stores one. A store that refuses the
@@ -137,6 +133,13 @@ bool StoreKeys(const std::string& value, Options& options, std::string_view&) {
   return true;
 }
 
+bool StoreOpenFile(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a function file";
+  if (value.empty()) return false;
+  options.open_file = value;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   StoreValue store;
@@ -150,6 +153,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--trace", StoreFileName<&Options::trace>},
     {"--snap-dir", StoreSnapDir},
     {"--keys", StoreKeys},
+    {"--open", StoreOpenFile},
 };
 
 const ValueOption* FindValueOption(std::string_view name) {
@@ -236,6 +240,12 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
   }
 
   std::error_code ec;
+  if (options.open_file) {
+    // The files the options name stay where the command line meant them when the program
+    // changes into the function file's folder.
+    options.snap_dir = fs::absolute(options.snap_dir, ec);
+    if (options.printer_out) options.printer_out = fs::absolute(*options.printer_out, ec);
+  }
   std::string script_text;
   if (options.keys) {
     script_text = *options.keys;
@@ -277,9 +287,12 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
     WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
   });
   if (trace.is_open()) machine->graphics.SetTrace(&trace);
-  machine->graphics.SetFallbackDriverDir(ExecutableDir(argc > 0 ? argv[0] : nullptr) / "bgi");
+  pc::SetUpFileLookup(*machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
   machine->os.SetDiskFree(options.free_disk);
   machine->os.SetMaxAvail(options.free_heap);
+
+  // The program runs in the function file's folder.
+  if (options.open_file) machine->os.SetParams({pc::EnterFolderOf(*options.open_file)});
 
   int code = 0;
   try {

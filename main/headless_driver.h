@@ -25,7 +25,8 @@ struct Options {
   std::optional<std::filesystem::path> trace;
   std::filesystem::path snap_dir = ".";
   std::optional<std::filesystem::path> script_file;
-  std::optional<std::string> keys;  // --keys TEXT
+  std::optional<std::string> keys;       // --keys TEXT
+  std::optional<std::string> open_file;  // --open NAME.fce
   bool help = false;
 };
 

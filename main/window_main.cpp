@@ -1,14 +1,39 @@
 // vektaris: the program in an SDL2 window.
+//
+//   vektaris [NAME.fce]
+//
+// With a function file the program starts in that file's folder with the form filled from
+// it, so that a file manager can open .fce files with it.
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/form_texts.h"
 #include "app/startup.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
+#include "platform/program_files.h"
 #include "platform/sdl/window_host.h"
 
-int main() {
+namespace {
+
+constexpr const char* Usage = "usage: vektaris [NAME.fce]\n";
+constexpr int ExitBadUsage = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(Usage, stdout);
+    return 0;
+  }
+  if (args.size() > 1 || (args.size() == 1 && (args[0].empty() || args[0].starts_with("-")))) {
+    std::fputs(Usage, stderr);
+    return ExitBadUsage;
+  }
+
   pc::window::WindowHost host;
   std::string error;
   if (!host.Open(error)) {
@@ -21,7 +46,8 @@ int main() {
 
   pc::LinePrinterPort printer;
   pc::Machine machine(pc::window::AdapterFromEnvironment(), host, printer);
-  machine.graphics.SetFallbackDriverDir(pc::window::DriverDirBesideExecutable());
+  pc::SetUpFileLookup(machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
+  if (!args.empty()) machine.os.SetParams({pc::EnterFolderOf(args[0])});
   host.Attach(machine);
 
   const int exit_code = pc::RunProgram(machine, app::RunVektaris);

@@ -41,13 +41,6 @@ Adapter AdapterFromEnvironment() {
                                                                : Adapter::EgaVga;
 }
 
-std::filesystem::path DriverDirBesideExecutable() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "bgi";
-  return exe.parent_path() / "bgi";
-}
-
 void EchoTextScreen(const TextScreen& screen, std::FILE* out) {
   for (int row = 1; row <= TextRows; ++row) {
     std::string line;

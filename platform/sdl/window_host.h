@@ -26,9 +26,6 @@ namespace pc::window {
 // EGA/VGA, unless VEKTARIS_ADAPTER=herc asks for the Hercules.
 Adapter AdapterFromEnvironment();
 
-// The folder "bgi" beside the running executable, where the build puts the driver files.
-std::filesystem::path DriverDirBesideExecutable();
-
 // Writes the text screen's rows that are not blank to `out`, trailing blanks cut: after
 // the window has closed, a message the program left on the screen is still read.
 void EchoTextScreen(const TextScreen& screen, std::FILE* out);
