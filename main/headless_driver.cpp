@@ -27,6 +27,9 @@ constexpr const char* Usage =
     "options:\n"
     "  --adapter ega|herc          adapter that detection reports (default ega)\n"
     "  --printer STATUS            ready, busy, nopaper, none or a byte such as 0xD0\n"
+    "  --printer cups[:QUEUE]      the spooler's default destination or QUEUE, sent the page\n"
+    "                              as a picture\n"
+    "  --printer cups-raw:QUEUE    the spooler's QUEUE, sent the printer's bytes unchanged\n"
     "  --printer-out FILE          file that receives the bytes sent to the printer\n"
     "  --free-disk BYTES           free space of the current drive\n"
     "  --free-heap BYTES           largest free heap block (default 655360)\n"
@@ -79,7 +82,12 @@ bool StoreAdapter(const std::string& value, Options& options, std::string_view& 
 }
 
 bool StorePrinter(const std::string& value, Options& options, std::string_view& expected) {
-  expected = "ready, busy, nopaper, none or a number 0-255";
+  expected = "ready, busy, nopaper, none, a number 0-255, cups, cups:QUEUE or cups-raw:QUEUE";
+  options.spooler.reset();
+  if (value.starts_with("cups")) {
+    options.spooler = pc::spooler::ParsePrinterSetting(value);
+    return options.spooler.has_value();
+  }
   constexpr std::pair<std::string_view, std::uint8_t> Named[] = {{"ready", PrinterReady},
                                                                  {"busy", PrinterBusy},
                                                                  {"nopaper", PrinterNoPaper},
@@ -223,10 +231,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       return false;
     }
   }
+  if (options.spooler && options.printer_out) {
+    error = "--printer-out records a status printer, not a spooler queue";
+    return false;
+  }
   return CheckScriptGiven(options, error);
 }
 
-int HeadlessMain(int argc, char** argv, int (*program)()) {
+int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_title)()) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   Options options;
   std::string error;
@@ -280,7 +292,15 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
     }
   }
 
-  ScriptedPrinter printer(options.printer_status, options.printer_out, std::cerr);
+  ScriptedPrinter scripted(options.printer_status, options.printer_out, std::cerr);
+  std::unique_ptr<pc::PrinterPort> spooler;
+  if (options.spooler) {
+    spooler = pc::spooler::MakePrinterPort(
+        *options.spooler,
+        [print_title] { return pc::spooler::JobTitle(print_title ? print_title() : ""); },
+        [](std::string_view text) { std::cerr << "vektaris-headless: " << text << "\n"; });
+  }
+  pc::PrinterPort& printer = spooler ? *spooler : static_cast<pc::PrinterPort&>(scripted);
   HeadlessHost host(std::move(script.steps));
   auto machine = std::make_unique<pc::Machine>(options.adapter, host, printer);
   host.SetSnapshotWriter([&machine, &options](const std::string& name) {

@@ -3,23 +3,31 @@
 //   vektaris [NAME.fce]
 //
 // With a function file the program starts in that file's folder with the form filled from
-// it, so that a file manager can open .fce files with it.
+// it, so that a file manager can open .fce files with it. VEKTARIS_PRINTER chooses where
+// the printer port leads (platform/spooler/printer_choice.h).
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/form_texts.h"
 #include "app/startup.h"
+#include "model/plot_settings.h"
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "platform/program_files.h"
 #include "platform/sdl/window_host.h"
+#include "platform/spooler/printer_choice.h"
 
 namespace {
 
 constexpr const char* Usage = "usage: vektaris [NAME.fce]\n";
 constexpr int ExitBadUsage = 2;
+constexpr const char* PrinterSettings =
+    "VEKTARIS_PRINTER: cups, cups:QUEUE, cups-raw:QUEUE, lp0 or none\n";
 
 }  // namespace
 
@@ -34,6 +42,15 @@ int main(int argc, char** argv) {
     return ExitBadUsage;
   }
 
+  const char* printer_setting = std::getenv("VEKTARIS_PRINTER");
+  const std::optional<pc::spooler::PrinterChoice> choice =
+      pc::spooler::ChoosePrinter(printer_setting != nullptr ? printer_setting : "");
+  if (!choice) {
+    std::fprintf(stderr, "vektaris: unknown printer VEKTARIS_PRINTER=%s\n%s", printer_setting,
+                 PrinterSettings);
+    return ExitBadUsage;
+  }
+
   pc::window::WindowHost host;
   std::string error;
   if (!host.Open(error)) {
@@ -44,8 +61,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  pc::LinePrinterPort printer;
-  pc::Machine machine(pc::window::AdapterFromEnvironment(), host, printer);
+  const std::unique_ptr<pc::PrinterPort> printer = pc::spooler::MakePrinterPort(
+      *choice, [] { return pc::spooler::JobTitle(model::PlotSettings.Formula); },
+      [&host](std::string_view text) {
+        host.Notice(text);
+        std::fprintf(stderr, "vektaris: %.*s\n", static_cast<int>(text.size()), text.data());
+      });
+  pc::Machine machine(pc::window::AdapterFromEnvironment(), host, *printer);
   pc::SetUpFileLookup(machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
   if (!args.empty()) machine.os.SetParams({pc::EnterFolderOf(args[0])});
   host.Attach(machine);

@@ -339,6 +339,11 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 
 // ---- The window's own commands ----
 
+void WindowHost::Notice(std::string_view text) {
+  message_.Show(text, NowMs());
+  shown_valid_ = false;
+}
+
 void WindowHost::SaveScreen() {
   // The screen itself, without the message line, with blinking characters visible.
   View view = CurrentView(NowMs());

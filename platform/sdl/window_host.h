@@ -47,6 +47,8 @@ class WindowHost final : public Host {
   void Delay(int delay_ms) override;
   void DisplayChanged() override;
   void ConsoleText(std::string_view text) override;
+  // A notice of the front end's own over the picture, for a few seconds.
+  void Notice(std::string_view text);
 
  private:
   // What is on view; the window is drawn again only when this changes.
