@@ -20,6 +20,7 @@ constexpr int StateStopped = 5;  // IPP printer-state
 constexpr int ConnectTimeout_ms = 3000;
 constexpr double ReplyTimeout_s = 15.0;
 constexpr std::size_t MaxTitle = 200;  // well inside the 255 bytes of a job name
+constexpr std::string_view LineEnd = "\r\n";
 constexpr const char* PrefixedReasons[] = {"media-empty", "media-needed"};
 
 // Gives up on a scheduler that stops answering instead of hanging the program.
@@ -148,19 +149,26 @@ std::uint8_t SpoolerPort::Status() {
 void SpoolerPort::Write(std::string_view bytes) {
   pending_.append(bytes);
   std::string error;
-  std::size_t length = display::CompletePageLength(pending_, error);
-  if (length == 0) return;  // the page goes on (or ends badly: then it is sent at Close)
-  // The line ends sent with the closing ESC FF belong to the page.
-  while (length < pending_.size() && (pending_[length] == '\r' || pending_[length] == '\n'))
-    ++length;
-  std::string job = pending_.substr(0, length);
-  pending_.erase(0, length);
-  SendJob(std::move(job));
+  for (;;) {
+    std::size_t length = display::CompletePageLength(pending_, error);
+    if (length == 0) return;  // the page goes on (or ends badly: then it is sent at Close)
+    // The line end after the closing ESC FF belongs to the page: the page waits for it,
+    // unless something else comes first.
+    const std::string_view after = std::string_view(pending_).substr(length);
+    if (after.starts_with(LineEnd)) {
+      length += LineEnd.size();
+    } else if (after.empty() || after == "\r") {
+      return;
+    }
+    std::string job = pending_.substr(0, length);
+    pending_.erase(0, length);
+    SendJob(std::move(job));
+  }
 }
 
 void SpoolerPort::Close() {
   // Only line ends left over: nothing to print.
-  if (pending_.find_first_not_of("\r\n") == std::string::npos) {
+  if (pending_.find_first_not_of(LineEnd) == std::string::npos) {
     pending_.clear();
     return;
   }

@@ -7,7 +7,7 @@
 // selected), when the queue is stopped; 10h, busy, when it refuses new jobs.
 //
 // The bytes of one print are collected and sent as one job when its page is complete (at
-// the closing ESC FF and the line ends sent with it): as the printed page in a PNG at the
+// the closing ESC FF and the line end after it): as the printed page in a PNG at the
 // stream's own density, for any modern printer, or unchanged for a queue that leads to a
 // printer that understands ESC/P itself. Where each job went, and a job that the queue
 // refused, is told to the front end in one line.
