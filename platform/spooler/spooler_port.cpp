@@ -2,7 +2,7 @@
 
 #include <cups/cups.h>
 
-#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -21,7 +21,7 @@ constexpr int ConnectTimeout_ms = 3000;
 constexpr double ReplyTimeout_s = 15.0;
 constexpr std::size_t MaxTitle = 200;  // well inside the 255 bytes of a job name
 constexpr std::string_view LineEnd = "\r\n";
-constexpr const char* PrefixedReasons[] = {"media-empty", "media-needed"};
+constexpr const char* PaperReasons[] = {"media-empty", "media-needed"};
 
 // Gives up on a scheduler that stops answering instead of hanging the program.
 int GiveUp(http_t*, void*) {
@@ -79,7 +79,7 @@ QueueState StateFrom(ipp_t* response) {
 
 bool HasPaperReason(const QueueState& state) {
   for (const std::string& reason : state.reasons) {
-    for (const char* paper : PrefixedReasons) {
+    for (const char* paper : PaperReasons) {
       // A reason may carry a severity suffix: media-empty-error, media-needed-warning.
       if (reason.starts_with(paper)) return true;
     }
@@ -184,7 +184,9 @@ void SpoolerPort::SendJob(std::string job) {
   std::string error;
   const auto [document, document_format] = Document(job, format_, error);
   if (document.empty()) {
-    Report("Tisk nelze prevest na obrazek: " + error);
+    // Only an unfinished or garbled print gets here; what is wrong with it is the
+    // preview's business (vektaris-prn2png says where).
+    Report("Tisk nelze prevest na obrazek");
     return;
   }
   const std::string title = title_ ? title_() : JobTitle({});

@@ -212,7 +212,7 @@ TEST_F(WithScheduler, AnUnfinishedPrintIsSentOrReportedAtTheEnd) {
   EXPECT_TRUE(jobs[0].document == unfinished);
   ASSERT_EQ(notices.size(), 2u);
   EXPECT_EQ(notices[0], "Odeslano na tiskarnu needles");
-  EXPECT_EQ(notices[1], "Tisk nelze prevest na obrazek: missing closing ESC FF");
+  EXPECT_EQ(notices[1], "Tisk nelze prevest na obrazek");
 }
 
 TEST_F(WithScheduler, AQueueThatRefusesOrVanishesIsReported) {
