@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # vektaris NAME.fce in its window: the form starts filled from the file, and F2 saves
-# beside it, in the file's folder, not in the folder the program was started from.
+# beside it, in the file's folder, not in the folder the program was started from. A
+# command line it does not understand ends it with exit code 2.
 set -u
 program=$1
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool
+
+# More than one file, or an option it does not know, is a usage error before any window.
+for args in "a.fce b.fce" "--bogus"; do
+  # shellcheck disable=SC2086
+  DISPLAY= "$program" $args >"$scratch/usage.txt" 2>&1
+  code=$?
+  if [ $code != 2 ] || ! grep -q 'usage: vektaris \[NAME.fce\]' "$scratch/usage.txt"; then
+    echo "FAIL: vektaris $args gave exit code $code"; cat "$scratch/usage.txt"; exit 1
+  fi
+done
+
 start_xvfb
 
 mkdir -p "$scratch/plots" "$scratch/start"
