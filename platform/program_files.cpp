@@ -34,7 +34,8 @@ void SetUpFileLookup(Machine& machine, const fs::path& executable_dir) {
 std::string EnterFolderOf(const std::string& file) {
   const fs::path path(file);
   const fs::path folder = path.parent_path();
-  if (folder.empty() || ::chdir(folder.c_str()) != 0) return file;
+  // "plots/" names a folder, not a file in it: left to fail as a missing file.
+  if (folder.empty() || !path.has_filename() || ::chdir(folder.c_str()) != 0) return file;
   return path.filename().string();
 }
 

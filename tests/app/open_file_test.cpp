@@ -59,7 +59,8 @@ TEST(OpenFile, AFileThatCannotBeReadIsReportedOverTheEmptyForm) {
   // The empty form, for comparison.
   ASSERT_EQ(vtest::RunHeadless(dir.path(), "snap empty Alt+K").exit_code, 0);
   const vtest::Screen empty = Snap(dir, "empty");
-  for (const std::string name : {"missing.fce", "no/such/folder/x.fce", "folder.fce", "folder"}) {
+  for (const std::string name :
+       {"missing.fce", "no/such/folder/x.fce", "folder.fce", "folder", "folder.fce/"}) {
     const vtest::RunResult run =
         vtest::RunHeadless(dir.path(), "snap message Esc snap form Alt+K", {"--open", name});
     ASSERT_EQ(run.exit_code, 0) << name << ": " << run.out;

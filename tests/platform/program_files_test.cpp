@@ -79,6 +79,7 @@ TEST(ProgramFiles, EnterFolderOf) {
       {(dir / "plots/a.fce").string(), "a.fce", dir / "plots"},
       {"here.fce", "here.fce", dir.path()},
       {"missing/x.fce", "missing/x.fce", dir.path()},  // stays, so that opening fails
+      {"plots/", "plots/", dir.path()},
   };
   for (const Case& c : cases) {
     fs::current_path(dir.path());
