@@ -37,7 +37,8 @@ struct QueueState {
 std::uint8_t StatusFor(const QueueState& state);
 
 // The queue `queue` (empty: the default destination) as the scheduler of CUPS_SERVER or
-// the system reports it; not found when there is no scheduler to ask.
+// the system reports it; not found when there is no scheduler to ask, or when it leaves
+// the question unanswered for seconds.
 QueueState AskQueue(const std::string& queue);
 
 enum class JobFormat { Picture, Raw };

@@ -3,6 +3,10 @@
 // to print to.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -252,6 +256,27 @@ TEST(WithoutScheduler, BehavesAsNoPrinter) {
   }
   unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
+}
+
+TEST(WithoutScheduler, ASchedulerThatNeverAnswersIsNoPrinter) {
+  // A socket that takes connections into its backlog and never answers them.
+  vtest::ScratchDir dir;
+  const std::string path = (dir / "silent.sock").string();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(fd, 8), 0);
+  setenv("CUPS_SERVER", path.c_str(), 1);
+  cupsSetServer(path.c_str());
+  // The program gives up after a while instead of waiting for ever.
+  SpoolerPort port("office", JobFormat::Picture, nullptr, nullptr);
+  EXPECT_EQ(port.Status(), 0x00);
+  unsetenv("CUPS_SERVER");
+  cupsSetServer(nullptr);
+  ::close(fd);
 }
 
 }  // namespace
