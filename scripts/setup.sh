@@ -8,7 +8,7 @@ packages=(cmake g++ make clang clang-format libclang-rt-dev libsdl2-dev libpng-d
           # printing through the spooler, and the tests' own scheduler
           libcups2-dev cups
           # the install and package tests; rsvg-convert for tools/make-icons.sh
-          desktop-file-utils appstream dpkg-dev file man-db librsvg2-bin)
+          desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -108,6 +108,11 @@ TEST_F(Installed, FilesWhereTheDesktopLooksForThem) {
   const Command appstream = RunCommand({"appstreamcli", "validate", "--no-net",
                                         (p / "share/metainfo" / (Id + ".metainfo.xml")).string()});
   EXPECT_EQ(appstream.exit_code, 0) << appstream.out;
+  // The MIME database built from the installed type maps *.fce to it.
+  const Command mime = RunCommand({"update-mime-database", (p / "share/mime").string()});
+  EXPECT_EQ(mime.exit_code, 0) << mime.out;
+  EXPECT_NE(vtest::ReadFile(p / "share/mime/globs").find("application/x-vektaris-function:*.fce"),
+            std::string::npos);
   for (const auto& entry : fs::directory_iterator(p / "share/man/man1")) {
     const Command man = RunCommand({"man", "--warnings", "-l", entry.path().string()});
     EXPECT_EQ(man.exit_code, 0) << entry.path();
