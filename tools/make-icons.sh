@@ -2,7 +2,8 @@
 # Draws the program's icon: a hill z = exp(-(x^2 + y^2)) over a square as a wire mesh in the
 # colours of the EGA palette, seen from above at an angle, on EGA dark blue.
 # Writes desktop/icons/vektaris.svg and the PNG sizes beside it
-# (rsvg-convert, from librsvg2-bin). The results are committed; run this after a change.
+# (python3 draws the SVG, rsvg-convert from librsvg2-bin the PNGs). The results are
+# committed; run this after a change.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/desktop/icons"
