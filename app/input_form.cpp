@@ -55,14 +55,31 @@ void SaveFields() {
   DrawInputForm();
 }
 
-void LoadFields() {
-  DrawInputForm();
-  FunctionFileImage& image = InputForm.Image;
-  AskFileName(image.name, form::LoadTitle);
+// Fills the fields from the function file that `image` names; a file that cannot be read
+// leaves them as they are after its message.
+void FillFromFunctionFile(FunctionFileImage& image) {
   if (LoadFunctionFile(image)) {
     for (int i = 0; i < form::FieldCount; ++i)
       SetFieldText(formula::RemoveBlanks(image.lines[i]), InputForm.Fields[i]);
   }
+}
+
+void LoadFields() {
+  DrawInputForm();
+  FunctionFileImage& image = InputForm.Image;
+  AskFileName(image.name, form::LoadTitle);
+  FillFromFunctionFile(image);
+  DrawInputForm();
+}
+
+// The function file the program was started with, opened as F3 opens the name typed:
+// NAME.fce for "NAME.fce" or "NAME".
+void OpenStartupFile(const std::string& file) {
+  constexpr std::string_view Extension = ".fce";
+  FunctionFileImage& image = InputForm.Image;
+  image.name = file;
+  if (image.name.ends_with(Extension)) image.name.resize(image.name.size() - Extension.size());
+  FillFromFunctionFile(image);
   DrawInputForm();
 }
 
@@ -150,9 +167,10 @@ void DrawInputForm() {
   InputForm.CurrentField = 0;
 }
 
-void RunInputForm() {
+void RunInputForm(const std::string& open_file) {
   SetUpForm();
   DrawInputForm();
+  if (!open_file.empty()) OpenStartupFile(open_file);
   bool extended = false;
   std::uint8_t last_key = 0;  // a character, or the scan code after a 0
   do {

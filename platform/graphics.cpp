@@ -154,9 +154,13 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view path) {
 
   DriverLoad load = LoadDriver(DriverDirectory(path), want_driver);
   // An installed program started from another folder still finds the drivers beside it.
-  if (load.result != grOk && path.empty() && !fallback_dir_.empty()) {
-    DriverLoad fallback = LoadDriver(fallback_dir_, want_driver);
-    if (fallback.result == grOk) load = std::move(fallback);
+  if (path.empty()) {
+    for (const std::filesystem::path& dir : fallback_dirs_) {
+      if (load.result == grOk) break;
+      if (dir.empty()) continue;
+      DriverLoad fallback = LoadDriver(dir, want_driver);
+      if (fallback.result == grOk) load = std::move(fallback);
+    }
   }
   if (load.result != grOk) {
     result_ = load.result;

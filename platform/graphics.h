@@ -52,8 +52,12 @@ class GraphicsDevice {
   explicit GraphicsDevice(Adapter adapter);
 
   void SetTrace(std::ostream* trace) { trace_ = trace; }
-  // Where InitGraph looks when the program's own tries have failed (see InitGraph).
-  void SetFallbackDriverDir(std::filesystem::path dir) { fallback_dir_ = std::move(dir); }
+  // Where InitGraph looks, in this order, when the program's own tries have failed (see
+  // InitGraph).
+  void SetFallbackDriverDirs(std::vector<std::filesystem::path> dirs) {
+    fallback_dirs_ = std::move(dirs);
+  }
+  void SetFallbackDriverDir(std::filesystem::path dir) { SetFallbackDriverDirs({std::move(dir)}); }
   // Called after every mode switch and visual page change (for the front end).
   void SetDisplayListener(class Host* host) { host_ = host; }
 
@@ -63,7 +67,7 @@ class GraphicsDevice {
   // `path` (a DOS-style directory, "bgi\\" meaning the subfolder bgi, "" the current
   // directory) and enters `mode`. A missing or invalid file, or a driver that does not fit
   // the adapter, sets a negative GraphResult and leaves the text mode. When the empty path
-  // fails, the fallback directory is tried as well.
+  // fails, the fallback directories are tried as well.
   void InitGraph(int& driver, int& mode, std::string_view path);
   int GraphResult();            // the last result, then reset to grOk
   void SetGraphMode(int mode);  // clears the pages, resets viewport, colours, styles, position
@@ -131,7 +135,7 @@ class GraphicsDevice {
 
   Adapter adapter_;
   std::ostream* trace_ = nullptr;
-  std::filesystem::path fallback_dir_;
+  std::vector<std::filesystem::path> fallback_dirs_;
   class Host* host_ = nullptr;
   int result_ = grOk;
   int driver_ = 0;                 // the loaded driver's number, 0 when none is loaded

@@ -92,6 +92,11 @@ std::int32_t OsServices::DiskFree(int /*drive*/) {
   return ClampToInt32(static_cast<std::int64_t>(std::min<unsigned long long>(bytes, MaxInt32)));
 }
 
+std::string OsServices::ParamStr(int index) const {
+  if (index < 1 || index > ParamCount()) return {};
+  return params_[static_cast<std::size_t>(index - 1)];
+}
+
 int OsServices::Random(int range) {
   // A 64-bit linear congruential generator; its low bits are poor, so the result comes
   // from the top 32 bits, scaled into the range without a modulo.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,17 @@ class OsServices {
   std::int32_t MaxAvail() const { return max_avail_; }
   void SetMaxAvail(std::int32_t bytes) { max_avail_ = bytes; }
 
+  // The program's command line after its name, as ParamCount and ParamStr(1..) read it.
+  void SetParams(std::vector<std::string> params) { params_ = std::move(params); }
+  int ParamCount() const { return static_cast<int>(params_.size()); }
+  // The parameter `index` (1-based); empty outside 1..ParamCount().
+  std::string ParamStr(int index) const;
+
+  // The folder of the program's installed files (help.txt), read when the current folder
+  // lacks them; empty when the program is not installed.
+  void SetDataDir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
+  const std::filesystem::path& DataDir() const { return data_dir_; }
+
   // Random(range): a number in 0..range-1 from a generator with a fixed start seed.
   int Random(int range);
 
@@ -52,6 +64,8 @@ class OsServices {
   bool Rename(const std::string& from, const std::string& to);
 
  private:
+  std::vector<std::string> params_;
+  std::filesystem::path data_dir_;
   std::optional<std::int64_t> disk_free_;
   std::int32_t max_avail_ = 655360;
   std::uint64_t seed_ = 0x5EEDC0DE2B0F1A93ULL;  // fixed, so every run draws the same numbers

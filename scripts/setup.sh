@@ -4,7 +4,11 @@
 set -euo pipefail
 
 packages=(cmake g++ make clang clang-format libclang-rt-dev libsdl2-dev libpng-dev googletest libgtest-dev
-          libbenchmark-dev xvfb xdotool imagemagick)
+          libbenchmark-dev xvfb xdotool imagemagick
+          # printing through the spooler, and the tests' own scheduler
+          libcups2-dev cups
+          # the install and package tests; rsvg-convert for tools/make-icons.sh
+          desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

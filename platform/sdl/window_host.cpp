@@ -41,13 +41,6 @@ Adapter AdapterFromEnvironment() {
                                                                : Adapter::EgaVga;
 }
 
-std::filesystem::path DriverDirBesideExecutable() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "bgi";
-  return exe.parent_path() / "bgi";
-}
-
 void EchoTextScreen(const TextScreen& screen, std::FILE* out) {
   for (int row = 1; row <= TextRows; ++row) {
     std::string line;
@@ -345,6 +338,11 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 }
 
 // ---- The window's own commands ----
+
+void WindowHost::Notice(std::string_view text) {
+  message_.Show(text, NowMs());
+  shown_valid_ = false;
+}
 
 void WindowHost::SaveScreen() {
   // The screen itself, without the message line, with blinking characters visible.

@@ -26,9 +26,6 @@ namespace pc::window {
 // EGA/VGA, unless VEKTARIS_ADAPTER=herc asks for the Hercules.
 Adapter AdapterFromEnvironment();
 
-// The folder "bgi" beside the running executable, where the build puts the driver files.
-std::filesystem::path DriverDirBesideExecutable();
-
 // Writes the text screen's rows that are not blank to `out`, trailing blanks cut: after
 // the window has closed, a message the program left on the screen is still read.
 void EchoTextScreen(const TextScreen& screen, std::FILE* out);
@@ -50,6 +47,8 @@ class WindowHost final : public Host {
   void Delay(int delay_ms) override;
   void DisplayChanged() override;
   void ConsoleText(std::string_view text) override;
+  // A notice of the front end's own over the picture, for a few seconds.
+  void Notice(std::string_view text);
 
  private:
   // What is on view; the window is drawn again only when this changes.
