@@ -118,8 +118,13 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, MonitorWidth / 2, MonitorHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // The picture is scaled by ourselves, so the window only needs its pixels copied: the
+  // software renderer into the window's own framebuffer does that without a GL context,
+  // whose driver threads (a software GL wakes a pool of them at every present) would cost
+  // more while idle than the copy does.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
