@@ -3,7 +3,10 @@
 # and help.txt are found. Function files and Vektaris.PRN are written there too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the program and its data: the tests, benchmarks and fuzzers and what they need are
+# scripts/test.sh's business.
+"$root/scripts/setup.sh" --run
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_TESTS=OFF \
+  -DVEKTARIS_BENCH=OFF -DVEKTARIS_FUZZ=OFF
 cd "$root/build"
 exec ./vektaris
