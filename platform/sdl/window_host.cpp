@@ -426,9 +426,35 @@ void WindowHost::SaveScreen() {
   PresentIfChanged();
 }
 
+// A window manager carries out a full-screen request; without one (a bare X server, a
+// kiosk) the request changes nothing on the screen, although SDL then reports the window
+// as full screen, and the picture was drawn for the screen inside the unchanged window.
+// There the window itself is moved over the whole screen, and put back when leaving. A
+// window that a window manager frames has borders: that tells the two cases apart.
 void WindowHost::ToggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (own_full_screen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    own_full_screen_ = false;
+  } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        (top > 0 || left > 0 || bottom > 0 || right > 0);
+    SDL_Rect screen;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (framed || SDL_GetDisplayBounds(display, &screen) != 0) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+      own_full_screen_ = true;
+    }
+  }
   shown_valid_ = false;
 }
 
