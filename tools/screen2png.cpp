@@ -2,13 +2,15 @@
 // vektaris-headless the way the window shows it, for documentation and for looking at a
 // test's screen without a display: a text screen in 8 x 16 cells, or a graphics page (the
 // palette-indexed NAME.png) in the colour palette. With --size the picture is scaled as
-// the window scales it to that size (for a 4:3 monitor's picture, 1280x960).
+// the window scales it to that size (for a 4:3 monitor's picture, 1280x960); --overlay
+// draws the window's message line with TEXT over it.
 #include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -95,8 +97,11 @@ constexpr const char* Usage =
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   int width = 0, height = 0;
-  if (args.size() == 4 && args[0] == "--size") {
-    if (!ParseSize(args[1], width, height)) return Fail("bad size " + args[1] + "; " + Usage);
+  std::optional<std::string> overlay;
+  while (args.size() > 2 && (args[0] == "--size" || args[0] == "--overlay")) {
+    if (args[0] == "--size" && !ParseSize(args[1], width, height))
+      return Fail("bad size " + args[1] + "; " + Usage);
+    if (args[0] == "--overlay") overlay = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.size() != 2) return Fail(Usage);
@@ -138,6 +143,7 @@ int main(int argc, char** argv) {
     pc::display::RenderTextScreen(screen, pc::Adapter::EgaVga, {true, false}, frame);
   }
 
+  if (overlay) pc::display::DrawOverlayLine(*overlay, pc::Adapter::EgaVga, frame);
   if (width > 0) {
     pc::display::Frame scaled;
     pc::display::ScaleSharp(frame, width, height, scaled);
