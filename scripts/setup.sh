@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(cmake g++ make libsdl2-dev libpng-dev)
 if [ "${1:-}" != --run ]; then
   packages+=(clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev xvfb
-             xdotool imagemagick)
+             xdotool imagemagick openbox)
 fi
 missing=()
 for p in "${packages[@]}"; do

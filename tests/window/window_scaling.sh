@@ -4,14 +4,23 @@
 # shape as its glyph scaled the same way), in the centred 4:3 area with black bars. Full
 # screen fills the screen in 4:3, and leaving it gives the window back its place and size.
 # The reference pictures come from the headless driver's snapshot of the same form.
-# Usage: window_scaling.sh vektaris vektaris-headless vektaris-screen2png
+# Usage: window_scaling.sh vektaris vektaris-headless vektaris-screen2png [WINDOW_MANAGER]
+# With a window manager (openbox) the same is checked under it; without one, on the bare
+# X server, where the program moves the window over the screen itself.
 set -u
 program=$1
 headless=$2
 screen2png=$3
+manager=${4:-}
 . "$(dirname "$0")/window_lib.sh"
-need_tools Xvfb xdotool import convert compare identify
+need_tools Xvfb xdotool import convert compare identify $manager
 start_xvfb
+if [ -n "$manager" ]; then
+  "$manager" >"$scratch/manager.log" 2>&1 &
+  manager_pid=$!
+  trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; cleanup' EXIT
+  sleep 1
+fi
 
 start_program "$program"
 "$headless" --keys 'snap form Alt+K' >/dev/null || { echo "FAIL: no reference snapshot"; exit 1; }
@@ -57,7 +66,10 @@ window_shot() {
 }
 
 xdotool windowmove "$window" 0 0
-for size in 480x360 800x600 1280x960 1000x500 700x700; do
+# A window manager keeps a framed window within the screen: there the largest is smaller.
+sizes="480x360 800x600 1280x960 1000x500 700x700"
+[ -n "$manager" ] && sizes="480x360 800x600 1200x900 1000x500 700x700"
+for size in $sizes; do
   w=${size%x*}; h=${size#*x}
   xdotool windowsize "$window" "$w" "$h"
   if window_shot "$w" "$h"; then check_picture shot.png "$w" "$h" "window $size"; else fail=1; fi
