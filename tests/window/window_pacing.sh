@@ -5,7 +5,7 @@
 set -u
 program=$1
 . "$(dirname "$0")/window_lib.sh"
-need_tools Xvfb xdotool
+need_tools Xvfb xdotool import convert identify
 start_xvfb
 
 cd "$scratch" || exit 1
@@ -21,7 +21,14 @@ sleep 1
 xdotool key space  # the first image waits for one key
 sleep 0.3
 xdotool key a
-sleep 3
+sleep 1.5
+# "Prepocitavam", white, stands at (MaxX - 250, MaxY - 25) of the graph area, which starts
+# at (1, 1) of the 640 x 350 page: it is on view between the images.
+import -window "$window" auto.png 2>/dev/null
+read -r w h < <(identify -format '%w %h' auto.png)
+white=$(convert auto.png -crop "$((96 * w / 640))x$((8 * h / 350))+$((390 * w / 640))+$((325 * h / 350))" \
+  +repage -fill black +opaque white -fill white -opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
+sleep 1.5
 marker=$(grep -c '^flip ' latency.log)
 xdotool key Left  # stops automatic turning and turns once
 sleep 0.5
@@ -43,6 +50,9 @@ rate=$(awk -v n="$count" -v f="$first" -v l="$last" 'BEGIN {
 left=$(awk '$1 == "Left" { print $2; exit }' latency.log)
 echo "automatic turning: $rate images a second; Left answered in ${left:-?} ms (refresh $refresh Hz)"
 fail=0
+if [ "${white:-0}" -lt 50 ]; then
+  echo "FAIL: \"Prepocitavam\" is not on view during automatic turning"; fail=1
+fi
 if ! awk -v r="$rate" 'BEGIN { exit !(r >= 6 && r <= 15) }'; then
   echo "FAIL: automatic turning flips $rate times a second, not 6 to 15"; fail=1
 fi
