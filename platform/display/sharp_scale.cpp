@@ -54,19 +54,24 @@ std::vector<Tap> Taps(int in_size, int repeat, int out_size) {
   return taps;
 }
 
-// One source row scaled across, in 1/256 units per channel (red, green, blue).
+// `a` and `b` mixed, `weight` parts of `b` in 256, rounded; red and blue are mixed in one
+// multiplication, green in another. Equal colours mix to themselves exactly.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t keep = WeightOne - weight;
+  const std::uint32_t red_blue =
+      (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t green =
+      (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight + 0x008000u) >> 8) & 0x00FF00u;
+  return 0xFF000000u | red_blue | green;
+}
+
+// One source row scaled across.
 void ScaleRow(const std::uint32_t* in, const std::vector<Tap>& taps, std::uint32_t* out) {
   for (std::size_t x = 0; x < taps.size(); ++x) {
     const Tap& tap = taps[x];
-    const std::uint32_t a = in[tap.first], b = in[tap.second];
-    const auto mix = [&](int shift) {
-      const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-      return ca * static_cast<std::uint32_t>(WeightOne - tap.weight) +
-             cb * static_cast<std::uint32_t>(tap.weight);
-    };
-    out[3 * x] = mix(16);
-    out[3 * x + 1] = mix(8);
-    out[3 * x + 2] = mix(0);
+    out[x] = tap.weight == 0
+                 ? in[tap.first] | 0xFF000000u
+                 : Mix(in[tap.first], in[tap.second], static_cast<std::uint32_t>(tap.weight));
   }
 }
 
@@ -99,10 +104,10 @@ void ScaleSharp(const Frame& in, int width, int height, Frame& out) {
   const std::vector<Tap> rows = Taps(in.height, repeat_y, out.height);
 
   // Two source rows scaled across, kept by the parity of their row number: the two rows
-  // one output row blends are neighbours, so they never share a slot.
-  const std::size_t row_values = static_cast<std::size_t>(out.width) * 3;
-  std::array<std::vector<std::uint32_t>, 2> cache{std::vector<std::uint32_t>(row_values),
-                                                  std::vector<std::uint32_t>(row_values)};
+  // one output row mixes are neighbours, so they never share a slot.
+  const auto row_pixels = static_cast<std::size_t>(out.width);
+  std::array<std::vector<std::uint32_t>, 2> cache{std::vector<std::uint32_t>(row_pixels),
+                                                  std::vector<std::uint32_t>(row_pixels)};
   std::array<int, 2> cached_row{-1, -1};
   const auto scaled_row = [&](int y) -> const std::uint32_t* {
     const int slot = y & 1;
@@ -117,19 +122,14 @@ void ScaleSharp(const Frame& in, int width, int height, Frame& out) {
   for (int y = 0; y < out.height; ++y) {
     const Tap& tap = rows[static_cast<std::size_t>(y)];
     const std::uint32_t* top = scaled_row(tap.first);
-    const std::uint32_t* bottom = scaled_row(tap.second);
-    const auto wt = static_cast<std::uint32_t>(WeightOne - tap.weight);
-    const auto wb = static_cast<std::uint32_t>(tap.weight);
     std::uint32_t* line = out.pixels.data() + static_cast<std::size_t>(y) * out.width;
-    for (int x = 0; x < out.width; ++x) {
-      const std::uint32_t* t = top + 3 * x;
-      const std::uint32_t* b = bottom + 3 * x;
-      // Each value is in 1/65536: rounded to the nearest step of the channel.
-      const auto channel = [&](int i) {
-        return (t[i] * wt + b[i] * wb + WeightOne * WeightOne / 2) / (WeightOne * WeightOne);
-      };
-      line[x] = 0xFF000000u | channel(0) << 16 | channel(1) << 8 | channel(2);
+    if (tap.weight == 0) {
+      std::copy_n(top, row_pixels, line);
+      continue;
     }
+    const std::uint32_t* bottom = scaled_row(tap.second);
+    const auto weight = static_cast<std::uint32_t>(tap.weight);
+    for (std::size_t x = 0; x < row_pixels; ++x) line[x] = Mix(top[x], bottom[x], weight);
   }
 }
 

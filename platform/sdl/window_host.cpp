@@ -334,14 +334,13 @@ void WindowHost::DisplayChanged() {
   }
   // A page flip. An image no key asked for waits for its turn; one that answers a key
   // goes on view at the next refresh.
-  if (keys_since_flip_ == 0 && last_image_ms_ != 0 && previous_page != page &&
-      !PaceUnpromptedImage(previous_page))
-    return;
+  const bool paced = keys_since_flip_ == 0 && last_image_ms_ != 0 && previous_page != page;
+  if (paced && !PaceUnpromptedImage(previous_page)) return;
   PaceToRefresh();
   Present();
   last_image_ms_ = NowMs();
   keys_since_flip_ = 0;
-  LogFlip();
+  LogFlip(paced);
   LogLatency();
 }
 
@@ -458,11 +457,11 @@ void WindowHost::ToggleFullScreen() {
   shown_valid_ = false;
 }
 
-void WindowHost::LogFlip() {
+void WindowHost::LogFlip(bool paced) {
   if (latency_log_ == nullptr) return;
   const double ms = static_cast<double>(last_flip_counter_ - first_flip_counter_) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
-  std::fprintf(latency_log_, "flip %.3f ms\n", ms);
+  std::fprintf(latency_log_, "flip %.3f ms%s\n", ms, paced ? " paced" : "");
   std::fflush(latency_log_);
 }
 

@@ -90,7 +90,8 @@ class WindowHost final : public Host {
   void SaveScreen();
   void ToggleFullScreen();
   void LogLatency();
-  void LogFlip();
+  // A page flip's time in the latency log; `paced` when it waited for its turn.
+  void LogFlip(bool paced);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the program costs while it waits for a key, on the form and on the graph screen:
-# wake-ups a second (context switches of all its threads, from /proc) and CPU time.
+# wake-ups a second (voluntary context switches of all its threads, from /proc) and CPU.
 # Usage: measure_idle.sh path/to/vektaris [seconds] [--check]
 # With --check it fails when either screen wakes 20 times a second or more.
 set -u
@@ -14,10 +14,11 @@ start_xvfb
 start_program "$program"
 xdotool windowfocus --sync "$window" 2>/dev/null
 
-# Context switches of every thread of the program, and its CPU time in clock ticks.
+# Wake-ups: the times a thread of the program went to sleep and woke again (its voluntary
+# context switches; being preempted while busy is no wake-up). CPU time in clock ticks.
 switches() {
   cat /proc/"$program_pid"/task/*/status 2>/dev/null |
-    awk '/^(voluntary|nonvoluntary)_ctxt_switches/ { n += $2 } END { print n + 0 }'
+    awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
 cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$program_pid"/stat; }
 

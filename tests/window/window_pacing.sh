@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Automatic turning at a pace that can be watched: the page flips in the window come
-# between 6 and 15 a second, whatever the machine, and a key during automatic turning is
-# still answered at once. Reads the times of the flips and keys from the latency log.
+# between 6 and 15 a second, whatever the machine, with "Prepocitavam" on view between
+# them, and a key during automatic turning is answered at once, without waiting for the
+# pace (its time is printed; measure_latency.sh measures it). Reads the times of the
+# flips and keys from the latency log.
 set -u
 program=$1
 . "$(dirname "$0")/window_lib.sh"
@@ -56,9 +58,12 @@ fi
 if ! awk -v r="$rate" 'BEGIN { exit !(r >= 6 && r <= 15) }'; then
   echo "FAIL: automatic turning flips $rate times a second, not 6 to 15"; fail=1
 fi
-# The key's image must not wait for the pace of automatic turning.
-if [ -z "$left" ] || ! awk -v l="$left" -v r="$refresh" 'BEGIN { exit !(l < 1000 / r) }'; then
-  echo "FAIL: the key during automatic turning took ${left:-forever} ms, over one refresh"; fail=1
+# The key's image, the flip logged just before the key's time, goes on view at once: it
+# does not wait for the pace of automatic turning.
+answer=$(grep -B1 '^Left ' latency.log | head -n1)
+if [ -z "$left" ] || [ "${answer%% *}" != flip ] || [ "${answer##* }" = paced ]; then
+  echo "FAIL: the key during automatic turning was not answered at once: ${answer:-no image}"
+  fail=1
 fi
 [ $fail = 0 ] && echo "PASS"
 exit $fail
