@@ -3,6 +3,7 @@
 # exactly the form's text screen scaled as the sharp scale does it (every cell the same
 # shape as its glyph scaled the same way), in the centred 4:3 area with black bars. Full
 # screen fills the screen in 4:3, and leaving it gives the window back its place and size.
+# Print Screen saves the same picture at 1280 x 960.
 # The reference pictures come from the headless driver's snapshot of the same form.
 # Usage: window_scaling.sh vektaris vektaris-headless vektaris-screen2png [WINDOW_MANAGER]
 # With a window manager (openbox) the same is checked under it; without one, on the bare
@@ -100,6 +101,16 @@ import -window root root.png
 check_picture root.png "$screen_w" "$screen_h" "full screen by Alt+Enter"
 xdotool key alt+Return
 sleep 0.5
+
+# Print Screen saves the picture as the monitor shows it: 4:3, 1280 x 960, sharp scaled,
+# whatever the window's size.
+xdotool key Print
+for i in $(seq 50); do [ -s vektaris-001.png ] && break; sleep 0.1; done
+if [ "$(identify -format '%w %h' vektaris-001.png 2>/dev/null)" = "1280 960" ]; then
+  check_picture vektaris-001.png 1280 960 "Print Screen"
+else
+  echo "FAIL: Print Screen saved no 1280 x 960 picture"; fail=1
+fi
 
 xdotool key alt+k
 expect_clean_exit "after Alt+K"
