@@ -87,6 +87,7 @@ xdotool key F11
 sleep 1
 import -window root root.png
 check_picture root.png "$screen_w" "$screen_h" "full screen"
+xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key F11
 sleep 1
 after=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
@@ -95,6 +96,7 @@ if [ "$before" != "$after" ]; then
 else
   echo "ok: window back at $after"
 fi
+xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key alt+Return
 sleep 1
 import -window root root.png
@@ -103,13 +105,16 @@ xdotool key alt+Return
 sleep 0.5
 
 # Print Screen saves the picture as the monitor shows it: 4:3, 1280 x 960, sharp scaled,
-# whatever the window's size.
-xdotool key Print
-for i in $(seq 50); do [ -s vektaris-001.png ] && break; sleep 0.1; done
-if [ "$(identify -format '%w %h' vektaris-001.png 2>/dev/null)" = "1280 960" ]; then
-  check_picture vektaris-001.png 1280 960 "Print Screen"
-else
-  echo "FAIL: Print Screen saved no 1280 x 960 picture"; fail=1
+# whatever the window's size. A window manager such as openbox takes the key for itself,
+# so this is seen on the bare server only.
+if [ -z "$manager" ]; then
+  xdotool key Print
+  for i in $(seq 50); do [ -s vektaris-001.png ] && break; sleep 0.1; done
+  if [ "$(identify -format '%w %h' vektaris-001.png 2>/dev/null)" = "1280 960" ]; then
+    check_picture vektaris-001.png 1280 960 "Print Screen"
+  else
+    echo "FAIL: Print Screen saved no 1280 x 960 picture"; fail=1
+  fi
 fi
 
 xdotool key alt+k
