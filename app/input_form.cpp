@@ -16,6 +16,7 @@ constexpr std::uint8_t TabKey = 9, EnterKey = 13, ShiftTabKey = 15;
 constexpr std::uint8_t LegendKeyAttr = 0x74;  // red on light grey
 constexpr std::uint8_t BarAttr = 0x70;        // black on light grey
 constexpr int LeaveDelay_ms = 500;
+constexpr std::uint8_t CommaKey = ',', PointKey = '.';
 
 FormButton& Button(int index) {
   return InputForm.Buttons[index];
@@ -113,6 +114,14 @@ void RunCommand(std::uint8_t scan_code) {
   }
 }
 
+// Czech writes a decimal comma: in a number field the comma key types the decimal point,
+// since the editor refuses a comma and 1,5 would otherwise silently become 15. The formula
+// field keeps the comma refused, as a formula has no use for it.
+std::uint8_t FieldKey(bool extended, std::uint8_t key, int field) {
+  if (!extended && key == CommaKey && field != form::FormulaField) return PointKey;
+  return key;
+}
+
 // Tab and Enter go forward (Enter stops at the last field), Shift+Tab back; both wrap.
 void MoveBetweenFields(std::uint8_t key) {
   int& current = InputForm.CurrentField;
@@ -185,7 +194,8 @@ void RunInputForm(const std::string& open_file) {
       // it is, also after an error box that the command opened and a key closed.
       RunCommand(last_key);
     }
-    EditField(extended, last_key, InputForm.Fields[InputForm.CurrentField]);
+    EditField(extended, FieldKey(extended, last_key, InputForm.CurrentField),
+              InputForm.Fields[InputForm.CurrentField]);
     MoveBetweenFields(last_key);
   } while (!(extended && last_key == pc::scan::AltK));
   pc::Keys().Delay(LeaveDelay_ms);

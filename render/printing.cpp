@@ -48,13 +48,19 @@ class PrintChannel {
   PrintChannel() = default;
   PrintChannel(const PrintChannel&) = delete;
   PrintChannel& operator=(const PrintChannel&) = delete;
-  ~PrintChannel() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
+  ~PrintChannel() { Close(); }
 
   bool OpenFile(const char* name) {
     file_ = std::fopen(name, "wb");  // binary: every byte value passes unchanged
     return file_ != nullptr;
+  }
+
+  // True when the file took every byte; false for the printer channel.
+  bool Close() {
+    if (file_ == nullptr) return false;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed && !failed_;
   }
 
   void Write(std::string_view bytes) {
@@ -150,6 +156,7 @@ void PrintGraph(int x1, int y1, int x2, int y2, bool monochrome) {
   }
   const char trailer[] = {Esc, 0x0C, '\r', '\n'};
   out.Write(std::string_view(trailer, sizeof trailer));
+  if (!to_printer && out.Close()) pc::Pc().host.PrintFileWritten(PrintFileName);
 }
 
 }  // namespace render

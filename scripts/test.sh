@@ -20,7 +20,9 @@ echo "== layers"
 "$root/tools/check-layers.sh"
 
 echo "== normal build"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON
+# The tests and benchmarks are asked for by name: scripts/run.sh leaves them off in build/.
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
+  -DVEKTARIS_TESTS=ON -DVEKTARIS_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== Release build"

@@ -328,3 +328,32 @@ TEST(FunctionFiles, SaveWithoutBackupAndAnEmptyName) {
 }  // namespace
 
 }  // namespace app
+
+namespace app {
+namespace {
+
+TEST(ExampleFiles, EachLoadsAndDrawsItsSurface) {
+  // The shipped examples are what a new user tries first: each must load by F3 and pass
+  // validation into the graph screen, the degree example with Alt+R pressed first.
+  struct Case {
+    const char* name;
+    const char* before_graph;
+  };
+  const Case cases[] = {{"sedlo", ""}, {"vlny", ""},         {"zvon", ""},
+                        {"plato", ""}, {"stupne", " Alt+R"}, {"body", ""}};
+  for (const Case& c : cases) {
+    vtest::ScratchDir dir;
+    const fs::path file = vtest::SourceDir() / "examples" / (std::string(c.name) + ".fce");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    fs::copy_file(file, dir / file.filename());
+    const std::string script = std::string("F3 \"") + c.name + "\" Enter snap form" +
+                               c.before_graph + " Alt+G Space snap graph Esc Esc Alt+K";
+    const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.out;
+    EXPECT_NE(Text(Snap(dir, "form"), 7, 8, 1), " ") << c.name << ": the formula is loaded";
+    EXPECT_EQ(Snap(dir, "graph").mode, "graphics") << c.name << ": no error box";
+  }
+}
+
+}  // namespace
+}  // namespace app

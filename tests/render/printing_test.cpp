@@ -95,6 +95,9 @@ TEST_F(PrintGraphTest, PrinterStatusChoosesTheChannel) {
     EXPECT_EQ(pc.host.console_text, c.message) << "status " << c.status;
     EXPECT_EQ(pc.printer.bytes.size(), c.to_printer ? 22504u : 0u) << "status " << c.status;
     EXPECT_EQ(FileWritten(), !c.to_printer) << "status " << c.status;
+    EXPECT_EQ(pc.host.print_files,
+              c.to_printer ? std::vector<std::string>{} : std::vector<std::string>{"Vektaris.PRN"})
+        << "status " << c.status;
     if (!c.to_printer) {
       EXPECT_EQ(File().size(), 22504u) << "status " << c.status;
     }
@@ -196,6 +199,7 @@ TEST_F(PrintGraphTest, FileNeedsRoomForOneBitAPixel) {
     PrintScreen();
     if (free < 21875) {
       EXPECT_EQ(File(), "an older print, left alone when there is no room");
+      EXPECT_TRUE(pc.host.print_files.empty()) << "nothing written, nothing reported";
     } else {
       EXPECT_EQ(File().size(), 22504u);  // overwritten
       EXPECT_EQ(File().substr(0, 2), "\x1B@");
@@ -211,6 +215,19 @@ TEST_F(PrintGraphTest, FileThatCannotBeCreatedIsNotReported) {
   EXPECT_TRUE(fs::is_directory(dir_ / "Vektaris.PRN"));
   EXPECT_EQ(pc.host.console_text, BusyMessage);
   EXPECT_TRUE(pc.printer.bytes.empty());
+  EXPECT_TRUE(pc.host.print_files.empty());
+}
+
+TEST_F(PrintGraphTest, FileThatCannotBeWrittenWholeIsNotReported) {
+  // A disk that fills up while the print is written: the file is no complete print, so the
+  // window must not say that the print went there.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir_ / "Vektaris.PRN");
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  pc.printer.status = 0x10;
+  PrintScreen();
+  EXPECT_EQ(pc.host.console_text, BusyMessage);
+  EXPECT_TRUE(pc.host.print_files.empty());
 }
 
 }  // namespace
