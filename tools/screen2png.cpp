@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/display/presenter.h"
@@ -92,6 +93,21 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 constexpr const char* Usage =
     "usage: vektaris-screen2png [--size WxH] NAME.screen|NAME.png OUT.png";
 
+// The byte written as two hex digits at `at`, or -1 when they are not hex digits.
+int HexByte(std::string_view text, std::size_t at) {
+  int value = 0;
+  for (std::size_t i = at; i < at + 2; ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,8 +152,12 @@ int main(int argc, char** argv) {
         const auto found = bytes.find(characters[column - 1]);
         pc::ScreenCell& cell = screen.At(column, row);
         cell.character = found == bytes.end() ? '?' : found->second;
-        cell.attribute = pc::TextAttribute(static_cast<std::uint8_t>(
-            std::stoi(attributes.substr((column - 1) * 2, 2), nullptr, 16)));
+        const int attribute = HexByte(attributes, (column - 1) * 2);
+        if (attribute < 0) {
+          return Fail("row " + std::to_string(row) + " of " + input +
+                      " has an attribute that is not two hex digits");
+        }
+        cell.attribute = pc::TextAttribute(static_cast<std::uint8_t>(attribute));
       }
     }
     pc::display::RenderTextScreen(screen, pc::Adapter::EgaVga, {true, false}, frame);
