@@ -21,9 +21,11 @@ std::int16_t ToPixel(double r) {
   return static_cast<std::int16_t>(r);
 }
 
-// Nearest integer, an exact half to the even neighbour.
+// Nearest integer, an exact half to the even neighbour; rint does that in the rounding mode
+// the program always runs in, at a fraction of the cost of remainder. A value that is not
+// finite has no nearest integer and gives NaN, which ToPixel holds at the lowest position.
 double RoundHalfEven(double v) {
-  return v - std::remainder(v, 1.0);
+  return std::isfinite(v) ? std::rint(v) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The products of the projection are formed in 32 bits: for every point inside the
