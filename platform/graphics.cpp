@@ -318,8 +318,11 @@ void GraphicsDevice::FillPoly(int count, const PointType* points) {
   poly_points_.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
   const raster::Canvas canvas = ActiveCanvas();
-  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_);
   const raster::LineStyle style = CurrentLine();
+  // A solid outline, thin or thick, sets every pixel of the edges itself.
+  const bool outline_covers_edges = style.pattern == 0xFFFF;
+  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_,
+                      !outline_covers_edges);
   const auto colour = static_cast<std::uint8_t>(colour_);
   for (int i = 0; i < count; ++i) {
     raster::DrawLine(canvas, poly_points_[i], poly_points_[i + 1 == count ? 0 : i + 1], colour,

@@ -41,9 +41,15 @@ void WalkLine(Point a, Point b, const Rect& clip, Plot&& plot) {
 
   const std::int64_t two_major = 2 * major;
   const std::int64_t two_minor = 2 * minor;
-  const __int128 start = static_cast<__int128>(two_minor) * first + major;
-  std::int64_t q = static_cast<std::int64_t>(start / two_major);
-  std::int64_t r = static_cast<std::int64_t>(start % two_major);
+  // Step 0 has the minor offset 0 and the error term one half; only a line that starts
+  // before the clip range needs the division that jumps to its first visible step.
+  std::int64_t q = 0;
+  std::int64_t r = major;
+  if (first > 0) {
+    const __int128 start = static_cast<__int128>(two_minor) * first + major;
+    q = static_cast<std::int64_t>(start / two_major);
+    r = static_cast<std::int64_t>(start % two_major);
+  }
   const int minor_step = x_major ? sy : sx;
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t along = m0 + step * i;
@@ -88,6 +94,29 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
+// The line of WalkLine for a line known to lie inside the page with every pixel it sets,
+// side pixels of a thick line included: the same steps, walked with a pointer and no test.
+void DrawInsideLine(const Canvas& canvas, Point a, Point b, std::uint8_t colour, LineStyle style) {
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
+  const std::ptrdiff_t sy = dy < 0 ? -canvas.width : canvas.width;
+  const bool x_major = adx >= ady;
+  const int major = x_major ? adx : ady, minor = x_major ? ady : adx;
+  const std::ptrdiff_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
+  const std::ptrdiff_t across = x_major ? canvas.width : 1;  // to a thick line's side pixels
+  std::uint8_t* p = canvas.pixels + static_cast<std::ptrdiff_t>(a.y) * canvas.width + a.x;
+  int error = major;
+  for (int i = 0; i <= major; ++i, p += major_step) {
+    if (style.pattern & (0x8000u >> (i & 15))) {
+      p[0] = colour;
+      if (style.thick) p[-across] = colour, p[across] = colour;
+    }
+    error += 2 * minor;
+    if (error >= 2 * major) error -= 2 * major, p += minor_step;
+  }
+}
+
 }  // namespace
 
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
@@ -98,6 +127,14 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style) {
   if (canvas.clip.Empty()) return;
   const Rect& clip = canvas.clip;
+  // The clip rectangle is convex: a line whose end points lie inside it lies inside all
+  // along, and a thick one too when its end points keep one pixel from the border.
+  const int margin = style.thick ? 1 : 0;
+  const Rect inner{clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+  if (inner.Contains(from.x, from.y) && inner.Contains(to.x, to.y)) {
+    DrawInsideLine(canvas, from, to, colour, style);
+    return;
+  }
   auto set = [&](std::int64_t x, std::int64_t y) {
     if (Inside(clip, x, y)) canvas.pixels[y * canvas.width + x] = colour;
   };
@@ -125,7 +162,7 @@ void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
 }
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 std::vector<double>& crossings) {
+                 std::vector<double>& crossings, bool boundary) {
   if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
   int ymin = points[0].y, ymax = points[0].y;
   for (int i = 1; i < count; ++i) {
@@ -166,6 +203,7 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
   }
 
   // Boundary: the edges' own pixels, so that the fill reaches under every outline pixel.
+  if (!boundary) return;
   const Rect& clip = canvas.clip;
   for (int i = 0; i < count; ++i) {
     WalkLine(points[i], points[i + 1 == count ? 0 : i + 1], clip,

@@ -59,9 +59,10 @@ void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill);
 // Fills the polygon's interior (even-odd rule) together with the pixels of its edges, so an
 // outline drawn over it in any line style leaves no gaps. Any point list works, degenerate
 // ones included. `crossings` is scratch space, kept by the caller so that filling does not
-// allocate once it has grown.
+// allocate once it has grown. Without `boundary` the edges' pixels are left alone: a solid
+// outline drawn next sets every one of them, and colouring them first would be wasted.
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 std::vector<double>& crossings);
+                 std::vector<double>& crossings, bool boundary = true);
 
 // Draws the set bits of an 8-pixel-wide glyph of `rows` rows (bit 7 leftmost) with its
 // top-left corner at (x, y); clear bits leave the page untouched.
