@@ -365,6 +365,27 @@ void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
   DrawLineRelative(x1, y1, x2, y2);
 }
 
+void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
+  if (count <= 0 || points == nullptr) return;
+  if (trace_) {
+    TraceCall(*trace_, "MoveTo", {points[0].x, points[0].y});
+    for (int i = 1; i < count; ++i) TraceCall(*trace_, "LineTo", {points[i].x, points[i].y});
+  }
+  cp_x_ = points[count - 1].x;
+  cp_y_ = points[count - 1].y;
+  if (count < 2 || !HasPage()) return;
+  const raster::Canvas canvas = ActiveCanvas();
+  const raster::LineStyle style = CurrentLine();
+  const auto colour = static_cast<std::uint8_t>(colour_);
+  raster::Point from = Absolute(points[0].x, points[0].y);
+  for (int i = 1; i < count; ++i) {
+    const raster::Point to = Absolute(points[i].x, points[i].y);
+    raster::DrawLine(canvas, from, to, colour, style);
+    from = to;
+  }
+  ++generation_;
+}
+
 void GraphicsDevice::DrawText(int x, int y, std::string_view text) {
   if (!HasPage() || text.empty()) return;
   const raster::Canvas canvas = ActiveCanvas();

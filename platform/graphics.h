@@ -98,6 +98,10 @@ class GraphicsDevice {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void Line(int x1, int y1, int x2, int y2);
+  // MoveTo the first point and LineTo each of the others, with the same pixels, the same
+  // current position afterwards and the same trace lines as those calls; the drawing state
+  // is taken once for the whole path. A count below 1 does nothing.
+  void DrawPolyline(int count, const PointType* points);
   // Text in the 8 x 8 font, top-left at the position; OutText advances x by 8 a character.
   void OutTextXY(int x, int y, std::string_view text);
   void OutText(std::string_view text);

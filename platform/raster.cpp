@@ -107,6 +107,14 @@ void DrawInsideLine(const Canvas& canvas, Point a, Point b, std::uint8_t colour,
   const std::ptrdiff_t across = x_major ? canvas.width : 1;  // to a thick line's side pixels
   std::uint8_t* p = canvas.pixels + static_cast<std::ptrdiff_t>(a.y) * canvas.width + a.x;
   int error = major;
+  if (style.pattern == 0xFFFF && !style.thick) {  // the mesh and the outlines: the common case
+    for (int i = 0; i <= major; ++i, p += major_step) {
+      *p = colour;
+      error += 2 * minor;
+      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+    }
+    return;
+  }
   for (int i = 0; i <= major; ++i, p += major_step) {
     if (style.pattern & (0x8000u >> (i & 15))) {
       p[0] = colour;
@@ -171,31 +179,35 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
   }
   ymin = std::max(ymin, canvas.clip.y1);
   ymax = std::min(ymax, canvas.clip.y2);
-  if (crossings.capacity() < static_cast<std::size_t>(count)) crossings.reserve(count);
+  // A row has at most one crossing an edge. The few edges of a cell or a triangle keep their
+  // crossings on the stack; longer lists use the caller's space.
+  std::array<double, 8> small;
+  if (count > static_cast<int>(small.size()) &&
+      crossings.size() < static_cast<std::size_t>(count)) {
+    crossings.resize(static_cast<std::size_t>(count));
+  }
+  double* const found = count <= static_cast<int>(small.size()) ? small.data() : crossings.data();
 
   // Interior: each row is cut by the edges that span it, counting an edge on [top, bottom)
   // so that a vertex shared by two edges is counted once; pixels whose centres lie between
   // alternate crossings are inside.
   for (int y = ymin; y <= ymax; ++y) {
-    crossings.clear();
+    int found_count = 0;
     for (int i = 0; i < count; ++i) {
       const Point p = points[i];
       const Point q = points[i + 1 == count ? 0 : i + 1];
       if (p.y == q.y) continue;
       if (y < std::min(p.y, q.y) || y >= std::max(p.y, q.y)) continue;
-      crossings.push_back(p.x + static_cast<double>(std::int64_t{y} - p.y) *
-                                    (std::int64_t{q.x} - p.x) / (std::int64_t{q.y} - p.y));
+      // A handful of crossings: sorted as they come, by insertion.
+      const double c = p.x + static_cast<double>(std::int64_t{y} - p.y) *
+                                 (std::int64_t{q.x} - p.x) / (std::int64_t{q.y} - p.y);
+      int j = found_count++;
+      for (; j > 0 && found[j - 1] > c; --j) found[j] = found[j - 1];
+      found[j] = c;
     }
-    // A handful of crossings: insertion sort beats the general sort here.
-    for (std::size_t k = 1; k < crossings.size(); ++k) {
-      const double c = crossings[k];
-      std::size_t j = k;
-      for (; j > 0 && crossings[j - 1] > c; --j) crossings[j] = crossings[j - 1];
-      crossings[j] = c;
-    }
-    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-      const double left = std::ceil(crossings[k]);
-      const double right = std::floor(crossings[k + 1]);
+    for (int k = 0; k + 1 < found_count; k += 2) {
+      const double left = std::ceil(found[k]);
+      const double right = std::floor(found[k + 1]);
       if (left > right) continue;
       FillSpan(canvas, y, static_cast<std::int64_t>(std::max(left, -1.0)),
                static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))), fill);

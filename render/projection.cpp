@@ -31,8 +31,7 @@ double RoundHalfEven(double v) {
 // The products of the projection are formed in 32 bits: for every point inside the
 // bounding frame they equal the 16-bit results exactly, and a point outside it cannot make
 // them wrap.
-model::IntPoint Project(std::int32_t x, std::int32_t y, std::int32_t z) {
-  const model::ViewAxis& v = model::ViewAxes::V;
+model::IntPoint Project(const model::ViewAxis& v, std::int32_t x, std::int32_t y, std::int32_t z) {
   const std::int32_t d = v.ix * x + v.iy * y + v.iz * z;
   const std::int32_t divisor = static_cast<std::int32_t>(v.ilen) * v.ilen;
   const std::int32_t t = divisor != 0 ? -d / divisor : 0;  // truncates toward zero
@@ -48,6 +47,26 @@ std::int16_t AlongAxis(const model::ViewAxis& axis, const model::IntPoint& p) {
   const std::int32_t dot = axis.ix * p.x + axis.iy * p.y + axis.iz * p.z;
   return static_cast<std::int16_t>(dot / axis.ilen);
 }
+
+// One direction of the ScreenMap with the screen size it needs, read once.
+struct PixelMap {
+  double offset, scale;
+  bool ascending;
+  double last;  // the pixel that a descending map counts back from
+
+  static PixelMap X() {
+    return {ScreenMap.offsetX, ScreenMap.scaleX, ScreenMap.xAscending,
+            static_cast<double>(pc::Gfx().GetMaxX())};
+  }
+  static PixelMap Y() {
+    return {ScreenMap.offsetY, ScreenMap.scaleY, ScreenMap.yAscending,
+            static_cast<double>(pc::Gfx().GetMaxY() - 10)};
+  }
+  std::int16_t operator()(double v) const {
+    const double r = RoundHalfEven((v + offset) * scale);
+    return ToPixel(ascending ? r : last - r);
+  }
+};
 
 }  // namespace
 
@@ -65,20 +84,18 @@ void SetScreenWindow(double left, double top, double right, double bottom) {
 }
 
 std::int16_t MapX(double v) {
-  const double r = RoundHalfEven((v + ScreenMap.offsetX) * ScreenMap.scaleX);
-  return ToPixel(ScreenMap.xAscending ? r : pc::Gfx().GetMaxX() - r);
+  return PixelMap::X()(v);
 }
 
 std::int16_t MapY(double v) {
-  const double r = RoundHalfEven((v + ScreenMap.offsetY) * ScreenMap.scaleY);
-  return ToPixel(ScreenMap.yAscending ? r : (pc::Gfx().GetMaxY() - 10) - r);
+  return PixelMap::Y()(v);
 }
 
 model::IntPoint ProjectToViewPlane(const model::IntPoint& p) {
-  return Project(p.x, p.y, p.z);
+  return Project(model::ViewAxes::V, p.x, p.y, p.z);
 }
 model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p) {
-  return Project(p.x, p.y, p.z);
+  return Project(model::ViewAxes::V, p.x, p.y, p.z);
 }
 
 std::int16_t ProjectH(const model::IntPoint& p) {
@@ -90,15 +107,19 @@ std::int16_t ProjectV(const model::IntPoint& p) {
 
 void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
                            ScreenPointTable& table) {
+  // Copies of all that the projection reads: the table's stores could otherwise change the
+  // view axes as far as the compiler knows, and every point would read them afresh.
+  const model::ViewAxis v = model::ViewAxes::V, h = model::ViewAxes::H, u = model::ViewAxes::U;
+  const PixelMap map_x = PixelMap::X(), map_y = PixelMap::Y();
   for (int i = 1; i <= count_x; ++i) {
     for (int j = 1; j <= count_y; ++j) {
       const model::ScaledPoint& s = points(i, j);
       ScreenPoint& e = table(i, j);
       e.valid = s.valid;
       if (!s.valid) continue;  // the pixel fields of an invalid point are never read
-      const model::IntPoint q = ProjectToViewPlane(s);
-      e.x = MapX(ProjectH(q));
-      e.y = MapY(ProjectV(q));
+      const model::IntPoint q = Project(v, s.x, s.y, s.z);
+      e.x = map_x(AlongAxis(h, q));
+      e.y = map_y(AlongAxis(u, q));
     }
   }
 }
