@@ -115,14 +115,6 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
   return load;
 }
 
-// Far-off coordinates are held to a range where the arithmetic of the raster code cannot
-// overflow; such a point lies off every page either way.
-raster::Point GraphicsDevice::Absolute(int x, int y) const {
-  static constexpr long long Limit = 1 << 29;
-  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -Limit, Limit)); };
-  return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
-}
-
 const GraphicsModeInfo* GraphicsDevice::FindMode(int mode) const {
   for (const GraphicsModeInfo& info : modes_)
     if (info.mode == mode) return &info;

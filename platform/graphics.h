@@ -10,6 +10,7 @@
 // GetMaxX, GetMaxY, GetGraphMode, DetectGraph) are not traced.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -132,7 +133,15 @@ class GraphicsDevice {
   raster::Canvas ActiveCanvas();
   raster::FillStyle CurrentFill() const;
   raster::LineStyle CurrentLine() const;
-  raster::Point Absolute(int x, int y) const;
+  // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
+  // overflow; such a point lies off every page either way.
+  raster::Point Absolute(int x, int y) const {
+    const auto hold = [](long long v) {
+      constexpr long long Limit = 1 << 29;
+      return static_cast<int>(std::clamp(v, -Limit, Limit));
+    };
+    return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+  }
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);
 
