@@ -366,15 +366,10 @@ void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
   cp_x_ = points[count - 1].x;
   cp_y_ = points[count - 1].y;
   if (count < 2 || !HasPage()) return;
-  const raster::Canvas canvas = ActiveCanvas();
-  const raster::LineStyle style = CurrentLine();
-  const auto colour = static_cast<std::uint8_t>(colour_);
-  raster::Point from = Absolute(points[0].x, points[0].y);
-  for (int i = 1; i < count; ++i) {
-    const raster::Point to = Absolute(points[i].x, points[i].y);
-    raster::DrawLine(canvas, from, to, colour, style);
-    from = to;
-  }
+  poly_points_.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+  raster::DrawPolyline(ActiveCanvas(), poly_points_.data(), count,
+                       static_cast<std::uint8_t>(colour_), CurrentLine());
   ++generation_;
 }
 

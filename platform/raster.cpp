@@ -132,13 +132,17 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
   canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = colour;
 }
 
+// The clip rectangle is convex: a line whose end points lie inside it lies inside all
+// along, and a thick one too when its end points keep one pixel from the border.
+Rect UntestedArea(const Rect& clip, LineStyle style) {
+  const int margin = style.thick ? 1 : 0;
+  return {clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+}
+
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style) {
   if (canvas.clip.Empty()) return;
   const Rect& clip = canvas.clip;
-  // The clip rectangle is convex: a line whose end points lie inside it lies inside all
-  // along, and a thick one too when its end points keep one pixel from the border.
-  const int margin = style.thick ? 1 : 0;
-  const Rect inner{clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+  const Rect inner = UntestedArea(clip, style);
   if (inner.Contains(from.x, from.y) && inner.Contains(to.x, to.y)) {
     DrawInsideLine(canvas, from, to, colour, style);
     return;
@@ -161,6 +165,21 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
       set(x - 1, y), set(x, y), set(x + 1, y);
     }
   });
+}
+
+void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
+                  LineStyle style) {
+  if (count < 2 || canvas.clip.Empty()) return;
+  const Rect inner = UntestedArea(canvas.clip, style);
+  bool inside = true;
+  for (int i = 0; i < count && inside; ++i) inside = inner.Contains(points[i].x, points[i].y);
+  for (int i = 1; i < count; ++i) {
+    if (inside) {
+      DrawInsideLine(canvas, points[i - 1], points[i], colour, style);
+    } else {
+      DrawLine(canvas, points[i - 1], points[i], colour, style);
+    }
+  }
 }
 
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {

@@ -53,6 +53,11 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour);
 // anew at (x1, y1).
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style);
 
+// DrawLine from each point to the next, with the same pixels; the clip test is made once
+// for the whole path when it lies inside.
+void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
+                  LineStyle style);
+
 // Fills the rectangle (clipped) with the fill style.
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill);
 
