@@ -105,6 +105,17 @@ void BM_WireMeshRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 
+// The projection of every point of a redraw on its own.
+void BM_ScreenPointTable(benchmark::State& state) {
+  Scene scene;
+  static render::ScreenPointTable table;
+  for (auto _ : state) {
+    render::BuildScreenPointTable(scene.grid.CX, scene.grid.CY, scene.points, table);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_ScreenPointTable)->Unit(benchmark::kMicrosecond);
+
 void BM_FilledRedraw(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;

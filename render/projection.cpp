@@ -1,5 +1,8 @@
 #include "render/projection.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -112,12 +115,46 @@ std::int16_t ProjectV(const model::IntPoint& p) {
   return AlongAxis(model::ViewAxes::U, p);
 }
 
-void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
-                           ScreenPointTable& table) {
+namespace {
+
+// The pixels of all the projected values from `low` to `high` along one direction, when
+// there are fewer of them than points to map: the points of a grid share a few hundred
+// projected values, and looking a pixel up is far cheaper than mapping it again.
+class PixelLookup {
+ public:
+  static constexpr int MaxValues = 2048;
+
+  PixelLookup(const PixelMap& map, int low, int high, int points)
+      : map_(map), low_(low), used_(high >= low && high - low < std::min(MaxValues, points)) {
+    if (!used_) return;
+    for (int v = low; v <= high; ++v) pixels_[static_cast<std::size_t>(v - low)] = map(v);
+  }
+  std::int16_t operator()(std::int16_t v) const {
+    return used_ ? pixels_[static_cast<std::size_t>(v - low_)] : map_(v);
+  }
+
+ private:
+  PixelMap map_;
+  int low_;
+  bool used_;
+  std::array<std::int16_t, MaxValues> pixels_;
+};
+
+// The projected values of the table's points, kept in its pixel fields for the moment, and
+// their ranges. `length` is the integer length of all three view axes, or 0 when they
+// differ: a length known here lets the compiler divide by multiplying.
+struct ProjectedRanges {
+  int low_h = INT_MAX, high_h = INT_MIN, low_v = INT_MAX, high_v = INT_MIN, valid = 0;
+};
+
+template <int Length>
+ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPointArray& points,
+                              ScreenPointTable& table) {
   // Copies of all that the projection reads: the table's stores could otherwise change the
   // view axes as far as the compiler knows, and every point would read them afresh.
-  const model::ViewAxis v = model::ViewAxes::V, h = model::ViewAxes::H, u = model::ViewAxes::U;
-  const PixelMap map_x = PixelMap::X(), map_y = PixelMap::Y();
+  model::ViewAxis v = model::ViewAxes::V, h = model::ViewAxes::H, u = model::ViewAxes::U;
+  if constexpr (Length != 0) v.ilen = h.ilen = u.ilen = Length;
+  ProjectedRanges r;
   for (int i = 1; i <= count_x; ++i) {
     for (int j = 1; j <= count_y; ++j) {
       const model::ScaledPoint& s = points(i, j);
@@ -125,8 +162,34 @@ void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArr
       e.valid = s.valid;
       if (!s.valid) continue;  // the pixel fields of an invalid point are never read
       const model::IntPoint q = Project(v, s.x, s.y, s.z);
-      e.x = map_x(AlongAxis(h, q));
-      e.y = map_y(AlongAxis(u, q));
+      e.x = AlongAxis(h, q);
+      e.y = AlongAxis(u, q);
+      r.low_h = std::min<int>(r.low_h, e.x), r.high_h = std::max<int>(r.high_h, e.x);
+      r.low_v = std::min<int>(r.low_v, e.y), r.high_v = std::max<int>(r.high_v, e.y);
+      ++r.valid;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
+                           ScreenPointTable& table) {
+  // The graph screen keeps all three axes at length 75.
+  const bool standard = model::ViewAxes::V.ilen == 75 && model::ViewAxes::H.ilen == 75 &&
+                        model::ViewAxes::U.ilen == 75;
+  const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, table)
+                                     : ProjectPoints<0>(count_x, count_y, points, table);
+  // Then the pixels of those values.
+  const PixelLookup map_x(PixelMap::X(), r.low_h, r.high_h, r.valid);
+  const PixelLookup map_y(PixelMap::Y(), r.low_v, r.high_v, r.valid);
+  for (int i = 1; i <= count_x; ++i) {
+    for (int j = 1; j <= count_y; ++j) {
+      ScreenPoint& e = table(i, j);
+      if (!e.valid) continue;
+      e.x = map_x(e.x);
+      e.y = map_y(e.y);
     }
   }
 }
