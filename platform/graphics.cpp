@@ -313,13 +313,12 @@ void GraphicsDevice::FillPoly(int count, const PointType* points) {
   const raster::LineStyle style = CurrentLine();
   // A solid outline, thin or thick, sets every pixel of the edges itself.
   const bool outline_covers_edges = style.pattern == 0xFFFF;
-  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_,
+  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_scratch_,
                       !outline_covers_edges);
-  const auto colour = static_cast<std::uint8_t>(colour_);
-  for (int i = 0; i < count; ++i) {
-    raster::DrawLine(canvas, poly_points_[i], poly_points_[i + 1 == count ? 0 : i + 1], colour,
-                     style);
-  }
+  // The closed outline: back to the first point at the end.
+  poly_points_.push_back(poly_points_[0]);
+  raster::DrawPolyline(canvas, poly_points_.data(), count + 1, static_cast<std::uint8_t>(colour_),
+                       style);
   ++generation_;
 }
 

@@ -168,7 +168,7 @@ class GraphicsDevice {
   std::uint64_t generation_ = 0;
   // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
   std::vector<raster::Point> poly_points_;
-  std::vector<double> poly_crossings_;
+  raster::PolygonScratch poly_scratch_;
 };
 
 }  // namespace pc

@@ -189,47 +189,51 @@ void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
 }
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 std::vector<double>& crossings, bool boundary) {
+                 PolygonScratch& scratch, bool boundary) {
   if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
+  // The edges that cut rows, each counted on [top, bottom) so that a vertex shared by two
+  // edges is counted once; a horizontal edge cuts none.
+  std::vector<PolygonScratch::Edge>& edges = scratch.edges;
+  edges.clear();
   int ymin = points[0].y, ymax = points[0].y;
-  for (int i = 1; i < count; ++i) {
-    ymin = std::min(ymin, points[i].y);
-    ymax = std::max(ymax, points[i].y);
+  for (int i = 0; i < count; ++i) {
+    const Point p = points[i];
+    const Point q = points[i + 1 == count ? 0 : i + 1];
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+    if (p.y == q.y) continue;
+    edges.push_back({std::min(p.y, q.y), std::max(p.y, q.y), p.y, static_cast<double>(p.x),
+                     static_cast<double>(std::int64_t{q.x} - p.x),
+                     static_cast<double>(std::int64_t{q.y} - p.y)});
   }
   ymin = std::max(ymin, canvas.clip.y1);
   ymax = std::min(ymax, canvas.clip.y2);
-  // A row has at most one crossing an edge. The few edges of a cell or a triangle keep their
-  // crossings on the stack; longer lists use the caller's space.
-  std::array<double, 8> small;
-  if (count > static_cast<int>(small.size()) &&
-      crossings.size() < static_cast<std::size_t>(count)) {
-    crossings.resize(static_cast<std::size_t>(count));
-  }
-  double* const found = count <= static_cast<int>(small.size()) ? small.data() : crossings.data();
+  // A row has at most one crossing an edge.
+  std::vector<double>& found = scratch.crossings;
+  if (found.size() < edges.size()) found.resize(edges.size());
 
-  // Interior: each row is cut by the edges that span it, counting an edge on [top, bottom)
-  // so that a vertex shared by two edges is counted once; pixels whose centres lie between
-  // alternate crossings are inside.
+  // Interior: pixels whose centres lie between alternate crossings of a row.
   for (int y = ymin; y <= ymax; ++y) {
     int found_count = 0;
-    for (int i = 0; i < count; ++i) {
-      const Point p = points[i];
-      const Point q = points[i + 1 == count ? 0 : i + 1];
-      if (p.y == q.y) continue;
-      if (y < std::min(p.y, q.y) || y >= std::max(p.y, q.y)) continue;
+    for (const PolygonScratch::Edge& e : edges) {
+      if (y < e.top || y >= e.bottom) continue;
       // A handful of crossings: sorted as they come, by insertion.
-      const double c = p.x + static_cast<double>(std::int64_t{y} - p.y) *
-                                 (std::int64_t{q.x} - p.x) / (std::int64_t{q.y} - p.y);
+      const double c = e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
       int j = found_count++;
       for (; j > 0 && found[j - 1] > c; --j) found[j] = found[j - 1];
       found[j] = c;
     }
     for (int k = 0; k + 1 < found_count; k += 2) {
-      const double left = std::ceil(found[k]);
-      const double right = std::floor(found[k + 1]);
-      if (left > right) continue;
-      FillSpan(canvas, y, static_cast<std::int64_t>(std::max(left, -1.0)),
-               static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))), fill);
+      // Held just beyond the page, a crossing keeps which of the page's pixels lie between
+      // it and the next, and fits an int, where truncating and correcting by one is what
+      // ceil and floor give.
+      const double beyond = canvas.width + 1.0;
+      const double a = std::clamp(found[k], -2.0, beyond);
+      const double b = std::clamp(found[k + 1], -2.0, beyond);
+      const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
+      const int left = a_whole + (a > a_whole ? 1 : 0);
+      const int right = b_whole - (b < b_whole ? 1 : 0);
+      if (left <= right) FillSpan(canvas, y, left, right, fill);
     }
   }
 

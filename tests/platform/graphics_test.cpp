@@ -608,7 +608,7 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
                         {pc::WideDotFill, {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}}};
   const pc::raster::Rect clip{5, 6, 100, 90};
   Numbers n;
-  std::vector<double> crossings;
+  pc::raster::PolygonScratch scratch;
   for (int polygon = 0; polygon < 300; ++polygon) {
     const int count = n.Next(1, 5);
     std::vector<pc::PointType> points(static_cast<std::size_t>(count));
@@ -627,7 +627,7 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
     const pc::raster::Canvas canvas{page.data(), 640, 350, clip};
     std::vector<pc::raster::Point> absolute;
     for (const pc::PointType& p : points) absolute.push_back({p.x + clip.x1, p.y + clip.y1});
-    pc::raster::FillPolygon(canvas, absolute.data(), count, {fill.bits, 2, 0}, crossings, true);
+    pc::raster::FillPolygon(canvas, absolute.data(), count, {fill.bits, 2, 0}, scratch, true);
     for (int i = 0; i < count; ++i) {
       pc::raster::DrawLine(canvas, absolute[i], absolute[(i + 1) % count], 12, {0xFFFF, thick});
     }
