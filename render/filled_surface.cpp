@@ -91,33 +91,32 @@ void Substitute(Cell& cell) {
   }
 }
 
-void Fill(const FillStyle& style, const pc::PointType& p1, const pc::PointType& p2,
-          const pc::PointType& p3, const pc::PointType& p4) {
-  pc::GraphicsDevice& g = pc::Gfx();
+void Fill(pc::GraphicsDevice& g, const FillStyle& style, const pc::PointType& p1,
+          const pc::PointType& p2, const pc::PointType& p3, const pc::PointType& p4) {
   g.SetFillStyle(style.pattern, style.colour);
   const pc::PointType poly[4] = {p1, p2, p3, p4};
   g.FillPoly(4, poly);
 }
 
-void FillCellAsQuad(Cell& cell, const FillStyles& styles) {
+void FillCellAsQuad(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
   if (cell.count == 4) {
     // The two diagonals give the cell's mean orientation.
-    Fill(ShadeStyle(Minus(r[0], r[2]), Minus(r[1], r[3]), styles), p[0], p[1], p[2], p[3]);
+    Fill(g, ShadeStyle(Minus(r[0], r[2]), Minus(r[1], r[3]), styles), p[0], p[1], p[2], p[3]);
     return;
   }
   Substitute(cell);
-  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+  Fill(g, ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
 }
 
-void FillCellAsTriangles(Cell& cell, const FillStyles& styles) {
+void FillCellAsTriangles(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
   Substitute(cell);
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
-  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+  Fill(g, ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
   if (cell.count == 4) {
-    Fill(ShadeStyle(Minus(r[0], r[3]), Minus(r[2], r[3]), styles), p[0], p[0], p[2], p[3]);
+    Fill(g, ShadeStyle(Minus(r[0], r[3]), Minus(r[2], r[3]), styles), p[0], p[0], p[2], p[3]);
   }
 }
 
@@ -162,6 +161,7 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
 
   if (options.frame) DrawFrameFaces(near, false);
 
+  pc::GraphicsDevice& g = pc::Gfx();
   const CellOrder order = CellOrders[near];
   for (int step_i = 1; step_i <= count_x - 1; ++step_i) {
     const int i = order.i_down ? count_x - step_i : step_i;
@@ -170,9 +170,9 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
       Cell cell = CollectCell(i, j, points, table);
       if (cell.count < 3) continue;  // nothing to fill; what lies behind stays visible
       if (options.triangles) {
-        FillCellAsTriangles(cell, styles);
+        FillCellAsTriangles(g, cell, styles);
       } else {
-        FillCellAsQuad(cell, styles);
+        FillCellAsQuad(g, cell, styles);
       }
     }
   }
