@@ -138,31 +138,67 @@ BENCHMARK(BM_FilledRedraw)
 // once, starting with a different one each time, so that a busy machine slows them alike and
 // the ratios stay put. Before timing, the floor's page must equal the program's, pixel for
 // pixel, or the comparison would be between different pictures.
+//
+// Two floors: one that projects the grid points plainly and draws (the same work as the
+// redraw), and one that is given the pixel positions and only draws.
 using Clock = std::chrono::steady_clock;
 using Drawing = std::function<void()>;
+
+floor_drawing::View FloorView(const pc::GraphicsDevice& g) {
+  const model::ViewAxis &v = model::ViewAxes::V, &h = model::ViewAxes::H, &u = model::ViewAxes::U;
+  floor_drawing::View view;
+  view.vx = v.ix, view.vy = v.iy, view.vz = v.iz, view.v_length = v.ilen;
+  view.hx = h.ix, view.hy = h.iy, view.hz = h.iz, view.h_length = h.ilen;
+  view.ux = u.ix, view.uy = u.iy, view.uz = u.iz, view.u_length = u.ilen;
+  view.offset_x = render::ScreenMap.offsetX, view.scale_x = render::ScreenMap.scaleX;
+  view.offset_y = render::ScreenMap.offsetY, view.scale_y = render::ScreenMap.scaleY;
+  view.bottom_row = g.GetMaxY() - 10;
+  view.origin_x = view.origin_y = 1;
+  return view;
+}
 
 void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
                 const Drawing& program_with_frame) {
   pc::GraphicsDevice& g = scene.machine.graphics;
+  // The grid points, numbered along y within x, and where the program puts them.
+  static render::ScreenPointTable table;
+  render::BuildScreenPointTable(scene.grid.CX, scene.grid.CY, scene.points, table);
+  std::vector<floor_drawing::ModelPoint> points;
+  std::vector<floor_drawing::Point> in_viewport, on_page;
+  for (int i = 1; i <= scene.grid.CX; ++i) {
+    for (int j = 1; j <= scene.grid.CY; ++j) {
+      const model::ScaledPoint& p = scene.points(i, j);
+      points.push_back({p.x, p.y, p.z});
+      in_viewport.push_back({table(i, j).x, table(i, j).y});
+      on_page.push_back({table(i, j).x + 1, table(i, j).y + 1});
+    }
+  }
   std::ostringstream trace;
   g.SetTrace(&trace);
   program();
   g.SetTrace(nullptr);
-  const floor_drawing::Image image =
-      floor_drawing::ImageFromTrace(trace.str(), 1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11);
-  if (!image.error.empty()) {
+  const floor_drawing::Image image = floor_drawing::ImageFromTrace(
+      trace.str(), 1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, in_viewport);
+  if (!image.error.empty() || !render::ScreenMap.xAscending || render::ScreenMap.yAscending) {
     state.SkipWithError(("the floor cannot draw " + image.error).c_str());
     return;
   }
+  const floor_drawing::View view = FloorView(g);
   floor_drawing::Page page(g.Width(), g.Height());
-  const Drawing floor = [&] { floor_drawing::Draw(page, image); };
-  floor();
-  if (std::memcmp(page.pixels.data(), g.PagePixels(g.ActivePage()), page.pixels.size()) != 0) {
-    state.SkipWithError("the floor draws other pixels than the program");
-    return;
+  std::vector<floor_drawing::Point> projected(points.size());
+  const Drawing floor = [&] {
+    floor_drawing::ProjectAndDraw(page, image, view, points, projected);
+  };
+  const Drawing drawing_floor = [&] { floor_drawing::Draw(page, image, on_page); };
+  for (const Drawing* f : {&floor, &drawing_floor}) {
+    (*f)();
+    if (std::memcmp(page.pixels.data(), g.PagePixels(g.ActivePage()), page.pixels.size()) != 0) {
+      state.SkipWithError("the floor draws other pixels than the program");
+      return;
+    }
   }
 
-  std::vector<const Drawing*> drawings{&floor, &program};
+  std::vector<const Drawing*> drawings{&floor, &drawing_floor, &program};
   if (program_with_frame) drawings.push_back(&program_with_frame);
   std::vector<double> seconds(drawings.size(), 0.0);
   std::size_t first = 0;
@@ -178,12 +214,14 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
   }
   const double runs = static_cast<double>(state.iterations());
   state.counters["floor_us"] = seconds[0] / runs * 1e6;
-  state.counters["program_us"] = seconds[1] / runs * 1e6;
-  state.counters["ratio"] = seconds[1] / seconds[0];
-  if (drawings.size() > 2) {
-    state.counters["frame_us"] = seconds[2] / runs * 1e6;
-    state.counters["frame_ratio"] = seconds[2] / seconds[0];
-    state.counters["frame_adds"] = seconds[2] / seconds[1] - 1.0;
+  state.counters["drawing_floor_us"] = seconds[1] / runs * 1e6;
+  state.counters["program_us"] = seconds[2] / runs * 1e6;
+  state.counters["ratio"] = seconds[2] / seconds[0];
+  state.counters["drawing_ratio"] = seconds[2] / seconds[1];
+  if (drawings.size() > 3) {
+    state.counters["frame_us"] = seconds[3] / runs * 1e6;
+    state.counters["frame_ratio"] = seconds[3] / seconds[0];
+    state.counters["frame_adds"] = seconds[3] / seconds[2] - 1.0;
   }
 }
 
