@@ -203,12 +203,16 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
   std::vector<double> seconds(drawings.size(), 0.0);
   std::size_t first = 0;
   for (auto _ : state) {
+    double program_seconds = 0;
     for (std::size_t n = 0; n < drawings.size(); ++n) {
       const std::size_t k = (first + n) % drawings.size();
       const auto start = Clock::now();
       (*drawings[k])();
-      seconds[k] += std::chrono::duration<double>(Clock::now() - start).count();
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      seconds[k] += took;
+      if (k == 2) program_seconds = took;
     }
+    state.SetIterationTime(program_seconds);  // the time column shows the program's redraw
     first = (first + 1) % drawings.size();
     benchmark::DoNotOptimize(g.PagePixels(g.ActivePage()));
   }
@@ -235,7 +239,13 @@ void BM_WireMeshVsFloor(benchmark::State& state) {
   };
   SideBySide(state, scene, program, nullptr);
 }
-BENCHMARK(BM_WireMeshVsFloor)->ArgName("cells")->Arg(10)->Arg(30)->Arg(60);
+BENCHMARK(BM_WireMeshVsFloor)
+    ->ArgName("cells")
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_FilledVsFloor(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
