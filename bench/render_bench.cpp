@@ -260,7 +260,11 @@ void BM_FilledVsFloor(benchmark::State& state) {
   };
   SideBySide(state, scene, redraw(false), redraw(true));
 }
-BENCHMARK(BM_FilledVsFloor)->ArgNames({"cells", "triangles"})->ArgsProduct({{10, 30, 60}, {0, 1}});
+BENCHMARK(BM_FilledVsFloor)
+    ->ArgNames({"cells", "triangles"})
+    ->ArgsProduct({{10, 30, 60}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PrintGraphToFile(benchmark::State& state) {
   Scene scene;
