@@ -192,9 +192,19 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
                  PolygonScratch& scratch, bool boundary) {
   if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
   // The edges that cut rows, each counted on [top, bottom) so that a vertex shared by two
-  // edges is counted once; a horizontal edge cuts none.
-  std::vector<PolygonScratch::Edge>& edges = scratch.edges;
-  edges.clear();
+  // edges is counted once; a horizontal edge cuts none. A row has at most one crossing an
+  // edge. The few edges of a cell or a triangle stay on the stack; longer lists use the
+  // caller's space.
+  constexpr int Few = 8;
+  std::array<PolygonScratch::Edge, Few> few_edges;
+  std::array<double, Few> few_crossings;
+  if (count > Few) {
+    scratch.edges.resize(static_cast<std::size_t>(count));
+    scratch.crossings.resize(static_cast<std::size_t>(count));
+  }
+  PolygonScratch::Edge* const edges = count > Few ? scratch.edges.data() : few_edges.data();
+  double* const found = count > Few ? scratch.crossings.data() : few_crossings.data();
+  int edge_count = 0;
   int ymin = points[0].y, ymax = points[0].y;
   for (int i = 0; i < count; ++i) {
     const Point p = points[i];
@@ -202,20 +212,21 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
     ymin = std::min(ymin, p.y);
     ymax = std::max(ymax, p.y);
     if (p.y == q.y) continue;
-    edges.push_back({std::min(p.y, q.y), std::max(p.y, q.y), p.y, static_cast<double>(p.x),
-                     static_cast<double>(std::int64_t{q.x} - p.x),
-                     static_cast<double>(std::int64_t{q.y} - p.y)});
+    edges[edge_count++] = {std::min(p.y, q.y),
+                           std::max(p.y, q.y),
+                           p.y,
+                           static_cast<double>(p.x),
+                           static_cast<double>(std::int64_t{q.x} - p.x),
+                           static_cast<double>(std::int64_t{q.y} - p.y)};
   }
   ymin = std::max(ymin, canvas.clip.y1);
   ymax = std::min(ymax, canvas.clip.y2);
-  // A row has at most one crossing an edge.
-  std::vector<double>& found = scratch.crossings;
-  if (found.size() < edges.size()) found.resize(edges.size());
 
   // Interior: pixels whose centres lie between alternate crossings of a row.
   for (int y = ymin; y <= ymax; ++y) {
     int found_count = 0;
-    for (const PolygonScratch::Edge& e : edges) {
+    for (int i = 0; i < edge_count; ++i) {
+      const PolygonScratch::Edge& e = edges[i];
       if (y < e.top || y >= e.bottom) continue;
       // A handful of crossings: sorted as they come, by insertion.
       const double c = e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
