@@ -24,18 +24,13 @@ std::int16_t ToPixel(double r) {
   return static_cast<std::int16_t>(r);
 }
 
-// Nearest integer, an exact half to the even neighbour. Adding and taking away 2^52 leaves
-// no bits below the unit, and the addition rounds to nearest, ties to even, in the rounding
-// mode the program always runs in: what rint does, without a call. A value of 2^52 or more
-// is a whole number already; one that is not finite has no nearest integer and gives NaN,
-// which ToPixel holds at the lowest position.
+// Nearest integer, an exact half to the even neighbour; rint does that in the rounding mode
+// the program always runs in, at a fraction of the cost of remainder. A value that is not
+// finite has no nearest integer and gives NaN, which ToPixel holds at the lowest position.
+// (A sum with 2^52 would round without a call, but where multiply and add may be fused the
+// product would not be rounded first, and the pixel could differ.)
 double RoundHalfEven(double v) {
-  constexpr double Unit = 0x1p52;
-  if (std::fabs(v) < Unit) {
-    const double shift = std::copysign(Unit, v);
-    return (v + shift) - shift;
-  }
-  return std::isfinite(v) ? v : std::numeric_limits<double>::quiet_NaN();
+  return std::isfinite(v) ? std::rint(v) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The products of the projection are formed in 32 bits: for every point inside the
