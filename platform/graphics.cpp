@@ -307,18 +307,22 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
 void GraphicsDevice::FillPoly(int count, const PointType* points) {
   if (trace_) TraceFillPoly(*trace_, count, points);
   if (count <= 0 || points == nullptr || !HasPage()) return;
-  poly_points_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+  // The points on the page, and the first once more to close the outline; a cell's few
+  // stay on the stack.
+  std::array<raster::Point, 9> few;
+  if (count + 1 > static_cast<int>(few.size())) {
+    poly_points_.resize(static_cast<std::size_t>(count) + 1);
+  }
+  raster::Point* const path =
+      count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
+  for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
+  path[count] = path[0];
   const raster::Canvas canvas = ActiveCanvas();
   const raster::LineStyle style = CurrentLine();
   // A solid outline, thin or thick, sets every pixel of the edges itself.
   const bool outline_covers_edges = style.pattern == 0xFFFF;
-  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_scratch_,
-                      !outline_covers_edges);
-  // The closed outline: back to the first point at the end.
-  poly_points_.push_back(poly_points_[0]);
-  raster::DrawPolyline(canvas, poly_points_.data(), count + 1, static_cast<std::uint8_t>(colour_),
-                       style);
+  raster::FillPolygon(canvas, path, count, CurrentFill(), poly_scratch_, !outline_covers_edges);
+  raster::DrawPolyline(canvas, path, count + 1, static_cast<std::uint8_t>(colour_), style);
   ++generation_;
 }
 

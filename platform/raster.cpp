@@ -96,7 +96,8 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 
 // The line of WalkLine for a line known to lie inside the page with every pixel it sets,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
-void DrawInsideLine(const Canvas& canvas, Point a, Point b, std::uint8_t colour, LineStyle style) {
+[[gnu::always_inline]] inline void DrawInsideLine(const Canvas& canvas, Point a, Point b,
+                                                  std::uint8_t colour, LineStyle style) {
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
