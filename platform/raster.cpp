@@ -96,6 +96,8 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 
 // The line of WalkLine for a line known to lie inside the page with every pixel it sets,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
+// Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
+// call would cost about as much as the walk.
 [[gnu::always_inline]] inline void DrawInsideLine(const Canvas& canvas, Point a, Point b,
                                                   std::uint8_t colour, LineStyle style) {
   const int dx = b.x - a.x, dy = b.y - a.y;
