@@ -128,18 +128,18 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
-}  // namespace
-
-void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
-  if (!Inside(canvas.clip, x, y)) return;
-  canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = colour;
-}
-
 // The clip rectangle is convex: a line whose end points lie inside it lies inside all
 // along, and a thick one too when its end points keep one pixel from the border.
 Rect UntestedArea(const Rect& clip, LineStyle style) {
   const int margin = style.thick ? 1 : 0;
   return {clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+}
+
+}  // namespace
+
+void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
+  if (!Inside(canvas.clip, x, y)) return;
+  canvas.pixels[static_cast<std::size_t>(y) * canvas.width + x] = colour;
 }
 
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style) {
