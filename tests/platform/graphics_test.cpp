@@ -635,6 +635,27 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   }
 }
 
+// Long point lists take other working space than a cell's four corners; each corner given
+// three times must fill and outline exactly as the corners once.
+TEST(GraphicsFill, RepeatedCornersFillAsTheCornersOnce) {
+  Numbers n;
+  for (int polygon = 0; polygon < 100; ++polygon) {
+    std::vector<pc::PointType> corners(4), repeated;
+    for (pc::PointType& p : corners) p = {n.Next(-20, 90), n.Next(-20, 90)};
+    for (const pc::PointType& p : corners) repeated.insert(repeated.end(), 3, p);
+    GraphicsDevice once = Ega(), thrice = Ega();
+    for (GraphicsDevice* g : {&once, &thrice}) {
+      g->SetViewPort(3, 4, 80, 70, true);
+      g->SetFillStyle(pc::SolidFill, 2);
+      g->SetColor(12);
+      g->SetLineStyle(polygon % 2 ? pc::SolidLn : pc::DashedLn, 0, pc::NormWidth);
+    }
+    once.FillPoly(4, corners.data());
+    thrice.FillPoly(12, repeated.data());
+    ASSERT_TRUE(SamePage(once, thrice)) << "polygon " << polygon;
+  }
+}
+
 TEST(GraphicsFill, DegeneratePolygonsDrawTheirLines) {
   GraphicsDevice g = Ega();
   g.SetFillStyle(pc::SolidFill, 2);
