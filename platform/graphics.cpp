@@ -132,14 +132,6 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
   return load;
 }
 
-// Far-off coordinates are held to a range where the arithmetic of the raster code cannot
-// overflow; such a point lies off every page either way.
-raster::Point GraphicsDevice::Absolute(int x, int y) const {
-  static constexpr long long Limit = 1 << 29;
-  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -Limit, Limit)); };
-  return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
-}
-
 const ModeRecord* GraphicsDevice::FindMode(int mode) const {
   for (const ModeRecord& info : modes_)
     if (info.mode == mode) return &info;
@@ -324,16 +316,22 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
 void GraphicsDevice::FillPoly(int count, const PointType* points) {
   if (trace_) TraceFillPoly(*trace_, count, points);
   if (count <= 0 || points == nullptr || !HasPage()) return;
-  poly_points_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
-  const raster::Canvas canvas = ActiveCanvas();
-  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_);
-  const raster::LineStyle style = CurrentLine();
-  const auto colour = static_cast<std::uint8_t>(colour_);
-  for (int i = 0; i < count; ++i) {
-    raster::DrawLine(canvas, poly_points_[i], poly_points_[i + 1 == count ? 0 : i + 1], colour,
-                     style);
+  // The points on the page, and the first once more to close the outline; a cell's few
+  // stay on the stack.
+  std::array<raster::Point, 9> few;
+  if (count + 1 > static_cast<int>(few.size())) {
+    poly_points_.resize(static_cast<std::size_t>(count) + 1);
   }
+  raster::Point* const path =
+      count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
+  for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
+  path[count] = path[0];
+  const raster::Canvas canvas = ActiveCanvas();
+  const raster::LineStyle style = CurrentLine();
+  // A solid outline, thin or thick, sets every pixel of the edges itself.
+  const bool outline_covers_edges = style.pattern == 0xFFFF;
+  raster::FillPolygon(canvas, path, count, CurrentFill(), poly_scratch_, !outline_covers_edges);
+  raster::DrawPolyline(canvas, path, count + 1, static_cast<std::uint8_t>(colour_), style);
   ++generation_;
 }
 
@@ -369,6 +367,22 @@ void GraphicsDevice::LineTo(int x, int y) {
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
   if (trace_) TraceCall(*trace_, "Line", {x1, y1, x2, y2});
   DrawLineRelative(x1, y1, x2, y2);
+}
+
+void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
+  if (count <= 0 || points == nullptr) return;
+  if (trace_) {
+    TraceCall(*trace_, "MoveTo", {points[0].x, points[0].y});
+    for (int i = 1; i < count; ++i) TraceCall(*trace_, "LineTo", {points[i].x, points[i].y});
+  }
+  cp_x_ = points[count - 1].x;
+  cp_y_ = points[count - 1].y;
+  if (count < 2 || !HasPage()) return;
+  poly_points_.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+  raster::DrawPolyline(ActiveCanvas(), poly_points_.data(), count,
+                       static_cast<std::uint8_t>(colour_), CurrentLine());
+  ++generation_;
 }
 
 void GraphicsDevice::DrawText(int x, int y, std::string_view text) {

@@ -10,6 +10,7 @@
 // GetMaxX, GetMaxY, GetGraphMode, DetectGraph) are not traced.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +99,10 @@ class GraphicsDevice {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void Line(int x1, int y1, int x2, int y2);
+  // MoveTo the first point and LineTo each of the others, with the same pixels, the same
+  // current position afterwards and the same trace lines as those calls; the drawing state
+  // is taken once for the whole path. A count below 1 does nothing.
+  void DrawPolyline(int count, const PointType* points);
   // Text in the 8 x 8 font, top-left at the position; OutText advances x by 8 a character.
   void OutTextXY(int x, int y, std::string_view text);
   void OutText(std::string_view text);
@@ -129,7 +134,15 @@ class GraphicsDevice {
   raster::Canvas ActiveCanvas();
   raster::FillStyle CurrentFill() const;
   raster::LineStyle CurrentLine() const;
-  raster::Point Absolute(int x, int y) const;
+  // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
+  // overflow; such a point lies off every page either way.
+  raster::Point Absolute(int x, int y) const {
+    const auto hold = [](long long v) {
+      constexpr long long Limit = 1 << 29;
+      return static_cast<int>(std::clamp(v, -Limit, Limit));
+    };
+    return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+  }
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);
 
@@ -157,7 +170,7 @@ class GraphicsDevice {
   std::uint64_t generation_ = 0;
   // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
   std::vector<raster::Point> poly_points_;
-  std::vector<double> poly_crossings_;
+  raster::PolygonScratch poly_scratch_;
 };
 
 }  // namespace pc
