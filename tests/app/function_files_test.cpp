@@ -265,12 +265,15 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
          existing(d);
          MakeReadOnly(d / "f.old");
        }},
-      {"the disk is full", "f",
-       [&](const fs::path& d) {
-         existing(d);
-         // The new contents are written beside the function file first; here that place
-         // leads to a device that is always full.
-         fs::create_symlink("/dev/full", d / "f.fce.new");
+      {"the function file is a FIFO", "f",
+       [](const fs::path& d) {
+         ASSERT_EQ(::mkfifo((d / "f.fce").c_str(), 0644), 0);
+         vtest::WriteFile(d / "f.old", "previous\r\n");
+       }},
+      {"the function file is a dead link", "f",
+       [](const fs::path& d) {
+         fs::create_symlink("nowhere", d / "f.fce");
+         vtest::WriteFile(d / "f.old", "previous\r\n");
        }},
   };
   for (const Case& c : cases) {
@@ -302,8 +305,6 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     }
     EXPECT_EQ(fs::is_directory(dir / "f.fce"),
               c.what == std::string("the function file is a folder"));
-    // The link to the full device stood where the new contents go; it goes with them.
-    std::erase(before_names, "f.fce.new");
     EXPECT_EQ(DirectoryListing(dir.path()), before_names) << c.what << ": no file added or lost";
     if (fs::is_directory(dir / "f.fce")) {
       EXPECT_EQ(vtest::ReadFile(dir / "f.fce" / "inside"), "x");
