@@ -102,6 +102,34 @@ TEST(FunctionFiles, SavedThenLoadedGivesTheTextsBack) {
   EXPECT_EQ(vtest::ReadLines(dir / "keep.fce")[0], "2x^2-sin(xy)\r");
 }
 
+// The listing ignores case, and so does loading: a name listed loads however it is typed,
+// unless two files differ only in case, or the exact name stands for something else.
+TEST(FunctionFiles, LoadingFindsTheNameWithoutRegardToCase) {
+  struct Case {
+    const char* typed;
+    bool loads;
+  };
+  for (const Case c : {Case{"CASE", true}, Case{"case", true}, Case{"Twin", false},
+                       Case{"twin", true}, Case{"locked", false}}) {
+    vtest::ScratchDir dir;
+    vtest::WriteFile(dir / "CASE.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "TWIN.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "Twin.Fce", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "twin.fce", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "LOCKED.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "locked.fce", CrLf({"cos(y)"}));
+    MakeReadOnly(dir / "locked.fce");
+    const std::string script = "F3 " + apptest::Quoted(c.typed) + "Enter snap s Esc Alt+K";
+    ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0) << c.typed;
+    const vtest::Screen s = Snap(dir, "s");
+    if (c.loads) {
+      EXPECT_EQ(Text(s, 7, 8, 7), "cos(y) ") << c.typed;
+    } else {
+      EXPECT_EQ(Text(s, 2, 6, 35), "Lituji, ale tento soubor nexistuje.") << c.typed;
+    }
+  }
+}
+
 TEST(FunctionFiles, LoadRemovesBlanksCutsAndEmptiesMissingLines) {
   vtest::ScratchDir dir;
   vtest::WriteFile(dir / "short.fce",
