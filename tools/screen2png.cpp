@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
 
   pc::display::Frame frame;
   pc::display::RenderTextScreen(screen, pc::Adapter::EgaVga, {true, false}, frame);
-  std::remove(argv[2]);
-  if (!pc::display::WritePng(argv[2], frame)) return Fail(std::string("cannot write ") + argv[2]);
+  // The output replaces a file or is written through a link or device, never removed.
+  if (!pc::display::WritePng(argv[2], frame, pc::png::Placement::Replace)) {
+    return Fail(std::string("cannot write ") + argv[2]);
+  }
   return 0;
 }
