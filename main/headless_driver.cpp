@@ -281,13 +281,23 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
   machine->os.SetDiskFree(options.free_disk);
   machine->os.SetMaxAvail(options.free_heap);
 
+  // A trace that could not all be written (a full disk) is said once, when the run ends.
+  auto check_trace = [&] {
+    if (!trace.is_open()) return;
+    trace.flush();
+    if (!trace) {
+      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
+    }
+  };
   int code = 0;
   try {
     code = pc::RunProgram(*machine, program);
   } catch (const ScriptExhausted&) {
+    check_trace();
     return ExitScriptEnded;
   }
   WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
+  check_trace();
   return code;
 }
 
