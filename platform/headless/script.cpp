@@ -179,12 +179,22 @@ bool IsSnapshotName(std::string_view name) {
 
 ParsedScript ParseScript(std::string_view text) {
   ParsedScript result;
+  if (text.size() > MaxScriptBytes) {
+    result.error = ScriptError{0, "script of " + std::to_string(text.size()) +
+                                      " bytes is longer than " + std::to_string(MaxScriptBytes)};
+    return result;
+  }
+  // Every step takes at least one byte of the text, so this is room enough from the start.
+  result.steps.reserve(text.size());
   Lexer lexer(text);
   Token token;
+  // A refused script keeps no steps: they are not to be used, and not worth a copy.
   auto fail = [&](int line, std::string message) {
     result.error =
         ScriptError{line, "script line " + std::to_string(line) + ": " + std::move(message)};
-    return result;
+    result.steps = {};
+    result.names = {};
+    return std::move(result);
   };
   auto quoted = [](const std::string& t) { return "\"" + t + "\""; };
 
@@ -246,18 +256,21 @@ ParsedScript ParseScript(std::string_view text) {
           return fail(line, "idle count " + argument.text + " is out of range (0-" +
                                 std::to_string(MaxIdleCount) + ")");
         }
-        result.steps.push_back(ScriptStep::Idle(count, line));
+        result.steps.push_back(ScriptStep::Idle(static_cast<std::int32_t>(count), line));
       } else {
         if (argument.quoted || !IsSnapshotName(argument.text)) {
           return fail(line, "bad snapshot name " + quoted(argument.text));
         }
-        result.steps.push_back(ScriptStep::Snap(argument.text, line));
+        result.steps.push_back(
+            ScriptStep::Snap(static_cast<std::int32_t>(result.names.size()), line));
+        result.names.push_back(argument.text);
       }
       continue;
     }
 
     return fail(line, "unknown token " + quoted(t));
   }
+  result.steps.shrink_to_fit();
   return result;
 }
 
