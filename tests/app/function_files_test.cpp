@@ -340,6 +340,22 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
   }
 }
 
+// A FIFO planted under the save's temporary name held F2 for ever; it is taken as taken,
+// and the save goes on beside it.
+TEST(FunctionFiles, AFifoUnderTheTemporaryNameDoesNotHoldTheSave) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "f.fce", "current\r\n");
+  ASSERT_EQ(::mkfifo((dir / "f.fce.new").c_str(), 0644), 0);
+  const std::string script = apptest::FillFields({"new"}) + "F2 \"f\" Enter snap form Alt+K";
+  const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(vtest::ReadLines(dir / "f.fce")[0], "new\r");
+  EXPECT_EQ(vtest::ReadFile(dir / "f.old"), "current\r\n");
+  EXPECT_EQ(fs::symlink_status(dir / "f.fce.new").type(), fs::file_type::fifo);
+  EXPECT_EQ(DirectoryListing(dir.path()),
+            (std::vector<std::string>{"f.fce", "f.fce.new", "f.old"}));
+}
+
 TEST(FunctionFiles, SaveWithoutBackupAndAnEmptyName) {
   vtest::ScratchDir dir;
   // With no NAME.fce the stale NAME.old goes, as a save always leaves at most one backup
