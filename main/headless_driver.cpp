@@ -1,5 +1,6 @@
 #include "main/headless_driver.h"
 
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -185,6 +186,34 @@ bool CheckScriptGiven(const Options& options, std::string& error) {
   return true;
 }
 
+// The script file, read to at most one byte beyond the longest script, so that /dev/zero or
+// a huge file is refused without being read whole. A folder, which opens as a stream that
+// reads as empty, would pass for an empty script.
+bool ReadScript(const fs::path& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!fs::is_directory(file, ec)) in.open(file, std::ios::binary);
+  if (!in.is_open()) {
+    error = "cannot read script " + file.string();
+    return false;
+  }
+  std::array<char, 65536> buffer{};
+  while (in && text.size() <= MaxScriptBytes) {
+    in.read(buffer.data(), buffer.size());
+    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    error = "cannot read script " + file.string();
+    return false;
+  }
+  if (text.size() > MaxScriptBytes) {
+    error =
+        "script " + file.string() + " is longer than " + std::to_string(MaxScriptBytes) + " bytes";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -261,20 +290,9 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
   std::string script_text;
   if (options.keys) {
     script_text = *options.keys;
-  } else {
-    // A folder opens as a stream that reads as empty; it would pass for an empty script.
-    std::ifstream in;
-    if (!fs::is_directory(*options.script_file, ec)) {
-      in.open(*options.script_file, std::ios::binary);
-    }
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || !in || in.bad()) {
-      std::cerr << "vektaris-headless: cannot read script " << options.script_file->string()
-                << "\n";
-      return ExitBadUsage;
-    }
-    script_text = text.str();
+  } else if (!ReadScript(*options.script_file, script_text, error)) {
+    std::cerr << "vektaris-headless: " << error << "\n";
+    return ExitBadUsage;
   }
   ParsedScript script = ParseScript(script_text);
   if (!script.ok()) {
@@ -301,7 +319,7 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
         [](std::string_view text) { std::cerr << "vektaris-headless: " << text << "\n"; });
   }
   pc::PrinterPort& printer = spooler ? *spooler : static_cast<pc::PrinterPort&>(scripted);
-  HeadlessHost host(std::move(script.steps));
+  HeadlessHost host(std::move(script.steps), std::move(script.names));
   auto machine = std::make_unique<pc::Machine>(options.adapter, host, printer);
   host.SetSnapshotWriter([&machine, &options](const std::string& name) {
     WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
@@ -314,13 +332,23 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
   // The program runs in the function file's folder.
   if (options.open_file) machine->os.SetParams({pc::EnterFolderOf(*options.open_file)});
 
+  // A trace that could not all be written (a full disk) is said once, when the run ends.
+  auto check_trace = [&] {
+    if (!trace.is_open()) return;
+    trace.flush();
+    if (!trace) {
+      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
+    }
+  };
   int code = 0;
   try {
     code = pc::RunProgram(*machine, program);
   } catch (const ScriptExhausted&) {
+    check_trace();
     return ExitScriptEnded;
   }
   WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
+  check_trace();
   return code;
 }
 

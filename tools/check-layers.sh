@@ -9,7 +9,7 @@ cd "$root"
 
 # From the top down; a folder may include itself and any folder after it.
 layers=(main app graph_screen render model formula platform/sdl platform/headless platform/spooler
-        platform/display platform)
+        platform/display platform platform/png)
 rank() {
   local folder=$1 n=0
   for layer in "${layers[@]}"; do

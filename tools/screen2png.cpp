@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
     pc::display::ScaleSharp(frame, width, height, scaled);
     frame = std::move(scaled);
   }
-  std::remove(output.c_str());
-  if (!pc::display::WritePng(output, frame)) return Fail("cannot write " + output);
+  // The output replaces a file or is written through a link or device, never removed.
+  if (!pc::display::WritePng(output, frame, pc::png::Placement::Replace)) {
+    return Fail("cannot write " + output);
+  }
   return 0;
 }

@@ -1,10 +1,10 @@
 #include "platform/display/printed_page.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/png/png_file.h"
 
 namespace pc::display {
 
@@ -145,15 +145,8 @@ PrintedPage Compose(const std::vector<BitImageLine>& lines) {
   return page;
 }
 
-void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))
-      ->append(reinterpret_cast<const char*>(data), length);
-}
-
-void NoFlush(png_structp) {}
-
-png_uint_32 DotsPerMetre(int dots_per_inch) {
-  return static_cast<png_uint_32>(std::lround(dots_per_inch / MetresPerInch));
+std::uint32_t DotsPerMetre(int dots_per_inch) {
+  return static_cast<std::uint32_t>(std::lround(dots_per_inch / MetresPerInch));
 }
 
 }  // namespace
@@ -179,37 +172,23 @@ std::optional<PrintedPage> DecodePrintStream(std::string_view stream, std::strin
   }
 }
 
-std::string EncodePagePng(const PrintedPage& page) {
-  if (page.width <= 0 || page.height <= 0) return {};
-  std::string bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return {};
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return {};
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &bytes, AppendToString, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(page.width),
-               static_cast<png_uint_32>(page.height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[2] = {{255, 255, 255}, {0, 0, 0}};
-  png_set_PLTE(png, info, palette, 2);
+std::string EncodePagePng(const PrintedPage& page, std::string* error) {
+  constexpr std::uint8_t PaperAndInk[6] = {255, 255, 255, 0, 0, 0};
+  pc::png::Picture picture{page.width, page.height, pc::png::Picture::Colours::Indexed, page.dots,
+                           PaperAndInk};
   if (page.dots_per_inch_x > 0 && page.dots_per_inch_y > 0) {
-    png_set_pHYs(png, info, DotsPerMetre(page.dots_per_inch_x), DotsPerMetre(page.dots_per_inch_y),
-                 PNG_RESOLUTION_METER);
+    picture.pixels_per_metre_x = DotsPerMetre(page.dots_per_inch_x);
+    picture.pixels_per_metre_y = DotsPerMetre(page.dots_per_inch_y);
   }
-  png_write_info(png, info);
-  for (int y = 0; y < page.height; ++y) {
-    png_write_row(png, page.dots.data() + static_cast<std::size_t>(y) * page.width);
+  std::string bytes, why;
+  if (page.width > pc::png::MaxSide || page.height > pc::png::MaxSide) {
+    why = "page of " + std::to_string(page.width) + " x " + std::to_string(page.height) +
+          " dots is too large for PNG (at most " + std::to_string(pc::png::MaxSide) + " a side)";
+  } else if (pc::png::Encode(picture, bytes, why)) {
+    return bytes;
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return bytes;
+  if (error != nullptr) *error = why;
+  return {};
 }
 
 }  // namespace pc::display

@@ -35,7 +35,8 @@ std::size_t CompletePageLength(std::string_view stream, std::string& error);
 std::optional<PrintedPage> DecodePrintStream(std::string_view stream, std::string& error);
 
 // The page as a palette PNG, index 0 white paper and index 1 black ink, with its density
-// recorded so that it prints at its own size. Empty when it cannot be encoded.
-std::string EncodePagePng(const PrintedPage& page);
+// recorded so that it prints at its own size. Empty, with `error` saying why when given,
+// when it cannot be encoded.
+std::string EncodePagePng(const PrintedPage& page, std::string* error = nullptr);
 
 }  // namespace pc::display

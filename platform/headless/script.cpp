@@ -227,14 +227,16 @@ bool ParseCodeWord(const std::string& word, KeyCode& key, std::string& error) {
 }
 
 // The step of "idle COUNT" or "snap NAME"; false with a message when the argument is bad.
+// A snapshot's name joins `names`, and its step refers to it by place.
 bool ParseCommand(const std::string& command, const Token& argument, int line, ScriptStep& step,
-                  std::string& error) {
+                  std::vector<std::string>& names, std::string& error) {
   if (command == "snap") {
     if (argument.quoted || !IsSnapshotName(argument.text)) {
       error = "bad snapshot name " + Quoted(argument.text);
       return false;
     }
-    step = ScriptStep::Snap(argument.text, line);
+    step = ScriptStep::Snap(static_cast<std::int32_t>(names.size()), line);
+    names.push_back(argument.text);
     return true;
   }
   long count = 0;
@@ -249,7 +251,7 @@ bool ParseCommand(const std::string& command, const Token& argument, int line, S
         "idle count " + argument.text + " is out of range (0-" + std::to_string(MaxIdleCount) + ")";
     return false;
   }
-  step = ScriptStep::Idle(count, line);
+  step = ScriptStep::Idle(static_cast<std::int32_t>(count), line);
   return true;
 }
 
@@ -257,12 +259,22 @@ bool ParseCommand(const std::string& command, const Token& argument, int line, S
 
 ParsedScript ParseScript(std::string_view text) {
   ParsedScript result;
+  if (text.size() > MaxScriptBytes) {
+    result.error = ScriptError{0, "script of " + std::to_string(text.size()) +
+                                      " bytes is longer than " + std::to_string(MaxScriptBytes)};
+    return result;
+  }
+  // Every step takes at least one byte of the text, so this is room enough from the start.
+  result.steps.reserve(text.size());
   Lexer lexer(text);
   Token token;
+  // A refused script keeps no steps: they are not to be used, and not worth a copy.
   auto fail = [&](int line, std::string message) {
     result.error =
         ScriptError{line, "script line " + std::to_string(line) + ": " + std::move(message)};
-    return result;
+    result.steps = {};
+    result.names = {};
+    return std::move(result);
   };
 
   while (lexer.Next(token, result.error)) {
@@ -285,12 +297,13 @@ ParsedScript ParseScript(std::string_view text) {
         return fail(line, word == "idle" ? "idle needs a count" : "snap needs a name");
       }
       ScriptStep step = ScriptStep::Idle(0);
-      if (!ParseCommand(word, argument, line, step, error)) return fail(line, error);
-      result.steps.push_back(std::move(step));
+      if (!ParseCommand(word, argument, line, step, result.names, error)) return fail(line, error);
+      result.steps.push_back(step);
     } else {
       return fail(line, "unknown token " + Quoted(word));
     }
   }
+  result.steps.shrink_to_fit();
   return result;
 }
 

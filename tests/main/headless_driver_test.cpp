@@ -275,4 +275,24 @@ TEST(HeadlessDriver, UnwritableOutputsAreReportedAndTheRunGoesOn) {
   EXPECT_TRUE(fs::exists(dir / "exit.screen"));
 }
 
+// A trace that opens but cannot be written (a full disk) was lost without a word.
+TEST(HeadlessDriver, ATraceWriteThatFailsIsReported) {
+  int (*const traces_then_waits)() = [] {
+    pc::Gfx().SetColor(3);
+    return WaitsForever();
+  };
+  for (int (*program)() : {LooksAtTheMachine, traces_then_waits}) {
+    vtest::ScratchDir dir;
+    fs::create_symlink("/dev/full", dir / "trace.txt");
+    const Result r = Main(
+        {"--trace", (dir / "trace.txt").string(), "--keys", "", "--snap-dir", dir.path().string()},
+        program);
+    EXPECT_EQ(r.code, program == traces_then_waits ? 3 : 0);
+    EXPECT_NE(r.errors.find("cannot write trace " + (dir / "trace.txt").string()),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(fs::read_symlink(dir / "trace.txt"), "/dev/full");
+  }
+}
+
 }  // namespace
