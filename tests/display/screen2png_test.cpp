@@ -25,8 +25,13 @@ std::string Snapshot(const std::string& first_attribute_row) {
 }
 
 int RunScreen2Png(const fs::path& in, const fs::path& out, std::string& output) {
-  const std::string command = "'" + (vtest::BuildDir() / "vektaris-screen2png").string() + "' '" +
-                              in.string() + "' '" + out.string() + "' 2>&1";
+  std::string command;
+  for (const fs::path& word : {vtest::BuildDir() / "vektaris-screen2png", in, out}) {
+    command += '\'';
+    command += word.string();
+    command += "' ";
+  }
+  command += "2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[256];
@@ -40,15 +45,20 @@ int RunScreen2Png(const fs::path& in, const fs::path& out, std::string& output) 
 TEST(Screen2Png, AttributesThatAreNotHexAreRefused) {
   std::string good_row;
   for (int column = 0; column < 80; ++column) good_row += "1f";
+  const auto starting_with = [&good_row](const char* first) {
+    std::string row = good_row;
+    row.replace(0, 2, first);
+    return row;
+  };
   const struct {
     const char* what;
     std::string row;
     int exit_code;
   } cases[] = {
       {"hex attributes", good_row, 0},
-      {"letters past f", "zz" + good_row.substr(2), 2},
-      {"a sign", "-1" + good_row.substr(2), 2},
-      {"a blank", " 7" + good_row.substr(2), 2},
+      {"letters past f", starting_with("zz"), 2},
+      {"a sign", starting_with("-1"), 2},
+      {"a blank", starting_with(" 7"), 2},
   };
   for (const auto& c : cases) {
     vtest::ScratchDir dir;
