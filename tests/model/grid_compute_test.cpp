@@ -45,7 +45,7 @@ TEST(ComputeGrid, SamplesSpanTheRangesAlongXThenY) {
       EXPECT_EQ(p.x, x);
       EXPECT_EQ(p.y, y);
       EXPECT_TRUE(p.valid);
-      EXPECT_NEAR(p.z, x * y + x, 1e-9);
+      EXPECT_NEAR(formula::ToLongDouble(p.z), formula::ToLongDouble(x * y + x), 1e-9);
     }
   }
   EXPECT_EQ(GetGridPoint(4, 2, c.grid).x, 2.0);  // the last samples are X2 and Y2
