@@ -18,13 +18,15 @@ Real DomainError() {
 Real RealPower(Real base, Real exponent) {
   if (base == 0 && exponent > 0) return Real();
   if (base == 0) ErrorFlag = true;  // 0^0 and 0^-n; the value still comes out below
-  // A magnitude of 2^31 or more cannot be truncated: fault 207 here.
-  const std::int32_t truncated = Trunc32(exponent);
-  if (FromInt32(truncated) == exponent) {
+  // A magnitude of 2^31 or more cannot be truncated: fault 207 here, as for any power.
+  if (!(Abs(exponent) < Extended(2147483648.0))) throw ArithmeticFault{FaultInvalidOperation};
+  // Whole-number and parity tests in registers: cheaper than truncating to an integer.
+  if (RoundToIntegral(exponent) == exponent) {
     if (base >= 0) return std::exp(exponent * GuardedLn(base));
-    const Real magnitude = std::exp(exponent * GuardedLn(Abs(base)));
-    // A whole exponent is its own rounding, so its parity is that of the truncation.
-    if ((truncated & 1) != 0) return -magnitude;
+    const Real magnitude = std::exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
+    // A whole exponent is its own rounding; it is odd when its half is not whole.
+    const Extended half = exponent * Extended(0.5);
+    if (RoundToIntegral(half) != half) return -magnitude;
     return magnitude;
   }
   if (base > 0) return std::exp(exponent * GuardedLn(base));
@@ -77,18 +79,19 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
       case '/':
       case '^':
         --top;
-        stack[top] = ApplyOperator(token, Real(stack[top]), Real(stack[top + 1]));
+        stack[top] =
+            ApplyOperator(token, Real::FromRounded(stack[top]), Real::FromRounded(stack[top + 1]));
         break;
       default:
         if (IsSlotCharacter(c)) {
           stack[++top] = compiled.Slots[c];
         } else {
-          stack[top] = ApplyFunction(token, Real(stack[top]));
+          stack[top] = ApplyFunction(token, Real::FromRounded(stack[top]));
         }
         break;
     }
   }
-  return top >= 0 ? stack[top] : Extended();
+  return Real::FromRounded(top >= 0 ? stack[top] : Extended());
 }
 
 bool CodeLeavesOneValue(std::string_view code) {
