@@ -90,8 +90,9 @@ Real ApplyOperator(char op, Real left, Real right) {
 }
 
 Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
-  compiled.Slots['X'] = x;
-  compiled.Slots['Y'] = y;
+  // Stored from a register: the slots are read back at once, by whole 10-byte loads.
+  compiled.Slots['X'] = Loaded(x.Value());
+  compiled.Slots['Y'] = Loaded(y.Value());
   // The code comes from CompileFormula: at most 255 tokens, every operator and function
   // finds its operands, and one value is left at the end. The top of the stack is kept in
   // `top`, out of memory: most tokens then work in registers, and no operand is read back

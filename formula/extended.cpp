@@ -84,8 +84,7 @@ SoftExtended NaNResult(const Parts& a, const Parts& b) {
   const bool b_quiet = (b.significand & QuietBit) != 0;
   if (a_quiet != b_quiet) return Quieted(a_quiet ? a : b);
   if (a.significand != b.significand) return Quieted(a.significand > b.significand ? a : b);
-  // Equal significands: the sign of the first operand unless both are negative... the
-  // coprocessor keeps the positive one.
+  // Equal significands: the coprocessor keeps the positive one.
   return Quieted(a.negative ? b : a);
 }
 
