@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: in a normal build, in a Release build, with AddressSanitizer
+# Builds and runs every test: in a normal build, in a Release build, with the software
+# extended type, with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time. VEKTARIS_JOBS
 # limits the parallel jobs (default: one per core).
 set -euo pipefail
@@ -28,6 +29,13 @@ echo "== Release build"
 # things there: a Release build must stay warning-free too.
 "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_WERROR=ON
 ctest --test-dir "$root/build-release" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== software extended type"
+# Our software extended real in place of the coprocessor's long double, as on every other
+# processor: every test, golden files included, must give the same results with it.
+"$root/scripts/build.sh" "$root/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
+  -DVEKTARIS_SOFT_EXTENDED=ON -DVEKTARIS_BENCH=OFF
+ctest --test-dir "$root/build-soft" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON \
