@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test: in a normal build, in a Release build, with the software
-# extended type, with AddressSanitizer
+# Builds and runs every test: in a normal build, in a Release build, with AddressSanitizer
 # and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time. VEKTARIS_JOBS
 # limits the parallel jobs (default: one per core).
 set -euo pipefail
