@@ -447,7 +447,8 @@ TEST(DecimalToExtended, MatchesACorrectlyRoundedReading) {
     // Exponents across the whole range, most near the real type's.
     const int exponent = (random() & 3) == 0 ? static_cast<int>(random() % 9900) - 4950
                                              : static_cast<int>(random() % 100) - 50;
-    text += "E" + std::to_string(exponent);
+    text += 'E';
+    text += std::to_string(exponent);
     const ExtendedBits expected = BitsOf(std::strtold(text.c_str(), nullptr));
     const ExtendedBits got = ToBits(DecimalToExtended(text));
     if (!(got == expected) && ++failures <= 10) {
