@@ -222,7 +222,13 @@ TEST(SoftExtended, AgreesWithTheCoprocessorOnRandomOperands) {
   // at the ends of the range, where results overflow or become denormal.
   std::mt19937_64 random(20261224);
   Comparison compare;
-  constexpr int PerKind = 400000;
+#ifdef __OPTIMIZE__
+  constexpr int PerKind = 400000;  // two million pairs
+#else
+  // Unoptimised (the sanitizer build) the software arithmetic is ten times slower; a tenth
+  // of the operands still finds a wrong case of any kind above.
+  constexpr int PerKind = 40000;
+#endif
   const std::uint64_t top = std::uint64_t{1} << 63;
   const auto sparse = [&random, top] {
     std::uint64_t s = top;
