@@ -18,7 +18,8 @@ struct Outcome {
   int fault = NoFault;
 };
 
-// One grid point as the grid computes it: flag cleared, faults caught around the call.
+// One grid point as the grid computes it: flag cleared, faults caught around the call. The
+// references are long double, which holds every extended value.
 Outcome Evaluate(const char* formula, long double x, long double y, bool degrees = false) {
   EXPECT_TRUE(CheckFormulaSyntax(formula)) << formula;
   CompiledFormula compiled;
@@ -28,7 +29,7 @@ Outcome Evaluate(const char* formula, long double x, long double y, bool degrees
   ErrorFlag = false;
   Outcome outcome;
   try {
-    outcome.value = EvaluateFormula(x, y, compiled);
+    outcome.value = ToLongDouble(EvaluateFormula(FromLongDouble(x), FromLongDouble(y), compiled));
   } catch (const ArithmeticFault& fault) {
     outcome.fault = fault.code;
   }
@@ -229,9 +230,10 @@ TEST(ApplyFunction, NonAngularFunctionsIgnoreTheAngleUnit) {
 }
 
 TEST(SharedOperations, AngleConversionsAndSign) {
-  EXPECT_EQ(DegToRad(180).Value(), Real(Pi).Value());
-  EXPECT_EQ(RadToDeg(Real(Pi)).Value(), Real(Real(Pi) / Pi * 180).Value());
-  EXPECT_EQ(SignOf(-0.0L).Value(), 0);
+  const Extended pi = FromLongDouble(Pi);
+  EXPECT_EQ(DegToRad(180).Value(), Real(pi).Value());
+  EXPECT_EQ(RadToDeg(Real(pi)).Value(), Real(Real(pi) / pi * 180).Value());
+  EXPECT_EQ(SignOf(-0.0).Value(), 0);
   ErrorFlag = false;
   EXPECT_EQ(GuardedLn(0).Value(), 0);
   EXPECT_TRUE(ErrorFlag);
