@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make clang clang-format libclang-rt-dev libsdl2-dev libpng-dev googletest libgtest-dev
-          libbenchmark-dev xvfb xdotool imagemagick)
+          libbenchmark-dev libmpfr-dev xvfb xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
