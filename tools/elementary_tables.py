@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes formula/elementary_tables.h: the constants and tables of the elementary functions,
+"""Writes formula/elementary_tables.h (formatted with clang-format): the constants and tables of the elementary functions,
 each rounded to the 64-bit significand of the extended type (a high part, and for values that
 need more precision a low part holding the rest). Needs python3-mpmath. The formula tests
 check every entry against MPFR, so a table changed by hand fails there."""
-import sys
+import os
+import subprocess
 from mpmath import mp, mpf, floor, ldexp, frexp, log, exp, atan, pi, factorial
 
 mp.prec = 17200
@@ -170,4 +171,8 @@ if line:
 w("};")
 w("")
 w("}  // namespace formula::elementary_tables")
-sys.stdout.write("\n".join(out) + "\n")
+target = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "formula",
+                      "elementary_tables.h")
+with open(target, "w") as f:
+    f.write("\n".join(out) + "\n")
+subprocess.run(["clang-format", "-i", target], check=True)
