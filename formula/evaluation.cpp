@@ -1,7 +1,7 @@
-#include <cmath>
 #include <cstdint>
 #include <string_view>
 
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 #include "formula/tables.h"
@@ -21,13 +21,13 @@ Real RealPower(Real base, Real exponent) {
   // A magnitude of 2^31 or more cannot be truncated: fault 207 here.
   const std::int32_t truncated = Trunc32(exponent);
   if (static_cast<long double>(truncated) == exponent) {
-    if (base >= 0.0L) return std::exp(exponent * GuardedLn(base));
-    const Real magnitude = std::exp(exponent * GuardedLn(std::fabs(base)));
+    if (base >= 0.0L) return elementary::Exp(exponent * GuardedLn(base));
+    const Real magnitude = elementary::Exp(exponent * GuardedLn(Abs(base)));
     // A whole exponent is its own rounding, so its parity is that of the truncation.
     if ((truncated & 1) != 0) return -magnitude;
     return magnitude;
   }
-  if (base > 0.0L) return std::exp(exponent * GuardedLn(base));
+  if (base > 0.0L) return elementary::Exp(exponent * GuardedLn(base));
   return DomainError();
 }
 

@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
@@ -7,7 +6,7 @@ namespace formula {
 
 namespace {
 // π to the full 64-bit significand; the functions compute with it in extended precision.
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr Extended Pi = elementary::Pi;
 
 Real DomainError() {
   ErrorFlag = true;
@@ -20,10 +19,10 @@ const Real& HalfPi() {
 }
 
 Real Sine(Real radians) {
-  return std::sin(radians.Value());
+  return elementary::Sin(radians.Value());
 }
 Real Cosine(Real radians) {
-  return std::cos(radians.Value());
+  return elementary::Cos(radians.Value());
 }
 
 Real Sin(Real v) {
@@ -33,10 +32,10 @@ Real Cos(Real v) {
   return Cosine(DegreeMode ? DegToRad(v) : v);
 }
 Real Sinh(Real v) {
-  return (std::exp(v.Value()) - std::exp(-v.Value())) / 2;
+  return (elementary::Exp(v.Value()) - elementary::Exp(-v.Value())) / 2;
 }
 Real Cosh(Real v) {
-  return (std::exp(v.Value()) + std::exp(-v.Value())) / 2;
+  return (elementary::Exp(v.Value()) + elementary::Exp(-v.Value())) / 2;
 }
 
 // The inverse functions compute their angle in radians, store it, and convert the stored
@@ -48,7 +47,7 @@ Real Angle(Real radians) {
 // The quarter-turn offset that moves an arctangent into the range 0 to π for arguments
 // below zero; abs(v) - v is stored before its sign is taken.
 long double UpperHalfOffset(Real v) {
-  return Pi * SignOf(std::fabs(v.Value()) - v);
+  return Pi * SignOf(Abs(v.Value()) - v);
 }
 }  // namespace
 
@@ -67,25 +66,25 @@ Real SignOf(Real value) {
 
 Real GuardedLn(Real value) {
   if (value <= 0.0L) return DomainError();
-  return std::log(value.Value());
+  return elementary::Ln(value.Value());
 }
 
 Real ApplyFunction(char letter, Real value) {
   const long double v = value;
   switch (letter) {
     case 'J': {  // ARGSINH: far below zero the sum cancels to 0, which the logarithm rejects
-      const Real sum = v + std::sqrt(v * v + 1);
+      const Real sum = v + Sqrt(v * v + 1);
       return GuardedLn(sum);
     }
     case 'K':  // ARGCOSH
       if (v < 1) return DomainError();
-      return GuardedLn(v + std::sqrt(v * v - 1));
+      return GuardedLn(v + Sqrt(v * v - 1));
     case 'M':  // ARGTGH
       if (v <= -1) return DomainError();
       if (v >= 1) return DomainError();
-      return GuardedLn(std::sqrt(1 - v * v) / (1 - v));
+      return GuardedLn(Sqrt(1 - v * v) / (1 - v));
     case 'N':  // ARGCOTGH
-      if (v < -1 || v > 1) return GuardedLn(std::sqrt(v * v - 1) / std::fabs(v - 1));
+      if (v < -1 || v > 1) return GuardedLn(Sqrt(v * v - 1) / Abs(v - 1));
       return DomainError();
     case 'Q':  // SINH
       return Sinh(value);
@@ -109,23 +108,23 @@ Real ApplyFunction(char letter, Real value) {
     case 'B': {  // ARCSIN
       if (v < -1) return DomainError();
       if (v > 1) return DomainError();
-      const Real angle = std::fabs(v) == 1 ? v * Pi / 2 : std::atan(v / std::sqrt(1 - v * v));
+      const Real angle = Abs(v) == 1 ? v * Pi / 2 : elementary::ArcTan(v / Sqrt(1 - v * v));
       return Angle(angle);
     }
     case 'D': {  // ARCCOS
       if (v < -1) return DomainError();
       if (v > 1) return DomainError();
       if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(std::sqrt(1 - v * v) / v) + UpperHalfOffset(value);
+      const Real angle = elementary::ArcTan(Sqrt(1 - v * v) / v) + UpperHalfOffset(value);
       return Angle(angle);
     }
     case 'H': {  // ARCTG
-      const Real angle = std::atan(v);
+      const Real angle = elementary::ArcTan(v);
       return Angle(angle);
     }
     case 'I': {  // ARCCOTG
       if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(1 / v) + UpperHalfOffset(value);
+      const Real angle = elementary::ArcTan(1 / v) + UpperHalfOffset(value);
       return Angle(angle);
     }
     case 'S':  // SIN
@@ -143,13 +142,13 @@ Real ApplyFunction(char letter, Real value) {
       return Cos(value) / sine;
     }
     case 'E':  // EXP
-      return std::exp(v);
+      return elementary::Exp(v);
     case 'L':  // LN
       return GuardedLn(value);
     case 'G':  // SGN
       return SignOf(value);
     case 'A':  // ABS
-      return std::fabs(v);
+      return Abs(v);
     default:
       return DomainError();  // never produced by compilation
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "formula/elementary.h"
 #include "model/int_rounding.h"
 
 namespace model {
@@ -59,7 +60,7 @@ void RoundAxis(ViewAxis& axis) {
 void SetRotationStep(int step_deg) {
   const int s = step_deg % 46;
   const formula::Real a = s / 180.0L * std::numbers::pi_v<long double>;
-  const formula::Real t = std::sin(a) / std::cos(a);
+  const formula::Real t = formula::elementary::Sin(a) / formula::elementary::Cos(a);
   TurnBlend = t / (t + 1.0L);
   TurnScale = std::sqrt((t * t + 1.0L) / ((t + 1.0L) * (t + 1.0L)));
 }
