@@ -21,17 +21,26 @@ namespace tables = elementary_tables;
 using tables::Pair;
 
 // Adding this rounds any |v| < 2^62 to a whole number: the sum lies in [2^63, 2^64), where
-// the extended type's unit is 1.
+// the extended type's unit is 1, so its significand is that number plus 3 · 2^62.
 constexpr Extended RoundingShifter = 0x1.8p63;
 
-Extended NearestWhole(Extended v) {
-  return (v + RoundingShifter) - RoundingShifter;
+struct Whole {
+  Extended value;
+  std::int64_t n;
+};
+
+// The whole number nearest to v (ties to even), also as an integer, read from the bits of
+// the shifted sum: cheaper than a conversion, which on some machines changes the rounding
+// mode of the floating-point unit twice.
+Whole NearestWhole(Extended v) {
+  const Extended shifted = v + RoundingShifter;
+  const auto n = static_cast<std::int64_t>(ToBits(shifted).significand - (std::uint64_t{3} << 62));
+  return {shifted - RoundingShifter, n};
 }
 
-int ToInt(Extended whole) {
-  std::int32_t n = 0;
-  TruncToInt32(whole, n);  // the callers keep |whole| far below 2^31
-  return n;
+// 2^n for the exponents of normal numbers, exactly.
+Extended PowerOfTwo(int n) {
+  return FromBits(std::uint64_t{1} << 63, static_cast<std::uint16_t>(n + ExtendedBias));
 }
 
 // a + b = s + e exactly, for any finite a and b.
@@ -63,25 +72,54 @@ Pair TwoProduct(Extended a, Extended b) {
   return {p, ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo};
 }
 
+// The same when b has at most 32 significant bits, so that it needs no split.
+Pair TwoProductShort(Extended a, Extended b) {
+  const Extended p = a * b;
+  const Pair as = Split(a);
+  return {p, (as.hi * b - p) + as.lo * b};
+}
+
+// c[0] + c[1] z + … + c[n-1] z^(n-1) by Estrin's scheme: short independent chains instead
+// of one long one, which a pipelined floating-point unit finishes sooner. For the small z
+// here the rounding errors are those of Horner's rule.
+Extended Polynomial6(Extended z, const Extended* c) {
+  const Extended z2 = z * z;
+  return (c[0] + c[1] * z) + z2 * ((c[2] + c[3] * z) + z2 * (c[4] + c[5] * z));
+}
+Extended Polynomial7(Extended z, const Extended* c) {
+  const Extended z2 = z * z;
+  const Extended z4 = z2 * z2;
+  return ((c[0] + c[1] * z) + z2 * (c[2] + c[3] * z)) + z4 * ((c[4] + c[5] * z) + z2 * c[6]);
+}
+Extended Polynomial9(Extended z, const Extended* c) {
+  const Extended z2 = z * z;
+  const Extended z4 = z2 * z2;
+  return ((c[0] + c[1] * z) + z2 * (c[2] + c[3] * z)) +
+         z4 * (((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z4 * c[8]);
+}
+
 // ---- exp -------------------------------------------------------------------------------
 
 // exp(x) = 2^(n/64) · exp(r) with n the nearest whole number to x · 64/ln 2 and
 // |r| <= ln 2/128; 2^(n/64) comes from a table of the 64 fractional powers and a scaling.
 Extended ExpFinite(Extended x) {
-  const Extended nf = NearestWhole(x * tables::SixtyFourOverLn2);
-  const int n = ToInt(nf);
+  const Whole w = NearestWhole(x * tables::SixtyFourOverLn2);
+  const Extended nf = w.value;
+  const int n = static_cast<int>(w.n);
   // n · (ln 2/64) in two parts: the first product is exact (|n| < 2^21, a 43-bit part) and
   // so is the difference, which lies within a factor of two of x.
   const Pair r = TwoSum(x - nf * tables::Ln2Over64High, -(nf * tables::Ln2Over64Low));
   const Extended* c = tables::ExpCoefficients;
   const Extended rh = r.hi;
-  const Extended q =
-      rh * rh * (c[0] + rh * (c[1] + rh * (c[2] + rh * (c[3] + rh * (c[4] + rh * c[5])))));
+  const Extended q = rh * rh * Polynomial6(rh, c);
   const Pair p = FastTwoSum(rh, r.lo + q);  // exp(r) - 1
   const int j = n & 63;
   const int m = (n - j) / 64;
   const Pair& t = tables::ExpTable[j];
   const Extended y = t.hi + (t.hi * p.hi + (t.lo + (t.hi * p.lo + t.lo * p.hi)));
+  // y lies in [1/2, 2]: within the normal range a product by 2^m is exact, and when the
+  // result is a denormal the product rounds once, as the scaling would.
+  if (m > -ExtendedBias && m < ExtendedBias) return y * PowerOfTwo(m);
   return ScaleB(y, m);
 }
 
@@ -93,24 +131,19 @@ Extended ExpFinite(Extended x) {
 // r - r²/2 + … with the relative accuracy that needs.
 Extended LnPositive(Extended x) {
   int k = ExponentOf(x);
-  Extended m = ScaleB(x, -k);
+  Extended m = FromBits(SignificandOf(x), ExtendedBias);  // x / 2^k, in [1, 2)
   if (m >= 1.5) {
-    m = ScaleB(m, -1);
+    m = m * 0.5;
     ++k;
   }
-  const int j = ToInt(NearestWhole((m - 1) * 128));  // m - 1 is exact
+  const auto j = static_cast<int>(NearestWhole((m - 1) * 128).n);  // m - 1 is exact
   const int index = j - tables::LnTableFirst;
-  const Pair p = TwoProduct(m, tables::LnInverse[index]);
+  const Pair p = TwoProductShort(m, tables::LnInverse[index]);
   // p.hi is within 2^-7 of 1, so p.hi - 1 is exact and p.lo below its last unit.
   const Pair r = FastTwoSum(p.hi - 1, p.lo);
   const Extended rh = r.hi;
   const Extended* c = tables::LnCoefficients;
-  const Extended series =
-      rh * rh *
-          (-0.5 +
-           rh * (c[0] +
-                 rh * (c[1] + rh * (c[2] + rh * (c[3] + rh * (c[4] + rh * (c[5] + rh * c[6]))))))) -
-      rh * r.lo;
+  const Extended series = rh * rh * (-0.5 + rh * Polynomial7(rh, c)) - rh * r.lo;
   const Extended kf = k;
   const Pair& table = tables::LnOfInverse[index];
   const Pair s1 = TwoSum(kf * tables::Ln2High, table.hi);  // k · Ln2High is exact
@@ -125,14 +158,14 @@ Extended LnPositive(Extended x) {
 // nearest to y and t = (y - c)/(1 + y·c), |t| <= 1/128. With `complement` the result is
 // π/2 - arctan y instead, still from the parts, so that nothing cancels before the end.
 Extended ArcTanReduced(Pair y, bool complement) {
-  const int j = ToInt(NearestWhole(y.hi * 64));
+  const auto j = static_cast<int>(NearestWhole(y.hi * 64).n);
   Extended th = y.hi;
   Extended tl = y.lo;
   if (j != 0) {
-    const Extended c = ScaleB(Extended(j), -6);
+    const Extended c = Extended(j) * 0.015625;  // j/64
     // y.hi - c is exact: y.hi lies between c/2 and 2c.
     const Pair num = TwoSum(y.hi - c, y.lo);
-    const Pair yc = TwoProduct(y.hi, c);
+    const Pair yc = TwoProductShort(y.hi, c);
     const Pair den = FastTwoSum(Extended(1), yc.hi);
     const Extended den_lo = den.lo + (yc.lo + y.lo * c);
     th = num.hi / den.hi;
@@ -141,8 +174,7 @@ Extended ArcTanReduced(Pair y, bool complement) {
   }
   const Extended z = th * th;
   const Extended* a = tables::AtanCoefficients;
-  const Extended series =
-      th * z * (a[0] + z * (a[1] + z * (a[2] + z * (a[3] + z * (a[4] + z * a[5])))));
+  const Extended series = th * z * Polynomial6(z, a);
   const Pair& base = tables::AtanTable[j];
   if (!complement) {
     const Pair s = TwoSum(base.hi, th);
@@ -165,22 +197,16 @@ Extended SinKernel(Extended rh, Extended rl) {
   third.lo = third.lo + (cube.lo * sixth.hi + cube.hi * sixth.lo);
   const Extended* c = tables::SinCoefficients;
   const Extended zz = z.hi;
-  const Extended rest =
-      cube.hi * zz *
-      (c[0] +
-       zz * (c[1] +
-             zz * (c[2] +
-                   zz * (c[3] +
-                         zz * (c[4] + zz * (c[5] + zz * (c[6] + zz * (c[7] + zz * c[8]))))))));
+  const Extended rest = cube.hi * zz * Polynomial9(zz, c);
   const Pair s = TwoSum(rh, third.hi);
-  return s.hi + (s.lo + (third.lo + rest + rl * (1 - ScaleB(zz, -1))));
+  return s.hi + (s.lo + (third.lo + rest + rl * (1 - zz * 0.5)));
 }
 
 // cos r for |r| <= 0.8 given as the pair rh + rl. Besides 1 - r²/2, the term r⁴/24 is
 // still large enough near π/4 that its rounding errors would show; it is formed exactly too.
 Extended CosKernel(Extended rh, Extended rl) {
   const Pair z = TwoProduct(rh, rh);
-  const Pair h = FastTwoSum(Extended(1), -ScaleB(z.hi, -1));  // 1 - r²/2, r² <= 0.64
+  const Pair h = FastTwoSum(Extended(1), -(z.hi * 0.5));  // 1 - r²/2, r² <= 0.64
   const Extended zz = z.hi;
   Pair z4 = TwoProduct(zz, zz);
   z4.lo = z4.lo + 2 * zz * z.lo;
@@ -188,15 +214,9 @@ Extended CosKernel(Extended rh, Extended rl) {
   Pair fourth = TwoProduct(z4.hi, c4.hi);
   fourth.lo = fourth.lo + (z4.lo * c4.hi + z4.hi * c4.lo);
   const Extended* c = tables::CosCoefficients;
-  const Extended rest =
-      z4.hi * zz *
-      (c[1] +
-       zz * (c[2] +
-             zz * (c[3] +
-                   zz * (c[4] +
-                         zz * (c[5] + zz * (c[6] + zz * (c[7] + zz * (c[8] + zz * c[9]))))))));
+  const Extended rest = z4.hi * zz * Polynomial9(zz, c + 1);
   const Pair s = FastTwoSum(h.hi, fourth.hi);
-  return s.hi + ((s.lo + h.lo) + (fourth.lo + rest - (ScaleB(z.lo, -1) + rh * rl)));
+  return s.hi + ((s.lo + h.lo) + (fourth.lo + rest - (z.lo * 0.5 + rh * rl)));
 }
 
 // Arguments below 2^18 in magnitude: k = nearest(x · 2/π) has at most 18 bits, so k times
@@ -204,14 +224,15 @@ Extended CosKernel(Extended rh, Extended rl) {
 // factor of two). Four parts hold π/2 to about 200 bits, enough for the deepest
 // cancellation an argument of this size can cause.
 ReducedArgument ReduceSmall(Extended x) {
-  const Extended kf = NearestWhole(x * tables::TwoOverPi);
+  const Whole k = NearestWhole(x * tables::TwoOverPi);
+  const Extended kf = k.value;
   const Extended* p = tables::HalfPiParts;
   const Extended a = x - kf * p[0];
   const Pair s1 = TwoSum(a, -(kf * p[1]));
   const Pair s2 = TwoSum(s1.hi, -(kf * p[2]));
   const Extended tail = (s1.lo + s2.lo) - kf * p[3];
   const Pair r = TwoSum(s2.hi, tail);
-  return {r.hi, r.lo, ToInt(kf) & 3};
+  return {r.hi, r.lo, static_cast<int>(k.n & 3)};
 }
 
 // The bits [position, position + 64) of a little-endian number of 32-bit limbs, zeros
