@@ -469,6 +469,56 @@ TEST(Elementary, SpecialArguments) {
   }
 }
 
+// ---- the same bits everywhere --------------------------------------------------------------
+
+// A hash of the results for fixed arguments drawn straight from the generator's bits (its
+// sequence is the same on every machine), over the ranges the engine meets. The expected
+// values were made on x86 with the hardware extended type; the software type and every
+// other machine must give the same.
+std::uint64_t HashOfResults(Ours f, int low_exponent, int high_exponent, bool positive) {
+  std::mt19937_64 rng(99);
+  std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+  const auto mix = [&hash](std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) {
+      hash ^= (v >> (8 * i)) & 0xFF;
+      hash *= 1099511628211u;
+    }
+  };
+  const auto span = static_cast<std::uint64_t>(high_exponent - low_exponent + 1);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t bits = rng();
+    const int e = low_exponent + static_cast<int>((bits >> 1) % span);
+    const Extended x = Compose(!positive && (bits & 1) != 0, e, rng());
+    const ExtendedBits r = ToBits(f(x));
+    mix(r.significand);
+    mix(r.sign_exponent);
+  }
+  return hash;
+}
+
+TEST(Elementary, SameBitsOnEveryMachine) {
+  struct Case {
+    const char* name;
+    Ours f;
+    int low, high;
+    bool positive;
+    std::uint64_t hash;
+  };
+  const Case cases[] = {
+      {"sin", Sin, -130, 127, false, 0x55bc608815b60fc0},
+      {"sin large", Sin, 18, 16383, false, 0x2eb62c90d24d74f6},
+      {"cos", Cos, -130, 127, false, 0xfd60c0b2959d9201},
+      {"cos large", Cos, 18, 16383, false, 0xfb3f59c86bbcbb73},
+      {"arctan", ArcTan, -130, 130, false, 0xaabb165235b0b90f},
+      {"exp", Exp, -70, 13, false, 0x6ff5c9f10b6f73bb},
+      {"ln", Ln, -16382, 16383, true, 0xf02be5e24211d914},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HashOfResults(c.f, c.low, c.high, c.positive), c.hash)
+        << c.name << std::hex << " 0x" << HashOfResults(c.f, c.low, c.high, c.positive);
+  }
+}
+
 }  // namespace
 
 }  // namespace formula::elementary
