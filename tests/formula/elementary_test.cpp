@@ -139,9 +139,12 @@ class Arguments {
     }
     return Compose(negative, e, significand);
   }
+  // Uniform in [low, high), with random bits below the double's precision too. (Each draw
+  // its own statement: the order of two draws in one expression is unspecified.)
   Extended Uniform(double low, double high) {
-    return Extended(std::uniform_real_distribution<double>(low, high)(rng_)) +
-           ScaleB(FromUint64(rng_() >> 11), -53 - 52) * Extended(high - low);
+    const Extended coarse = std::uniform_real_distribution<double>(low, high)(rng_);
+    const Extended fine = ScaleB(FromUint64(rng_() >> 11), -53 - 52);
+    return coarse + fine * Extended(high - low);
   }
 
  private:
