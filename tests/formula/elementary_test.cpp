@@ -322,6 +322,9 @@ TEST(Elementary, SinAndCosOfTheHardestReductions) {
   for (int e = 1; e <= 16383; e += e < 300 ? 1 : 173)
     hardest.push_back(ClosestToQuarterTurn(e, 64));
   hardest.push_back(ClosestToQuarterTurn(16383, 64));
+  // The double closest to a multiple of π/2, 6381956970095103 · 2^797; the search finds it.
+  hardest.push_back(ClosestToQuarterTurn(849, 53));
+  EXPECT_EQ(ToBits(hardest.back()), ToBits(ScaleB(FromUint64(6381956970095103), 797)));
   for (const Function* f : {&Sine, &Cosine}) {
     Measure m;
     for (const Extended x : hardest) {
@@ -331,8 +334,14 @@ TEST(Elementary, SinAndCosOfTheHardestReductions) {
     m.Report(*f, "hardest reductions");
   }
   // The reduced argument itself keeps its relative accuracy however close it comes to 0.
+  int closest = 0;  // the binary exponent of the smallest reduced argument
+  Extended closest_at = 0;
   for (const Extended x : hardest) {
     const ReducedArgument r = ReduceQuarterTurns(x);
+    if (ExponentOf(r.hi) < closest) {
+      closest = ExponentOf(r.hi);
+      closest_at = x;
+    }
     Big in, exact, half_pi, k;
     SetExact(in.get(), x);
     mpfr_set_prec(in.get(), 20000);
@@ -356,6 +365,8 @@ TEST(Elementary, SinAndCosOfTheHardestReductions) {
     if (mpfr_sgn(q.get()) < 0) mpfr_add_ui(q.get(), q.get(), 4, MPFR_RNDN);
     EXPECT_EQ(static_cast<long>(mpfr_get_si(q.get(), MPFR_RNDN)), r.quadrant) << ToLongDouble(x);
   }
+  std::printf("closest to a multiple of pi/2: 2^%d away, at %La\n", closest,
+              ToLongDouble(closest_at));
 }
 
 TEST(Elementary, HardArgumentsOfTheOtherFunctions) {
