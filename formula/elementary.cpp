@@ -10,7 +10,7 @@
 // an unevaluated sum hi + lo of two extended numbers, with the rounding errors of the big
 // steps captured exactly by the classic error-free transformations (Knuth's two-sum,
 // Dekker's product with Veltkamp's split). Only the last addition rounds significantly,
-// which keeps the results within about 0.51 units in the last place. The polynomials are
+// which keeps the results within about 0.54 units in the last place. The polynomials are
 // plain Taylor series, long enough that their truncation stays below 2^-72 relative.
 
 namespace formula::elementary {
