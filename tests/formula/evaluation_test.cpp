@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
@@ -119,9 +120,10 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
 TEST(EvaluateFormula, PowerIsTheExponentialOfTheStoredLogarithm) {
   // exp(e * ln b) with ln b stored first and the product kept in extended precision.
   const Outcome got = Evaluate("2^0.5", 0, 0);
-  EXPECT_EQ(got.value, Real(std::exp(0.5L * Real(std::log(2.0L)))).Value());
+  EXPECT_EQ(got.value, Real(elementary::Exp(0.5L * Real(elementary::Ln(2)))).Value());
   const Outcome cube = Evaluate("x^3", -1.1L, 0);
-  EXPECT_EQ(cube.value, -Real(std::exp(3 * Real(std::log(Real(1.1L).Value())))).Value());
+  EXPECT_EQ(cube.value,
+            -Real(elementary::Exp(3 * Real(elementary::Ln(Real(1.1L).Value())))).Value());
 }
 
 TEST(EvaluateFormula, ErrorFlagIsNeverCleared) {
