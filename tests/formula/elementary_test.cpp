@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <mpfr.h>
@@ -223,6 +224,56 @@ TEST(ElementaryTables, AreTheRoundedValues) {
   }
   mpfr_set(v.get(), pi.get(), MPFR_RNDN);
   ExpectRounded(Pi, v.get(), "pi");
+  mpfr_ui_div(v.get(), 2, pi.get(), MPFR_RNDN);
+  ExpectRounded(t::TwoOverPi, v.get(), "2/pi");
+  // ln 2 and ln 2/64 as a short high part and the rest.
+  Big ln2;
+  mpfr_const_log2(ln2.get(), MPFR_RNDN);
+  for (const auto& [high, low, shift, bits] :
+       {std::tuple{t::Ln2High, t::Ln2Low, 0, 49}, {t::Ln2Over64High, t::Ln2Over64Low, 6, 43}}) {
+    mpfr_div_2ui(v.get(), ln2.get(), shift, MPFR_RNDN);
+    Big h(bits);
+    mpfr_set(h.get(), v.get(), MPFR_RNDN);
+    ExpectRounded(high, h.get(), "ln 2 high part");
+    mpfr_sub(v.get(), v.get(), h.get(), MPFR_RNDN);
+    ExpectRounded(low, v.get(), "ln 2 low part");
+  }
+  mpfr_ui_div(v.get(), 64, ln2.get(), MPFR_RNDN);
+  ExpectRounded(t::SixtyFourOverLn2, v.get(), "64/ln 2");
+  mpfr_set_si(v.get(), -1, MPFR_RNDN);
+  mpfr_div_ui(v.get(), v.get(), 6, MPFR_RNDN);
+  ExpectPair(t::MinusOneSixth, v.get(), "-1/6");
+  mpfr_set_ui(v.get(), 1, MPFR_RNDN);
+  mpfr_div_ui(v.get(), v.get(), 24, MPFR_RNDN);
+  ExpectPair(t::OneTwentyFourth, v.get(), "1/24");
+  // The series: 1/k!, (-1)^(k+1)/k, (-1)^k/(2k+1), (-1)^k/(2k+1)!, (-1)^k/(2k)!.
+  const auto series = [&v, &w](const Extended* c, int count, int first, auto numerator,
+                               auto denominator, const char* what) {
+    for (int i = 0; i < count; ++i) {
+      const int k = first + i;
+      mpfr_set_si(v.get(), numerator(k), MPFR_RNDN);
+      denominator(w.get(), k);
+      mpfr_div(v.get(), v.get(), w.get(), MPFR_RNDN);
+      ExpectRounded(c[i], v.get(), std::string(what) + " " + std::to_string(k));
+    }
+  };
+  const auto one = [](int) { return 1; };
+  const auto alternating = [](int k) { return k % 2 == 0 ? 1 : -1; };
+  // n! for n = scale · k + offset
+  const auto factorial = [](int scale, int offset) {
+    return [scale, offset](mpfr_ptr out, int k) {
+      mpfr_fac_ui(out, static_cast<unsigned long>(scale * k + offset), MPFR_RNDN);
+    };
+  };
+  series(t::ExpCoefficients, 6, 2, one, factorial(1, 0), "exp");
+  series(
+      t::LnCoefficients, 7, 3, [](int k) { return k % 2 == 0 ? -1 : 1; },
+      [](mpfr_ptr out, int k) { mpfr_set_si(out, k, MPFR_RNDN); }, "ln");
+  series(
+      t::AtanCoefficients, 6, 1, alternating,
+      [](mpfr_ptr out, int k) { mpfr_set_si(out, 2 * k + 1, MPFR_RNDN); }, "arctan");
+  series(t::SinCoefficients, 9, 2, alternating, factorial(2, 1), "sin");
+  series(t::CosCoefficients, 10, 2, alternating, factorial(2, 0), "cos");
 }
 
 // ---- hard arguments ------------------------------------------------------------------------
