@@ -9,7 +9,6 @@
 namespace formula {
 
 namespace {
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr int FirstLiteralSlot = 97;  // "a"
 constexpr int LastSlot = 255;
 constexpr std::size_t MaxCodeLength = 255;
@@ -84,7 +83,7 @@ void GroupPowers(std::string& t) {
 }
 
 std::string Tokenize(std::string_view text, CompiledFormula& compiled, int& literal_count) {
-  compiled.Slots['P'] = Pi;
+  compiled.Slots['P'] = ExtendedPi();
   int next_slot = FirstLiteralSlot - 1;
   literal_count = 0;
 

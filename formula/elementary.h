@@ -19,9 +19,6 @@ Extended ArcTan(Extended x);
 Extended Exp(Extended x);
 Extended Ln(Extended x);
 
-// π rounded to the 64-bit significand.
-inline constexpr Extended Pi = FromBits(0xC90FDAA22168C235, 0x4000);
-
 // A reduced argument of sin and cos: x = quadrant · π/2 + (hi + lo) modulo 2π, with
 // |hi + lo| at most a little above π/4 and lo below half an ulp of hi. For tests.
 struct ReducedArgument {

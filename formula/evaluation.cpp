@@ -16,18 +16,18 @@ Real DomainError() {
 }  // namespace
 
 Real RealPower(Real base, Real exponent) {
-  if (base == 0.0L && exponent > 0.0L) return Real();
-  if (base == 0.0L) ErrorFlag = true;  // 0^0 and 0^-n; the value still comes out below
+  if (base == 0 && exponent > 0) return Real();
+  if (base == 0) ErrorFlag = true;  // 0^0 and 0^-n; the value still comes out below
   // A magnitude of 2^31 or more cannot be truncated: fault 207 here.
   const std::int32_t truncated = Trunc32(exponent);
-  if (static_cast<long double>(truncated) == exponent) {
-    if (base >= 0.0L) return elementary::Exp(exponent * GuardedLn(base));
+  if (FromInt32(truncated) == exponent) {
+    if (base >= 0) return elementary::Exp(exponent * GuardedLn(base));
     const Real magnitude = elementary::Exp(exponent * GuardedLn(Abs(base)));
     // A whole exponent is its own rounding, so its parity is that of the truncation.
     if ((truncated & 1) != 0) return -magnitude;
     return magnitude;
   }
-  if (base > 0.0L) return elementary::Exp(exponent * GuardedLn(base));
+  if (base > 0) return elementary::Exp(exponent * GuardedLn(base));
   return DomainError();
 }
 
@@ -41,7 +41,7 @@ Real ApplyOperator(char op, Real left, Real right) {
       return left * right;
     case '/':
       // Only an exact zero is a domain error; a tiny divisor overflows instead.
-      if (right == 0.0L) return DomainError();
+      if (right == 0) return DomainError();
       return left / right;
     case '^':
       return RealPower(left, right);
@@ -57,7 +57,7 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
   // finds its operands, and one value is left at the end.
   // Left uninitialised on purpose: it is written before it is read, and clearing 4 KB at
   // every point would cost more than many formulas. Every entry holds a rounded real.
-  long double stack[256];
+  Extended stack[256];
   int top = -1;
   for (const char token : compiled.Code) {
     const auto c = static_cast<unsigned char>(token);
@@ -88,7 +88,7 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
         break;
     }
   }
-  return top >= 0 ? stack[top] : 0.0L;
+  return top >= 0 ? stack[top] : Extended();
 }
 
 bool CodeLeavesOneValue(std::string_view code) {

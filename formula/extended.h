@@ -31,7 +31,7 @@
 //                                 rounded once, denormals and overflow included; high
 //                                 must have its top bit set (for results computed wider)
 //   ExtendedInfinity(), ExtendedNaN() (the default NaN an invalid operation gives),
-//   ExtendedMax(), ExtendedMinNormal(), ExtendedDenormMin()
+//   ExtendedMax(), ExtendedMinNormal(), ExtendedDenormMin(), ExtendedPi()
 //   FromLongDouble, ToLongDouble  for tests and tools only: exact where long double holds
 //                                 every extended value; the engine never uses long double
 #pragma once
@@ -70,10 +70,11 @@ class SoftExtended {
 
   static constexpr SoftExtended FromBits(ExtendedBits bits) {
     SoftExtended x;
-    x.bits_ = bits;
+    x.significand_ = bits.significand;
+    x.sign_exponent_ = bits.sign_exponent;
     return x;
   }
-  constexpr ExtendedBits Bits() const { return bits_; }
+  constexpr ExtendedBits Bits() const { return {significand_, sign_exponent_}; }
 
   SoftExtended& operator+=(SoftExtended other);
   SoftExtended& operator-=(SoftExtended other);
@@ -81,7 +82,8 @@ class SoftExtended {
   SoftExtended& operator/=(SoftExtended other);
 
  private:
-  ExtendedBits bits_;
+  std::uint64_t significand_;
+  std::uint16_t sign_exponent_;
 };
 
 // The arithmetic of the software type (formula/extended.cpp).
@@ -145,32 +147,34 @@ constexpr ExtendedBits FromMagnitude(std::uint64_t magnitude, bool negative) {
 }  // namespace extended_detail
 
 constexpr SoftExtended::SoftExtended(int value)
-    : bits_(extended_detail::FromMagnitude(
+    : SoftExtended(FromBits(extended_detail::FromMagnitude(
           value < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(value))
                     : static_cast<std::uint64_t>(value),
-          value < 0)) {}
+          value < 0))) {}
 
-constexpr SoftExtended::SoftExtended(double value) {
+constexpr SoftExtended::SoftExtended(double value) : significand_(0), sign_exponent_(0) {
   const auto raw = std::bit_cast<std::uint64_t>(value);
   const bool negative = (raw >> 63) != 0;
   const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
   const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
   const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
+  ExtendedBits bits;
   if (exponent == 0x7FF) {
     // Infinity, or a NaN with its payload moved to the top of the significand.
-    bits_ = {(std::uint64_t{1} << 63) | (fraction << 11),
-             static_cast<std::uint16_t>(sign | 0x7FFF)};
+    bits = {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7FFF)};
   } else if (exponent == 0) {
-    bits_ = extended_detail::FromMagnitude(fraction, negative);
+    bits = extended_detail::FromMagnitude(fraction, negative);
     if (fraction != 0) {
       // A double denormal is fraction * 2^-1074; FromMagnitude gave it the exponent of
       // fraction * 2^0.
-      bits_.sign_exponent = static_cast<std::uint16_t>(bits_.sign_exponent - 1074);
+      bits.sign_exponent = static_cast<std::uint16_t>(bits.sign_exponent - 1074);
     }
   } else {
-    bits_ = {(std::uint64_t{1} << 63) | (fraction << 11),
-             static_cast<std::uint16_t>(sign | (exponent - 1023 + ExtendedBias))};
+    bits = {(std::uint64_t{1} << 63) | (fraction << 11),
+            static_cast<std::uint16_t>(sign | (exponent - 1023 + ExtendedBias))};
   }
+  significand_ = bits.significand;
+  sign_exponent_ = bits.sign_exponent;
 }
 
 #if VEKTARIS_HARDWARE_EXTENDED
@@ -222,6 +226,10 @@ constexpr Extended ExtendedMinNormal() {
 }
 constexpr Extended ExtendedDenormMin() {
   return FromBits(1, 0);
+}
+// π rounded to the 64-bit significand.
+constexpr Extended ExtendedPi() {
+  return FromBits(0xC90FDAA22168C235, 0x4000);
 }
 
 // ---- Classification and sign -----------------------------------------------------------
@@ -336,6 +344,11 @@ inline Extended FromInt64(std::int64_t value) {
 }
 
 namespace extended_detail {
+// An exponent of a nonzero field without the leading significand bit is an encoding the
+// coprocessor rejects; it converts to no integer.
+constexpr bool IsUnsupported(ExtendedBits b) {
+  return (b.sign_exponent & 0x7FFF) != 0 && (b.significand >> 63) == 0;
+}
 // The truncation of a finite |x| < 2^63 given by its bits.
 inline std::int64_t TruncatedMagnitudeSigned(ExtendedBits b) {
   const int exponent = (b.sign_exponent & 0x7FFF) - ExtendedBias;
@@ -345,21 +358,19 @@ inline std::int64_t TruncatedMagnitudeSigned(ExtendedBits b) {
 }
 }  // namespace extended_detail
 
+// On the bits for the hardware type too: a cast would switch the coprocessor's rounding
+// control twice (fldcw), which costs far more than the shift.
 inline bool TruncToInt32(Extended x, std::int32_t& out) {
-#if VEKTARIS_HARDWARE_EXTENDED
-  if (!(__builtin_fabsl(x) < 0x1p31L)) return false;
-  out = static_cast<std::int32_t>(x);
-  return true;
-#else
-  const ExtendedBits b = x.Bits();
+  const ExtendedBits b = ToBits(x);
   if ((b.sign_exponent & 0x7FFF) >= ExtendedBias + 31) return false;  // also NaN and inf
+  if (extended_detail::IsUnsupported(b)) return false;
   out = static_cast<std::int32_t>(extended_detail::TruncatedMagnitudeSigned(b));
   return true;
-#endif
 }
 inline bool TruncToInt64(Extended x, std::int64_t& out) {
   const ExtendedBits b = ToBits(x);
   if ((b.sign_exponent & 0x7FFF) >= ExtendedBias + 63) return false;  // also NaN and inf
+  if (extended_detail::IsUnsupported(b)) return false;
   out = extended_detail::TruncatedMagnitudeSigned(b);
   return true;
 }

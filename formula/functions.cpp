@@ -6,7 +6,7 @@ namespace formula {
 
 namespace {
 // π to the full 64-bit significand; the functions compute with it in extended precision.
-constexpr Extended Pi = elementary::Pi;
+constexpr Extended Pi = ExtendedPi();
 
 Real DomainError() {
   ErrorFlag = true;
@@ -46,31 +46,31 @@ Real Angle(Real radians) {
 
 // The quarter-turn offset that moves an arctangent into the range 0 to π for arguments
 // below zero; abs(v) - v is stored before its sign is taken.
-long double UpperHalfOffset(Real v) {
+Extended UpperHalfOffset(Real v) {
   return Pi * SignOf(Abs(v.Value()) - v);
 }
 }  // namespace
 
 Real DegToRad(Real value) {
-  return value / 180.0L * Pi;
+  return value / 180 * Pi;
 }
 Real RadToDeg(Real value) {
-  return value / Pi * 180.0L;
+  return value / Pi * 180;
 }
 
 Real SignOf(Real value) {
-  if (value > 0.0L) return 1.0L;
-  if (value < 0.0L) return -1.0L;
+  if (value > 0) return Extended(1);
+  if (value < 0) return Extended(-1);
   return Real();
 }
 
 Real GuardedLn(Real value) {
-  if (value <= 0.0L) return DomainError();
+  if (value <= 0) return DomainError();
   return elementary::Ln(value.Value());
 }
 
 Real ApplyFunction(char letter, Real value) {
-  const long double v = value;
+  const Extended v = value;
   switch (letter) {
     case 'J': {  // ARGSINH: far below zero the sum cancels to 0, which the logarithm rejects
       const Real sum = v + Sqrt(v * v + 1);
@@ -102,7 +102,7 @@ Real ApplyFunction(char letter, Real value) {
       // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0
       // for an argument that is not: that is the coprocessor's division by zero, not the
       // overflow that the infinite quotient would otherwise report.
-      if (sinh == 0.0L) throw ArithmeticFault{FaultDivisionByZero};
+      if (sinh == 0) throw ArithmeticFault{FaultDivisionByZero};
       return cosh / sinh;
     }
     case 'B': {  // ARCSIN
@@ -133,12 +133,12 @@ Real ApplyFunction(char letter, Real value) {
       return Cos(value);
     case 'T': {  // TG: only an exact zero cosine is an error, not a tiny one
       const Real cosine = Cos(value);
-      if (cosine == 0.0L) return DomainError();
+      if (cosine == 0) return DomainError();
       return Sin(value) / cosine;
     }
     case 'O': {  // COTG
       const Real sine = Sin(value);
-      if (sine == 0.0L) return DomainError();
+      if (sine == 0) return DomainError();
       return Cos(value) / sine;
     }
     case 'E':  // EXP

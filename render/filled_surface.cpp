@@ -131,7 +131,7 @@ int NearCorner(int half_span) {
     // E: the point 800 units along the view direction; the plane through it perpendicular
     // to V lies in front of the whole scene, so the smallest distance from it is nearest.
     model::ViewAxis e = v;
-    model::ScaleAxis(e, 800.0L);
+    model::ScaleAxis(e, 800);
     const formula::Real d = -(v.x * e.x + v.y * e.y + v.z * e.z);
     const int h = half_span;
     const std::array<std::array<int, 2>, 4> corners{{{-h, -h}, {h, -h}, {h, h}, {-h, h}}};

@@ -223,7 +223,7 @@ TEST(ElementaryTables, AreTheRoundedValues) {
     mpfr_sub(two_over_pi.get(), two_over_pi.get(), word.get(), MPFR_RNDN);
   }
   mpfr_set(v.get(), pi.get(), MPFR_RNDN);
-  ExpectRounded(Pi, v.get(), "pi");
+  ExpectRounded(ExtendedPi(), v.get(), "pi");
   mpfr_ui_div(v.get(), 2, pi.get(), MPFR_RNDN);
   ExpectRounded(t::TwoOverPi, v.get(), "2/pi");
   // ln 2 and ln 2/64 as a short high part and the rest.
