@@ -67,6 +67,9 @@ class SoftExtended {
   constexpr SoftExtended() = default;    // +0
   constexpr SoftExtended(int value);     // NOLINT: exact, as for the hardware type
   constexpr SoftExtended(double value);  // NOLINT: exact, as for the hardware type
+  // A long double would pass through double and lose bits without a word; code that has
+  // one says FromLongDouble.
+  SoftExtended(long double value) = delete;
 
   static constexpr SoftExtended FromBits(ExtendedBits bits) {
     SoftExtended x;

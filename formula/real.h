@@ -35,9 +35,19 @@ class Real {
   constexpr Real() = default;
   // Rounds to the format; throws ArithmeticFault when the value cannot be stored.
   Real(Extended value) : value_(Round(value)) {}  // NOLINT: stores round implicitly
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // What converts to the hardware type on its own converts to a Real as well.
+  Real(int value) : Real(Extended(value)) {}     // NOLINT: as for the hardware type
+  Real(double value) : Real(Extended(value)) {}  // NOLINT: as for the hardware type
+  Real(long double value) = delete;              // would pass through double
+#endif
 
-  constexpr operator Extended() const { return value_; }  // NOLINT: loads are exact
-  constexpr Extended Value() const { return value_; }
+  constexpr operator Extended() const {
+    return value_;
+  }  // NOLINT: loads are exact
+  constexpr Extended Value() const {
+    return value_;
+  }
 
   // The rounding of a store, on its own.
   static Extended Round(Extended value);
