@@ -98,6 +98,25 @@ Extended Polynomial9(Extended z, const Extended* c) {
          z4 * (((c[4] + c[5] * z) + z2 * (c[6] + c[7] * z)) + z4 * c[8]);
 }
 
+// (y.hi + y.lo) · 2^m for a positive y.hi, rounded once: also where the result is a
+// denormal, which would otherwise be rounded twice (to 64 bits first, then to fewer).
+Extended ScaledOnce(Pair y, int m) {
+  int e = ExponentOf(y.hi);
+  std::uint64_t high = SignificandOf(y.hi);
+  // y.lo in units of 2^-62 of the last place of y.hi: at most 2^61 in magnitude.
+  const std::int64_t fraction = NearestWhole(ScaleB(y.lo, 125 - e)).n;
+  auto low = static_cast<std::uint64_t>(fraction) << 2;  // two's complement below high
+  if (fraction < 0) {
+    --high;
+    if (high >> 63 == 0) {  // from 2^63 down: one more bit comes in from below
+      high = high << 1 | low >> 63;
+      low <<= 1;
+      --e;
+    }
+  }
+  return ComposeRounded(false, e + m, high, low);
+}
+
 // ---- exp -------------------------------------------------------------------------------
 
 // exp(x) = 2^(n/64) · exp(r) with n the nearest whole number to x · 64/ln 2 and
@@ -116,11 +135,10 @@ Extended ExpFinite(Extended x) {
   const int j = n & 63;
   const int m = (n - j) / 64;
   const Pair& t = tables::ExpTable[j];
-  const Extended y = t.hi + (t.hi * p.hi + (t.lo + (t.hi * p.lo + t.lo * p.hi)));
-  // y lies in [1/2, 2]: within the normal range a product by 2^m is exact, and when the
-  // result is a denormal the product rounds once, as the scaling would.
-  if (m > -ExtendedBias && m < ExtendedBias) return y * PowerOfTwo(m);
-  return ScaleB(y, m);
+  const Pair y = FastTwoSum(t.hi, t.hi * p.hi + (t.lo + (t.hi * p.lo + t.lo * p.hi)));
+  // y lies within [0.99, 2.01]: for these m the product by 2^m is exact and normal.
+  if (m > 1 - ExtendedBias && m < ExtendedBias) return y.hi * PowerOfTwo(m);
+  return ScaledOnce(y, m);
 }
 
 // ---- ln --------------------------------------------------------------------------------

@@ -490,12 +490,15 @@ TEST(Elementary, RandomArgumentsOverTheWholeRange) {
   for (int i = 0; i < N; ++i) atan_wide.Add(Arctangent, args.Next(-16445, 16383, true));
   for (int i = 0; i < N; ++i) exp_real.Add(Exponential, args.Uniform(-89, 89));
   for (int i = 0; i < N; ++i) exp_wide.Add(Exponential, args.Uniform(-11355, 11356));
+  Measure exp_denormal;  // results below the normal range, in units of the smallest denormal
+  for (int i = 0; i < N / 4; ++i) exp_denormal.Add(Exponential, args.Uniform(-11399, -11355));
   for (int i = 0; i < N; ++i) ln_real.Add(Logarithm, args.Next(-128, 126, false, true));
   for (int i = 0; i < N; ++i) ln_wide.Add(Logarithm, args.Next(-16382, 16383, false));
   atan_real.Report(Arctangent, "reals");
   atan_wide.Report(Arctangent, "whole extended range");
   exp_real.Report(Exponential, "-89 to 89");
   exp_wide.Report(Exponential, "-11355 to 11356");
+  exp_denormal.Report(Exponential, "denormal results");
   ln_real.Report(Logarithm, "reals");
   ln_wide.Report(Logarithm, "whole extended range");
 }
