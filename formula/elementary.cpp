@@ -148,13 +148,21 @@ Extended ExpFinite(Extended x) {
 // exact as a pair, |r| < 2^-7.5. Near x = 1 the table point is 1 itself, so the result is
 // r - r²/2 + … with the relative accuracy that needs.
 Extended LnPositive(Extended x) {
+  // m and j come from the significand's bits: m = significand / 2^63 is in [1, 2), and
+  // from 1.5 on it is halved.
   int k = ExponentOf(x);
-  Extended m = FromBits(SignificandOf(x), ExtendedBias);  // x / 2^k, in [1, 2)
-  if (m >= 1.5) {
-    m = m * 0.5;
+  const std::uint64_t significand = SignificandOf(x);
+  Extended m;
+  int j;
+  if (significand >= std::uint64_t{3} << 62) {
+    m = FromBits(significand, ExtendedBias - 1);
     ++k;
+    j = -static_cast<int>(((0 - significand) + (std::uint64_t{1} << 56)) >> 57);
+  } else {
+    m = FromBits(significand, ExtendedBias);
+    j = static_cast<int>(((significand - (std::uint64_t{1} << 63)) + (std::uint64_t{1} << 55)) >>
+                         56);
   }
-  const auto j = static_cast<int>(NearestWhole((m - 1) * 128).n);  // m - 1 is exact
   const int index = j - tables::LnTableFirst;
   const Pair p = TwoProductShort(m, tables::LnInverse[index]);
   // p.hi is within 2^-7 of 1, so p.hi - 1 is exact and p.lo below its last unit.
