@@ -13,21 +13,36 @@ Real DomainError() {
   ErrorFlag = true;
   return Real();
 }
+
+// A stored real passed on as an argument, loaded into a coprocessor register first. Left
+// alone, the compiler copies it with two 8-byte moves, and the callee's 10-byte load of
+// those two stores cannot be forwarded from them: it waits until they reach the cache.
+Real Loaded(const Extended& stored) {
+#if VEKTARIS_HARDWARE_EXTENDED && defined(__GNUC__)
+  Extended value = stored;
+  asm("" : "+t"(value));
+  return Real::FromRounded(value);
+#else
+  return Real::FromRounded(stored);
+#endif
+}
 }  // namespace
 
 Real RealPower(Real base, Real exponent) {
   if (base == 0 && exponent > 0) return Real();
   if (base == 0) ErrorFlag = true;  // 0^0 and 0^-n; the value still comes out below
-  // A magnitude of 2^31 or more cannot be truncated: fault 207 here.
-  const std::int32_t truncated = Trunc32(exponent);
-  if (FromInt32(truncated) == exponent) {
-    if (base >= 0) return elementary::Exp(exponent * GuardedLn(base));
-    const Real magnitude = elementary::Exp(exponent * GuardedLn(Abs(base)));
-    // A whole exponent is its own rounding, so its parity is that of the truncation.
-    if ((truncated & 1) != 0) return -magnitude;
+  // A magnitude of 2^31 or more cannot be truncated: fault 207 here, as for any power.
+  if (!(Abs(exponent) < Extended(2147483648.0))) throw ArithmeticFault{FaultInvalidOperation};
+  // Whole-number and parity tests in registers: cheaper than truncating to an integer.
+  if (RoundToIntegral(exponent) == exponent) {
+    if (base >= 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
+    const Real magnitude = elementary::Exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
+    // A whole exponent is its own rounding; it is odd when its half is not whole.
+    const Extended half = exponent * Extended(0.5);
+    if (RoundToIntegral(half) != half) return -magnitude;
     return magnitude;
   }
-  if (base > 0) return elementary::Exp(exponent * GuardedLn(base));
+  if (base > 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
   return DomainError();
 }
 
@@ -54,41 +69,51 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
   compiled.Slots['X'] = x;
   compiled.Slots['Y'] = y;
   // The code comes from CompileFormula: at most 255 tokens, every operator and function
-  // finds its operands, and one value is left at the end.
+  // finds its operands, and one value is left at the end. The top of the stack is kept in
+  // `top`, out of memory: most tokens then work in registers, and no operand is read back
+  // just after it was stored (which stalls the load). Every value is a rounded real.
   // Left uninitialised on purpose: it is written before it is read, and clearing 4 KB at
-  // every point would cost more than many formulas. Every entry holds a rounded real.
-  Extended stack[256];
-  int top = -1;
+  // every point would cost more than many formulas.
+  Extended below[256];
+  int depth = 0;  // entries in `below`; the first push stores the initial top too
+  Extended top = Extended();
   for (const char token : compiled.Code) {
     const auto c = static_cast<unsigned char>(token);
     switch (c) {
       case '+':
-        --top;
-        stack[top] = Real::Round(stack[top] + stack[top + 1]);
+        top = Real::Round(below[--depth] + top);
         break;
       case '-':
-        --top;
-        stack[top] = Real::Round(stack[top] - stack[top + 1]);
+        top = Real::Round(below[--depth] - top);
         break;
       case '*':
-        --top;
-        stack[top] = Real::Round(stack[top] * stack[top + 1]);
+        top = Real::Round(below[--depth] * top);
         break;
-      case '/':
+      case '/': {
+        const Extended left = below[--depth];
+        // Only an exact zero is a domain error; a tiny divisor overflows instead.
+        if (top == 0) {
+          ErrorFlag = true;
+          top = Extended();
+        } else {
+          top = Real::Round(left / top);
+        }
+        break;
+      }
       case '^':
-        --top;
-        stack[top] = ApplyOperator(token, Real(stack[top]), Real(stack[top + 1]));
+        top = RealPower(Loaded(below[--depth]), Real::FromRounded(top));
         break;
       default:
         if (IsSlotCharacter(c)) {
-          stack[++top] = compiled.Slots[c];
+          below[depth++] = top;
+          top = compiled.Slots[c];
         } else {
-          stack[top] = ApplyFunction(token, Real(stack[top]));
+          top = ApplyFunction(token, Real::FromRounded(top));
         }
         break;
     }
   }
-  return top >= 0 ? stack[top] : Extended();
+  return Real::FromRounded(top);
 }
 
 bool CodeLeavesOneValue(std::string_view code) {

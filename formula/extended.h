@@ -310,15 +310,21 @@ inline Extended ScaleB(Extended x, int n) {
 }
 inline Extended TruncToIntegral(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
-  return __builtin_truncl(x);
+  // truncl switches the rounding control (fldcw) twice; rounding to nearest and stepping
+  // back towards zero when that went beyond x is exact and stays in the registers.
+  long double whole = __builtin_rintl(x);
+  if (__builtin_fabsl(whole) > __builtin_fabsl(x)) whole -= __builtin_copysignl(1.0L, x);
+  return __builtin_copysignl(whole, x);
 #else
   return SoftRoundToIntegral(x, true);
 #endif
 }
 inline Extended RoundToIntegral(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
-  // The program never leaves the default rounding mode: nearest, ties to even.
-  return __builtin_nearbyintl(x);
+  // The program never leaves the default rounding mode: nearest, ties to even. rintl is
+  // one instruction; nearbyintl would save and restore the whole floating-point state to
+  // keep the inexact flag, which nothing here reads.
+  return __builtin_rintl(x);
 #else
   return SoftRoundToIntegral(x, false);
 #endif

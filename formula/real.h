@@ -51,6 +51,12 @@ class Real {
 
   // The rounding of a store, on its own.
   static Extended Round(Extended value);
+  // A value that is already a real (taken from a Real), kept without rounding it again.
+  static constexpr Real FromRounded(Extended rounded) {
+    Real real;
+    real.value_ = rounded;
+    return real;
+  }
 
  private:
   Extended value_ = Extended();
@@ -62,6 +68,23 @@ class Real {
 // taking the value apart and together again; every operator and function of a formula
 // goes through it.
 inline Extended Real::Round(Extended value) {
+#if VEKTARIS_HARDWARE_EXTENDED
+  // On the coprocessor the bits would go through memory, and reading part of a value just
+  // stored stalls the load. Veltkamp's split does the rounding in registers instead: with
+  // s = (2^24 + 1) * v, s - (s - v) is v rounded to 64 - 24 = 40 bits, to nearest with
+  // ties to even, exactly as the integer add below (the real tests hold both to the
+  // same reference). The range is checked first, so the product cannot overflow.
+  const long double magnitude = __builtin_fabsl(value);
+  if (!(magnitude < 0x1p127L)) {
+    throw ArithmeticFault{value != value ? FaultInvalidOperation : FaultOverflow};
+  }
+  const long double scaled = value * 0x1.000001p24L;
+  const long double kept = scaled - (scaled - value);
+  const long double kept_magnitude = __builtin_fabsl(kept);
+  if (!(kept_magnitude < 0x1p127L)) throw ArithmeticFault{FaultOverflow};  // rounded up to 2^127
+  if (kept_magnitude < 0x1p-128L) return 0.0L;  // also the extended denormals
+  return kept;
+#else
   constexpr int Bias = 16383;
   constexpr int SmallestExponent = Bias - 128;  // 2^-128, the smallest magnitude kept
   constexpr int OverflowExponent = Bias + 127;  // 2^127 and above cannot be stored
@@ -89,6 +112,7 @@ inline Extended Real::Round(Extended value) {
   if (exponent < SmallestExponent) return Extended();  // also 0 and the extended denormals
   sign_exponent = static_cast<std::uint16_t>((sign_exponent & 0x8000) | exponent);
   return FromBits(rounded, sign_exponent);
+#endif
 }
 
 // Conversions to integers; both throw ArithmeticFault{207} when they cannot give one.

@@ -19,7 +19,8 @@ struct Outcome {
   int fault = NoFault;
 };
 
-// One grid point as the grid computes it: flag cleared, faults caught around the call.
+// One grid point as the grid computes it: flag cleared, faults caught around the call. The
+// references are long double, which holds every extended value.
 Outcome Evaluate(const char* formula, long double x, long double y, bool degrees = false) {
   EXPECT_TRUE(CheckFormulaSyntax(formula)) << formula;
   CompiledFormula compiled;
@@ -29,7 +30,7 @@ Outcome Evaluate(const char* formula, long double x, long double y, bool degrees
   ErrorFlag = false;
   Outcome outcome;
   try {
-    outcome.value = EvaluateFormula(x, y, compiled);
+    outcome.value = ToLongDouble(EvaluateFormula(FromLongDouble(x), FromLongDouble(y), compiled));
   } catch (const ArithmeticFault& fault) {
     outcome.fault = fault.code;
   }
@@ -123,10 +124,11 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
 TEST(EvaluateFormula, PowerIsTheExponentialOfTheStoredLogarithm) {
   // exp(e * ln b) with ln b stored first and the product kept in extended precision.
   const Outcome got = Evaluate("2^0.5", 0, 0);
-  EXPECT_EQ(got.value, Real(elementary::Exp(0.5L * Real(elementary::Ln(2)))).Value());
+  const Extended root = Real(elementary::Exp(Extended(0.5) * Real(elementary::Ln(2))));
+  EXPECT_EQ(got.value, ToLongDouble(root));
   const Outcome cube = Evaluate("x^3", -1.1L, 0);
-  EXPECT_EQ(cube.value,
-            -Real(elementary::Exp(3 * Real(elementary::Ln(Real(1.1L).Value())))).Value());
+  const Extended base = Real(FromLongDouble(1.1L));
+  EXPECT_EQ(cube.value, -ToLongDouble(Real(elementary::Exp(3 * Real(elementary::Ln(base))))));
 }
 
 TEST(EvaluateFormula, ErrorFlagIsNeverCleared) {
@@ -232,9 +234,10 @@ TEST(ApplyFunction, NonAngularFunctionsIgnoreTheAngleUnit) {
 }
 
 TEST(SharedOperations, AngleConversionsAndSign) {
-  EXPECT_EQ(DegToRad(180).Value(), Real(Pi).Value());
-  EXPECT_EQ(RadToDeg(Real(Pi)).Value(), Real(Real(Pi) / Pi * 180).Value());
-  EXPECT_EQ(SignOf(-0.0L).Value(), 0);
+  const Extended pi = FromLongDouble(Pi);
+  EXPECT_EQ(DegToRad(180).Value(), Real(pi).Value());
+  EXPECT_EQ(RadToDeg(Real(pi)).Value(), Real(Real(pi) / pi * 180).Value());
+  EXPECT_EQ(SignOf(-0.0).Value(), 0);
   ErrorFlag = false;
   EXPECT_EQ(GuardedLn(0).Value(), 0);
   EXPECT_TRUE(ErrorFlag);
