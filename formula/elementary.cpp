@@ -10,7 +10,7 @@
 // an unevaluated sum hi + lo of two extended numbers, with the rounding errors of the big
 // steps captured exactly by the classic error-free transformations (Knuth's two-sum,
 // Dekker's product with Veltkamp's split). Only the last addition rounds significantly,
-// which keeps the results within about 0.54 units in the last place. The polynomials are
+// which keeps the results within about 0.51 units in the last place. The polynomials are
 // plain Taylor series, long enough that their truncation stays below 2^-72 relative.
 
 namespace formula::elementary {
@@ -225,7 +225,9 @@ Extended SinKernel(Extended rh, Extended rl) {
   const Extended zz = z.hi;
   const Extended rest = cube.hi * zz * Polynomial9(zz, c);
   const Pair s = TwoSum(rh, third.hi);
-  return s.hi + (s.lo + (third.lo + rest + rl * (1 - zz * 0.5)));
+  // rl, up to half a unit of rh, enters through the derivative: rl · cos rh.
+  const Extended slope = 1 - zz * (0.5 - zz * tables::OneTwentyFourth.hi);
+  return s.hi + (s.lo + (third.lo + rest + rl * slope));
 }
 
 // cos r for |r| <= 0.8 given as the pair rh + rl. Besides 1 - r²/2, the term r⁴/24 is
@@ -242,7 +244,9 @@ Extended CosKernel(Extended rh, Extended rl) {
   const Extended* c = tables::CosCoefficients;
   const Extended rest = z4.hi * zz * Polynomial9(zz, c + 1);
   const Pair s = FastTwoSum(h.hi, fourth.hi);
-  return s.hi + ((s.lo + h.lo) + (fourth.lo + rest - (z.lo * 0.5 + rh * rl)));
+  // rl enters through the derivative: -rl · sin rh.
+  const Extended slope = rh * (1 + zz * tables::MinusOneSixth.hi);
+  return s.hi + ((s.lo + h.lo) + (fourth.lo + rest - (z.lo * 0.5 + rl * slope)));
 }
 
 // Arguments below 2^18 in magnitude: k = nearest(x · 2/π) has at most 18 bits, so k times

@@ -23,7 +23,7 @@ namespace {
 
 constexpr mpfr_prec_t ExactPrecision = 192;
 // What the functions promise is one unit; what they reach is barely above half of one.
-constexpr double Allowed = 0.55;
+constexpr double Allowed = 0.52;
 
 // An MPFR number that frees itself.
 class Big {
@@ -573,10 +573,10 @@ TEST(Elementary, SameBitsOnEveryMachine) {
     std::uint64_t hash;
   };
   const Case cases[] = {
-      {"sin", Sin, -130, 127, false, 0x55bc608815b60fc0},
-      {"sin large", Sin, 18, 16383, false, 0x2eb62c90d24d74f6},
-      {"cos", Cos, -130, 127, false, 0xfd60c0b2959d9201},
-      {"cos large", Cos, 18, 16383, false, 0xfb3f59c86bbcbb73},
+      {"sin", Sin, -130, 127, false, 0xd0caaffe121281fe},
+      {"sin large", Sin, 18, 16383, false, 0x871d298e94f50284},
+      {"cos", Cos, -130, 127, false, 0xd1c3e785e9657c56},
+      {"cos large", Cos, 18, 16383, false, 0x541ae1b1e86d73d1},
       {"arctan", ArcTan, -130, 130, false, 0xaabb165235b0b90f},
       {"exp", Exp, -70, 13, false, 0x6ff5c9f10b6f73bb},
       {"ln", Ln, -16382, 16383, true, 0xf02be5e24211d914},
