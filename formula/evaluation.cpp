@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "formula/elementary.h"
@@ -28,22 +29,45 @@ Real Loaded(const Extended& stored) {
 }
 }  // namespace
 
-Real RealPower(Real base, Real exponent) {
-  if (base == 0 && exponent > 0) return Real();
-  if (base == 0) ErrorFlag = true;  // 0^0 and 0^-n; the value still comes out below
-  // A magnitude of 2^31 or more cannot be truncated: fault 207 here, as for any power.
-  if (!(Abs(exponent) < Extended(2147483648.0))) throw ArithmeticFault{FaultInvalidOperation};
-  // Whole-number and parity tests in registers: cheaper than truncating to an integer.
-  if (RoundToIntegral(exponent) == exponent) {
+namespace {
+enum class ExponentKind { Fraction, Even, Odd };
+
+// The power once the zero base is dealt with and the exponent is known to be below 2^31
+// in magnitude, whole (even or odd) or not.
+Real PowerOf(Real base, Real exponent, ExponentKind kind) {
+  if (kind != ExponentKind::Fraction) {
     if (base >= 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
     const Real magnitude = elementary::Exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
-    // A whole exponent is its own rounding; it is odd when its half is not whole.
-    const Extended half = exponent * Extended(0.5);
-    if (RoundToIntegral(half) != half) return -magnitude;
+    // A whole exponent is its own rounding, so its parity decides the sign.
+    if (kind == ExponentKind::Odd) return -magnitude;
     return magnitude;
   }
   if (base > 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
   return DomainError();
+}
+
+// The zero base: 0 to a positive power is 0, 0^0 and 0^-n are domain errors whose value
+// still comes out of the power. True when the power is decided.
+bool ZeroBase(const Real& base, const Real& exponent) {
+  if (base != 0) return false;
+  if (exponent > 0) return true;
+  ErrorFlag = true;
+  return false;
+}
+}  // namespace
+
+Real RealPower(Real base, Real exponent) {
+  if (ZeroBase(base, exponent)) return Real();
+  // A magnitude of 2^31 or more cannot be truncated: fault 207 here, as for any power.
+  if (!(Abs(exponent) < Extended(2147483648.0))) throw ArithmeticFault{FaultInvalidOperation};
+  // Whole-number and parity tests in registers: cheaper than truncating to an integer. A
+  // whole exponent is odd when its half is not whole.
+  ExponentKind kind = ExponentKind::Fraction;
+  if (RoundToIntegral(exponent) == exponent) {
+    const Extended half = exponent * Extended(0.5);
+    kind = RoundToIntegral(half) == half ? ExponentKind::Even : ExponentKind::Odd;
+  }
+  return PowerOf(base, exponent, kind);
 }
 
 Real ApplyOperator(char op, Real left, Real right) {
@@ -77,8 +101,11 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
   Extended below[256];
   int depth = 0;  // entries in `below`; the first push stores the initial top too
   Extended top = Extended();
-  for (const char token : compiled.Code) {
-    const auto c = static_cast<unsigned char>(token);
+  const std::string& code = compiled.Code;
+  const bool hinted = compiled.Hints.size() == code.size();
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    const char hint = hinted ? compiled.Hints[i] : HintNone;
     switch (c) {
       case '+':
         top = Real::Round(below[--depth] + top);
@@ -86,9 +113,18 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
       case '-':
         top = Real::Round(below[--depth] - top);
         break;
-      case '*':
-        top = Real::Round(below[--depth] * top);
+      case '*': {
+        const Extended left = below[--depth];
+        if (hint == HintUnitLeft || hint == HintUnitRight) {
+          // A product by the literal 1 or -1 is exact; only a zero needs the store's +0.
+          const Extended unit = hint == HintUnitLeft ? left : top;
+          const Extended other = hint == HintUnitLeft ? top : left;
+          top = other == 0 ? Extended() : unit < 0 ? -other : other;
+        } else {
+          top = Real::Round(left * top);
+        }
         break;
+      }
       case '/': {
         const Extended left = below[--depth];
         // Only an exact zero is a domain error; a tiny divisor overflows instead.
@@ -100,15 +136,27 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
         }
         break;
       }
-      case '^':
-        top = RealPower(Loaded(below[--depth]), Real::FromRounded(top));
+      case '^': {
+        const Real base = Loaded(below[--depth]);
+        const Real exponent = Real::FromRounded(top);
+        if (hint == HintEvenExponent || hint == HintOddExponent) {
+          // A literal whole exponent: its tests were made by the compilation.
+          top = ZeroBase(base, exponent)
+                    ? Extended()
+                    : Extended(PowerOf(
+                          base, exponent,
+                          hint == HintOddExponent ? ExponentKind::Odd : ExponentKind::Even));
+        } else {
+          top = RealPower(base, exponent);
+        }
         break;
+      }
       default:
         if (IsSlotCharacter(c)) {
           below[depth++] = top;
           top = compiled.Slots[c];
         } else {
-          top = ApplyFunction(token, Real::FromRounded(top));
+          top = ApplyFunction(code[i], Real::FromRounded(top));
         }
         break;
     }

@@ -1,6 +1,7 @@
 #include "formula/extended.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -138,6 +139,27 @@ SoftExtended RoundWide(bool negative, int exponent, u128 v) {
                    static_cast<std::uint64_t>(v));
 }
 
+// floor(sqrt(v)) for v below 2^128 - 2^64, so that the root fits 64 bits. The double
+// root is within about 2^12 of it; one Newton step from its remainder brings it within one,
+// and exact integer tests settle the last unit. Double arithmetic is correctly rounded
+// everywhere, so the steps are the same on every machine, and the result is exact anyway.
+std::uint64_t IntegerSqrt(u128 v) {
+  const double estimate = std::sqrt(static_cast<double>(v));
+  std::uint64_t q =
+      estimate >= 18446744073709551615.0 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+  if (q == 0) q = 1;
+  const auto rest = static_cast<__int128>(v - static_cast<u128>(q) * q);  // may be negative
+  const double step = static_cast<double>(rest) / (2.0 * static_cast<double>(q));
+  if (step < 0) {
+    q -= static_cast<std::uint64_t>(-step);
+  } else if (q <= ~std::uint64_t{0} - static_cast<std::uint64_t>(step)) {
+    q += static_cast<std::uint64_t>(step);
+  }
+  while (static_cast<u128>(q) * q > v) --q;
+  while (q != ~std::uint64_t{0} && static_cast<u128>(q + 1) * (q + 1) <= v) ++q;
+  return q;
+}
+
 SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) {
   Parts x = Unpack(a);
   Parts y = Unpack(b);
@@ -236,21 +258,11 @@ SoftExtended SoftSqrt(SoftExtended value) {
   // isqrt(s * 2^64) (for even and odd k) times a power of two: a 64-bit root with its top
   // bit set, and the remainder tells how to round (an exact tie cannot occur).
   const int k = x.exponent - ExtendedBias;
-  u128 op = static_cast<u128>(x.significand) << ((k & 1) != 0 ? 64 : 63);
-  u128 root = 0;
-  u128 one = static_cast<u128>(1) << 126;
-  while (one != 0) {
-    if (op >= root + one) {
-      op -= root + one;
-      root = (root >> 1) + one;
-    } else {
-      root >>= 1;
-    }
-    one >>= 2;
-  }
-  const auto q = static_cast<std::uint64_t>(root);
+  const u128 op = static_cast<u128>(x.significand) << ((k & 1) != 0 ? 64 : 63);
+  const std::uint64_t q = IntegerSqrt(op);
+  const u128 rest = op - static_cast<u128>(q) * q;
   std::uint64_t extra = 0;
-  if (op != 0) extra = op > root ? (Top | 1) : 1;
+  if (rest != 0) extra = rest > q ? (Top | 1) : 1;
   return RoundPack(false, (k >> 1) + ExtendedBias, q, extra);
 }
 
