@@ -172,8 +172,10 @@ Extended LnPositive(Extended x) {
   const Extended series = rh * rh * (-0.5 + rh * Polynomial7(rh, c)) - rh * r.lo;
   const Extended kf = k;
   const Pair& table = tables::LnOfInverse[index];
-  const Pair s1 = TwoSum(kf * tables::Ln2High, table.hi);  // k · Ln2High is exact
-  const Pair s2 = TwoSum(s1.hi, rh);
+  // k · Ln2High is exact. Each sum starts from the larger part: |k ln 2| >= 0.69 > |ln c|
+  // unless k = 0, and |ln c| > 0.0077 > |r| unless c = 1.
+  const Pair s1 = FastTwoSum(kf * tables::Ln2High, table.hi);
+  const Pair s2 = FastTwoSum(s1.hi, rh);
   const Extended low = (s1.lo + s2.lo) + (table.lo + kf * tables::Ln2Low + r.lo + series);
   return s2.hi + low;
 }
