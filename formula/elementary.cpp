@@ -204,12 +204,14 @@ Extended ArcTanReduced(Pair y, bool complement) {
   const Extended* a = tables::AtanCoefficients;
   const Extended series = th * z * Polynomial6(z, a);
   const Pair& base = tables::AtanTable[j];
+  // Each sum starts from the larger part: arctan c >= 1/64 > |t| unless c = 0, and
+  // π/2 - arctan c >= π/4.
   if (!complement) {
-    const Pair s = TwoSum(base.hi, th);
+    const Pair s = FastTwoSum(base.hi, th);
     return s.hi + (s.lo + (base.lo + tl + series));
   }
-  const Pair s1 = TwoSum(tables::HalfPi.hi, -base.hi);
-  const Pair s2 = TwoSum(s1.hi, -th);
+  const Pair s1 = FastTwoSum(tables::HalfPi.hi, -base.hi);
+  const Pair s2 = FastTwoSum(s1.hi, -th);
   return s2.hi + ((s1.lo + s2.lo) + (tables::HalfPi.lo - base.lo - tl - series));
 }
 
