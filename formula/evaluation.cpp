@@ -1,8 +1,8 @@
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 #include "formula/tables.h"
@@ -36,13 +36,13 @@ enum class ExponentKind { Fraction, Even, Odd };
 // in magnitude, whole (even or odd) or not.
 Real PowerOf(Real base, Real exponent, ExponentKind kind) {
   if (kind != ExponentKind::Fraction) {
-    if (base >= 0) return std::exp(exponent * GuardedLn(Loaded(base)));
-    const Real magnitude = std::exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
+    if (base >= 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
+    const Real magnitude = elementary::Exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
     // A whole exponent is its own rounding, so its parity decides the sign.
     if (kind == ExponentKind::Odd) return -magnitude;
     return magnitude;
   }
-  if (base > 0) return std::exp(exponent * GuardedLn(Loaded(base)));
+  if (base > 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
   return DomainError();
 }
 

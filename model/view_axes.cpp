@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "formula/elementary.h"
 #include "model/int_rounding.h"
 
 namespace model {
@@ -58,7 +59,7 @@ void RoundAxis(ViewAxis& axis) {
 void SetRotationStep(int step_deg) {
   const int s = step_deg % 46;
   const formula::Real a = formula::Extended(s) / 180 * formula::ExtendedPi();
-  const formula::Real t = std::sin(a) / std::cos(a);
+  const formula::Real t = formula::elementary::Sin(a) / formula::elementary::Cos(a);
   TurnBlend = t / (t + 1);
   TurnScale = formula::Sqrt((t * t + 1) / ((t + 1) * (t + 1)));
 }

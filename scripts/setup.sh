@@ -9,6 +9,8 @@ packages=(cmake g++ make libsdl2-dev libpng-dev libcups2-dev)
 if [ "${1:-}" != --run ]; then
   packages+=(clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev xvfb
              xdotool imagemagick openbox
+             # the elementary functions' accuracy test measures against MPFR
+             libmpfr-dev
              # the tests' own print scheduler
              cups
              # the install and package tests; rsvg-convert for tools/make-icons.sh

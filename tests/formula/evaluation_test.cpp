@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
@@ -108,6 +109,9 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
       {"X^(10^10)", 0, 0, 0},  // 0 to a positive power needs no truncation
       {"x^(-2147483648)", 2, 0, 0, false, FaultInvalidOperation},  // magnitude 2^31
       {"x^(-2147483647)", 1, 0, 1},
+      // exp far beyond either end of the extended range: infinite, or 0 without a fault.
+      {"x^2147483647", 2, 0, 0, false, FaultOverflow},
+      {"x^2147483647", 0.5, 0, 0},
       {"10^39", 0, 0, 0, false, FaultOverflow},
       {"x/y", 1e38, 1e-38, 0, false, FaultOverflow},
       {"x*y", 1e20, 1e19, 0, false, FaultOverflow},
