@@ -36,7 +36,8 @@ TEST(RoundToInt16, NearestWithTiesToEvenAndHeldAtTheEnds) {
       {std::numeric_limits<long double>::quiet_NaN(), 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(model::RoundToInt16(c.value), c.expected) << static_cast<double>(c.value);
+    EXPECT_EQ(model::RoundToInt16(formula::FromLongDouble(c.value)), c.expected)
+        << static_cast<double>(c.value);
   }
 }
 
