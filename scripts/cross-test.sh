@@ -9,6 +9,10 @@
 # version; GoogleTest is cross-built from the shipped sources. Everything is linked
 # statically: qemu then loads no dynamic libraries, which keeps each of the many short test
 # processes quick. VEKTARIS_JOBS sets the parallel jobs (default: every core).
+#
+# With VEKTARIS_CROSS_BENCH=1 the formula bench is built as well (linked dynamically, since
+# Debian ships Google Benchmark only as a shared library) and run under qemu afterwards; its
+# times are those of the emulator and only for information.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -21,6 +25,7 @@ case "${1:-}" in
 esac
 build=$(realpath -m "${2:-$root/build-$1}")
 deps=$build/deps
+downloads=$build/downloads
 jobs=${VEKTARIS_JOBS:-$(nproc)}
 toolchain=$root/cmake/$triple.cmake
 
@@ -46,7 +51,6 @@ if [ ! -e "$deps/usr/lib/$triple/libpng16.a" ] || [ ! -e "$deps/usr/lib/$triple/
     "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
     "${sudo_cmd[@]}" apt-get update -qq
   fi
-  downloads=$build/downloads
   rm -rf "$downloads"
   mkdir -p "$downloads" "$deps"
   fetch() {
@@ -79,3 +83,21 @@ cmake --build "$build" -j "$jobs"
 
 echo "== $1 tests under $qemu"
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+[ "${VEKTARIS_CROSS_BENCH:-0}" = 1 ] || exit 0
+libs=$deps/usr/lib/$triple
+if [ ! -e "$libs/libbenchmark.so" ]; then
+  mkdir -p "$downloads"
+  (cd "$downloads" && apt-get -qq -o APT::Sandbox::User=root download \
+    "libbenchmark-dev:$arch" "libbenchmark1debian:$arch")
+  for deb in "$downloads"/libbenchmark*.deb; do dpkg-deb -x "$deb" "$deps"; done
+fi
+echo "== $1 formula bench under $qemu"
+cmake -S "$root" -B "$build-bench" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=ON \
+  -DCMAKE_PREFIX_PATH="$deps/usr" \
+  -DPNG_LIBRARY="$libs/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
+  -DZLIB_LIBRARY="$libs/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" >/dev/null
+cmake --build "$build-bench" -j "$jobs" --target formula_bench
+"$qemu" -L "/usr/$triple" -E LD_LIBRARY_PATH="$libs" "$build-bench/bench/formula_bench" \
+  --benchmark_filter=EngineOverFloor
