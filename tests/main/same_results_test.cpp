@@ -72,6 +72,9 @@ constexpr SameCase kCases[] = {
      false},
     {"argtgh_argcotgh", "argtgh(x)+argcotgh(y)", "-2 2 -2 2 16 16 -1 -1 -1", "Alt+Z", "\"V3R\"",
      "herc", false},
+    // ... and close to 1, where their values grow without bound.
+    {"argtgh_argcotgh_near_one", "argtgh(y*(1-10^x))+argcotgh(y*(1+10^x))",
+     "-12 0 -1 1 12 4 -1 -1 -1", "", "", "ega", false},
     // Powers: negative bases with whole and fractional exponents, 0^0, and on the outer
     // lines an exponent that cannot be truncated to 32 bits (fault 207).
     {"powers", "x^y+1^(y^22)", "-2 2 -3 3 8 12 -1 -1 -1", "", "\"V\"", "ega", false},
