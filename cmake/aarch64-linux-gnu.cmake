@@ -21,6 +21,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# The unpacked packages' headers are the target's, as if installed in its sysroot.
+foreach(prefix IN LISTS VEKTARIS_CROSS_PREFIX)
+  list(APPEND CMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES ${prefix}/usr/include
+       ${prefix}/usr/include/${cross_triple})
+endforeach()
 
 # Programs built here, the tests and the build-time tools alike, run through qemu-user;
 # ctest and gtest_discover_tests prefix them with this. The sysroot holds the target's

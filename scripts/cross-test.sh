@@ -4,9 +4,9 @@
 # qemu-user: scripts/cross-test.sh aarch64 [BUILD DIR]
 #
 # Installs what is missing: the cross compiler, qemu-user and GoogleTest's sources. The
-# target's libpng and zlib are unpacked from Debian's packages into the build folder rather
-# than installed beside this machine's own, so that nothing of the host system changes
-# version; GoogleTest is cross-built from the shipped sources. Everything is linked
+# target's libpng, zlib, MPFR and GMP are unpacked from Debian's packages into the build
+# folder rather than installed beside this machine's own, so that nothing of the host system
+# changes version; GoogleTest is cross-built from the shipped sources. Everything is linked
 # statically: qemu then loads no dynamic libraries, which keeps each of the many short test
 # processes quick. VEKTARIS_JOBS sets the parallel jobs (default: every core).
 #
@@ -46,7 +46,13 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The target's libraries, from the packages of its architecture.
-if [ ! -e "$deps/usr/lib/$triple/libpng16.a" ] || [ ! -e "$deps/usr/lib/$triple/libz.a" ]; then
+# The tests measure the elementary functions against MPFR (with GMP).
+target_packages=(libpng-dev zlib1g-dev libmpfr-dev libgmp-dev)
+unpacked=true
+for lib in libpng16.a libz.a libmpfr.a libgmp.a; do
+  [ -e "$deps/usr/lib/$triple/$lib" ] || unpacked=false
+done
+if [ "$unpacked" = false ]; then
   if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
     "${sudo_cmd[@]}" apt-get update -qq
@@ -55,7 +61,7 @@ if [ ! -e "$deps/usr/lib/$triple/libpng16.a" ] || [ ! -e "$deps/usr/lib/$triple/
   mkdir -p "$downloads" "$deps"
   fetch() {
     (cd "$downloads" && apt-get -qq -o APT::Sandbox::User=root download \
-      "libpng-dev:$arch" "zlib1g-dev:$arch")
+      "${target_packages[@]/%/:$arch}")
   }
   # Stale package lists name versions the archive no longer has: refresh them once.
   fetch || { "${sudo_cmd[@]}" apt-get update -qq && fetch; }
