@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: in a normal build, in a Release build, with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then each fuzz target for a bounded time. VEKTARIS_JOBS
-# limits the parallel jobs (default: one per core).
+# and UndefinedBehaviorSanitizer, in an ARM64 build under qemu-user, then each fuzz target
+# for a bounded time. VEKTARIS_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${VEKTARIS_JOBS:-$(nproc)}
@@ -43,6 +43,11 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
   -DVEKTARIS_WERROR=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
+
+echo "== ARM64 build, tests under qemu-user"
+# The same program on another processor must compute the same bits: the whole test suite,
+# golden files included, runs there too.
+"$root/scripts/cross-test.sh" aarch64 "$root/build-aarch64"
 
 echo "== fuzzing, ${fuzz_seconds} s a target"
 CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -75,7 +75,7 @@ int RunCopy(const fs::path& bin, const fs::path& work, const std::string& keys) 
   fs::create_directories(work);
   fs::copy_file(VEKTARIS_HEADLESS_PATH, bin / "vektaris-headless",
                 fs::copy_options::overwrite_existing);
-  const std::string command = "cd '" + work.string() + "' && '" +
+  const std::string command = "cd '" + work.string() + "' && " + vtest::EmulatorCommand() + "'" +
                               (bin / "vektaris-headless").string() + "' --keys '" + keys +
                               "' > out.txt 2>&1";
   const int status = std::system(command.c_str());

@@ -31,7 +31,8 @@ bool IsInk(int colour, bool hercules) {
 
 int Prn2Png(const fs::path& in, const fs::path& out) {
   const std::string tool = (vtest::BuildDir() / "vektaris-prn2png").string();
-  const std::string command = "'" + tool + "' '" + in.string() + "' '" + out.string() + "'";
+  const std::string command =
+      vtest::EmulatorCommand() + "'" + tool + "' '" + in.string() + "' '" + out.string() + "'";
   return std::system(command.c_str());
 }
 

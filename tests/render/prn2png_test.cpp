@@ -32,7 +32,7 @@ std::string Quote(const std::string& s) {
 ToolResult RunPrn2Png(const std::vector<std::string>& args) {
   const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
   EXPECT_TRUE(fs::exists(tool)) << "build vektaris-prn2png first";
-  std::string command = Quote(tool.string());
+  std::string command = vtest::EmulatorCommand() + Quote(tool.string());
   for (const std::string& a : args) command += ' ' + Quote(a);
   command += " 2>&1";
   ToolResult result;
