@@ -1,7 +1,10 @@
 // The formula engine against its floor: the same formulas written directly in long double
-// with the same operations (a power as exp(e * ln b)) and no rounding to the real type.
+// with the same operations (a power as exp(e * ln b)), the C library's long double
+// functions and no rounding to the real type. BM_EngineOverFloor prints the ratio of the
+// two from one run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "formula/engine_state.h"
@@ -54,43 +57,77 @@ void BM_CompileFormula(benchmark::State& state) {
   state.SetLabel(Formulas[state.range(0)]);
 }
 
+// One pass of the engine over the grid, as the grid computation makes it: flag cleared and
+// faults trapped around every point.
+long double EngineGrid(formula::CompiledFormula& compiled) {
+  long double sum = 0;
+  for (int i = 0; i < Side; ++i) {
+    for (int j = 0; j < Side; ++j) {
+      formula::ErrorFlag = false;
+      try {
+        sum += formula::EvaluateFormula(GridValue(i), GridValue(j), compiled);
+      } catch (const formula::ArithmeticFault&) {
+        formula::ErrorFlag = true;
+      }
+    }
+  }
+  return sum;
+}
+
+long double FloorGrid(long double (*floor)(long double, long double)) {
+  long double sum = 0;
+  for (int i = 0; i < Side; ++i) {
+    for (int j = 0; j < Side; ++j) {
+      long double x = GridValue(i), y = GridValue(j);
+      // Opaque to the optimiser, so that it cannot take sin(x) out of the inner loop,
+      // which the engine cannot do either.
+      benchmark::DoNotOptimize(x);
+      benchmark::DoNotOptimize(y);
+      sum += floor(x, y);
+    }
+  }
+  return sum;
+}
+
 void BM_EvaluateGrid(benchmark::State& state) {
   formula::CompiledFormula compiled;
   formula::CompileFormula(Formulas[state.range(0)], compiled);
   formula::InitFormulaEngine();
-  long double sum = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < Side; ++i) {
-      for (int j = 0; j < Side; ++j) {
-        // As the grid computes a point: flag cleared, faults trapped around the call.
-        formula::ErrorFlag = false;
-        try {
-          sum += formula::EvaluateFormula(GridValue(i), GridValue(j), compiled);
-        } catch (const formula::ArithmeticFault&) {
-          formula::ErrorFlag = true;
-        }
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(EngineGrid(compiled));
   PerPoint(state);
 }
 
 void BM_FloorGrid(benchmark::State& state) {
   const auto floor = Floors[state.range(0)];
-  long double sum = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < Side; ++i) {
-      for (int j = 0; j < Side; ++j) {
-        long double x = GridValue(i), y = GridValue(j);
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(y);
-        sum += floor(x, y);
-      }
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(FloorGrid(floor));
   PerPoint(state);
+}
+
+// The engine against its floor in one run: both passes in turn in every iteration, so that
+// both meet the same clock speed and cache, and the ratio engine / floor as a counter.
+void BM_EngineOverFloor(benchmark::State& state) {
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(Formulas[state.range(0)], compiled);
+  formula::InitFormulaEngine();
+  const auto floor = Floors[state.range(0)];
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engine{}, direct{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(EngineGrid(compiled));
+    const Clock::time_point middle = Clock::now();
+    benchmark::DoNotOptimize(FloorGrid(floor));
+    const Clock::time_point end = Clock::now();
+    engine += middle - start;
+    direct += end - middle;
+  }
+  const double points = static_cast<double>(state.iterations()) * Side * Side;
+  const double engine_ns = std::chrono::duration<double, std::nano>(engine).count();
+  const double floor_ns = std::chrono::duration<double, std::nano>(direct).count();
+  state.counters["engine_ns_per_point"] = engine_ns / points;
+  state.counters["floor_ns_per_point"] = floor_ns / points;
+  state.counters["engine_over_floor"] = floor_ns > 0 ? engine_ns / floor_ns : 0;
+  state.SetLabel(Formulas[state.range(0)]);
 }
 
 void BM_RealRound(benchmark::State& state) {
@@ -106,4 +143,5 @@ void BM_RealRound(benchmark::State& state) {
 BENCHMARK(BM_CompileFormula)->DenseRange(0, 3);
 BENCHMARK(BM_EvaluateGrid)->DenseRange(0, 3);
 BENCHMARK(BM_FloorGrid)->DenseRange(0, 3);
+BENCHMARK(BM_EngineOverFloor)->DenseRange(0, 3);
 BENCHMARK(BM_RealRound);

@@ -35,6 +35,10 @@ class Host {
   // stores the current state there now, all of it or none, and returns false when it
   // could not: what it stored before is then still there.
   virtual bool StoreFiles() { return true; }
+
+  // The program wrote its print into the file `name` in the current folder, completely.
+  // A window says where the print went, as the page itself does not.
+  virtual void PrintFileWritten(std::string_view /*name*/) {}
 };
 
 }  // namespace pc

@@ -43,8 +43,8 @@ constexpr KeyRow Letter(char letter) {
 
 // A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
 constexpr KeyRow Function(int n) {
-  return {static_cast<Key>(static_cast<int>(Key::F1) + n - 1), S(58 + n), S(83 + n), S(93 + n),
-          S(103 + n)};
+  return {static_cast<Key>(static_cast<int>(Key::F1) + n - 1), S(scan::F1 + n - 1),
+          S(scan::ShiftF1 + n - 1), S(scan::CtrlF1 + n - 1), S(scan::AltF1 + n - 1)};
 }
 
 // A keypad key: the cursor key without Num Lock, the digit with it (Shift swaps the two).
@@ -83,18 +83,18 @@ constexpr std::array KeyTable = {
     Letter('z'),
 
     // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
-    KeyRow{Key::Digit1, C('1'), C('!'), NoKey, S(120)},
-    KeyRow{Key::Digit2, C('2'), C('@'), NoKey, S(121)},
-    KeyRow{Key::Digit3, C('3'), C('#'), NoKey, S(122)},
-    KeyRow{Key::Digit4, C('4'), C('$'), NoKey, S(123)},
-    KeyRow{Key::Digit5, C('5'), C('%'), NoKey, S(124)},
-    KeyRow{Key::Digit6, C('6'), C('^'), C(30), S(125)},
-    KeyRow{Key::Digit7, C('7'), C('&'), NoKey, S(126)},
-    KeyRow{Key::Digit8, C('8'), C('*'), NoKey, S(127)},
-    KeyRow{Key::Digit9, C('9'), C('('), NoKey, S(128)},
-    KeyRow{Key::Digit0, C('0'), C(')'), NoKey, S(129)},
-    KeyRow{Key::Minus, C('-'), C('_'), C(31), S(130)},
-    KeyRow{Key::Equals, C('='), C('+'), NoKey, S(131)},
+    KeyRow{Key::Digit1, C('1'), C('!'), NoKey, S(scan::AltDigit1 + 0)},
+    KeyRow{Key::Digit2, C('2'), C('@'), NoKey, S(scan::AltDigit1 + 1)},
+    KeyRow{Key::Digit3, C('3'), C('#'), NoKey, S(scan::AltDigit1 + 2)},
+    KeyRow{Key::Digit4, C('4'), C('$'), NoKey, S(scan::AltDigit1 + 3)},
+    KeyRow{Key::Digit5, C('5'), C('%'), NoKey, S(scan::AltDigit1 + 4)},
+    KeyRow{Key::Digit6, C('6'), C('^'), C(30), S(scan::AltDigit1 + 5)},
+    KeyRow{Key::Digit7, C('7'), C('&'), NoKey, S(scan::AltDigit1 + 6)},
+    KeyRow{Key::Digit8, C('8'), C('*'), NoKey, S(scan::AltDigit1 + 7)},
+    KeyRow{Key::Digit9, C('9'), C('('), NoKey, S(scan::AltDigit1 + 8)},
+    KeyRow{Key::Digit0, C('0'), C(')'), NoKey, S(scan::AltDigit1 + 9)},
+    KeyRow{Key::Minus, C('-'), C('_'), C(31), S(scan::AltMinus)},
+    KeyRow{Key::Equals, C('='), C('+'), NoKey, S(scan::AltEquals)},
 
     // Punctuation.
     KeyRow{Key::Space, C(' '), C(' '), C(' '), NoKey},
@@ -110,21 +110,21 @@ constexpr std::array KeyTable = {
 
     // Control keys.
     KeyRow{Key::Enter, C(13), C(13), C(10), NoKey},
-    KeyRow{Key::Tab, C(9), S(15), NoKey, NoKey},
+    KeyRow{Key::Tab, C(9), S(scan::ShiftTab), NoKey, NoKey},
     KeyRow{Key::Escape, C(27), C(27), C(27), NoKey},
     KeyRow{Key::Backspace, C(8), C(8), C(127), NoKey},
 
     // The cursor block.
-    KeyRow{Key::Up, S(72), S(72), NoKey, NoKey},
-    KeyRow{Key::Down, S(80), S(80), NoKey, NoKey},
-    KeyRow{Key::Left, S(75), S(75), S(115), NoKey},
-    KeyRow{Key::Right, S(77), S(77), S(116), NoKey},
-    KeyRow{Key::Home, S(71), S(71), S(119), NoKey},
-    KeyRow{Key::End, S(79), S(79), S(117), NoKey},
-    KeyRow{Key::PageUp, S(73), S(73), S(132), NoKey},
-    KeyRow{Key::PageDown, S(81), S(81), S(118), NoKey},
-    KeyRow{Key::Insert, S(82), S(82), NoKey, NoKey},
-    KeyRow{Key::Delete, S(83), S(83), NoKey, NoKey},
+    KeyRow{Key::Up, S(scan::Up), S(scan::Up), NoKey, NoKey},
+    KeyRow{Key::Down, S(scan::Down), S(scan::Down), NoKey, NoKey},
+    KeyRow{Key::Left, S(scan::Left), S(scan::Left), S(scan::CtrlLeft), NoKey},
+    KeyRow{Key::Right, S(scan::Right), S(scan::Right), S(scan::CtrlRight), NoKey},
+    KeyRow{Key::Home, S(scan::Home), S(scan::Home), S(scan::CtrlHome), NoKey},
+    KeyRow{Key::End, S(scan::End), S(scan::End), S(scan::CtrlEnd), NoKey},
+    KeyRow{Key::PageUp, S(scan::PgUp), S(scan::PgUp), S(scan::CtrlPgUp), NoKey},
+    KeyRow{Key::PageDown, S(scan::PgDn), S(scan::PgDn), S(scan::CtrlPgDn), NoKey},
+    KeyRow{Key::Insert, S(scan::Ins), S(scan::Ins), NoKey, NoKey},
+    KeyRow{Key::Delete, S(scan::Del), S(scan::Del), NoKey, NoKey},
 
     Function(1),
     Function(2),
@@ -138,17 +138,17 @@ constexpr std::array KeyTable = {
     Function(10),
 
     // The keypad: the operator keys give their characters whatever Num Lock says.
-    Keypad(Key::Keypad7, S(71), '7'),
-    Keypad(Key::Keypad8, S(72), '8'),
-    Keypad(Key::Keypad9, S(73), '9'),
-    Keypad(Key::Keypad4, S(75), '4'),
+    Keypad(Key::Keypad7, S(scan::Home), '7'),
+    Keypad(Key::Keypad8, S(scan::Up), '8'),
+    Keypad(Key::Keypad9, S(scan::PgUp), '9'),
+    Keypad(Key::Keypad4, S(scan::Left), '4'),
     Keypad(Key::Keypad5, NoKey, '5'),
-    Keypad(Key::Keypad6, S(77), '6'),
-    Keypad(Key::Keypad1, S(79), '1'),
-    Keypad(Key::Keypad2, S(80), '2'),
-    Keypad(Key::Keypad3, S(81), '3'),
-    Keypad(Key::Keypad0, S(82), '0'),
-    Keypad(Key::KeypadPeriod, S(83), '.'),
+    Keypad(Key::Keypad6, S(scan::Right), '6'),
+    Keypad(Key::Keypad1, S(scan::End), '1'),
+    Keypad(Key::Keypad2, S(scan::Down), '2'),
+    Keypad(Key::Keypad3, S(scan::PgDn), '3'),
+    Keypad(Key::Keypad0, S(scan::Ins), '0'),
+    Keypad(Key::KeypadPeriod, S(scan::Del), '.'),
     KeyRow{Key::KeypadPlus, C('+'), C('+'), NoKey, NoKey},
     KeyRow{Key::KeypadMinus, C('-'), C('-'), NoKey, NoKey},
     KeyRow{Key::KeypadMultiply, C('*'), C('*'), NoKey, NoKey},

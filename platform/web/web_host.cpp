@@ -154,24 +154,9 @@ int WebHost::TimeToNextChange(double now_ms) const {
   return std::max(static_cast<int>(next - now_ms) + 1, 1);
 }
 
-void WebHost::OfferPrintFile() {
-  struct stat info {};
-  if (::stat(PrintFileName, &info) != 0 || !S_ISREG(info.st_mode)) return;
-  std::ifstream in(PrintFileName, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  in.close();
-  // The page keeps what it offers; the file itself would only fill the browser's storage.
-  std::remove(PrintFileName);
-  std::string error;
-  const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
-  JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
-              page ? page->width : 0, page ? page->height : 0);
-}
-
 // ---- Host ----
 
 void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
-  OfferPrintFile();
   const bool pushed = TakeKeys(keyboard);
   PresentIfChanged();
 
@@ -195,6 +180,21 @@ void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
   tested_generation_ = generation;
   tested_graphics_ = graphics_shown;
   resumed_ms_ = emscripten_get_now();
+}
+
+void WebHost::PrintFileWritten(std::string_view name) {
+  const std::string path(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  // The page keeps what it offers; the file itself would only fill the browser's storage.
+  std::remove(path.c_str());
+  std::string error;
+  const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
+  JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
+              page ? page->width : 0, page ? page->height : 0);
 }
 
 void WebHost::Delay(int delay_ms) {

@@ -19,9 +19,6 @@
 
 namespace pc::web {
 
-// The print file the program writes when no printer is ready.
-inline constexpr const char* PrintFileName = "Vektaris.PRN";
-
 class WebHost final : public Host {
  public:
   WebHost() = default;
@@ -46,6 +43,8 @@ class WebHost final : public Host {
   void DisplayChanged() override;
   void ConsoleText(std::string_view text) override;
   bool StoreFiles() override;
+  // The print file goes to the page for download, and leaves the browser's storage.
+  void PrintFileWritten(std::string_view name) override;
 
  private:
   // What is on view; the canvas is drawn again only when this changes.
@@ -67,8 +66,6 @@ class WebHost final : public Host {
   bool TakeKeys(Keyboard& keyboard);
   // Milliseconds until the view changes by itself; capped.
   int TimeToNextChange(double now_ms) const;
-  // A print file the program has finished writing goes to the page for download.
-  void OfferPrintFile();
 
   Machine* machine_ = nullptr;
   display::Frame frame_;

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 // it, with `dir` as the current folder.
 int RunCopy(const vtest::ScratchDir& dir, const std::string& args) {
   fs::copy_file(vtest::BuildDir() / "vektaris-headless", dir / "vektaris-headless");
-  const std::string command = "cd '" + dir.path().string() + "' && ./vektaris-headless " + args +
-                              " > out.txt 2>&1 < /dev/null";
+  const std::string command = "cd '" + dir.path().string() + "' && " + vtest::EmulatorCommand() +
+                              "./vektaris-headless " + args + " > out.txt 2>&1 < /dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -28,6 +28,28 @@ TEST(HeadlessBinary, BadOptionAndBadTokenEndWithTwo) {
   EXPECT_FALSE(fs::exists(dir / "exit.screen"));
 }
 
+// /dev/zero as the script was read until memory ran out; a script beyond the limit is now
+// refused before the program starts.
+TEST(HeadlessBinary, ScriptFilesBeyondTheLimitAreRefused) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "long.keys", std::string(4u << 20, ' ') + "Alt+K");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "script /dev/zero is longer than 4194304 bytes"},
+      {(dir / "long.keys").string(), "is longer than 4194304 bytes"},
+      {dir.path().string(), "cannot read script"},
+  };
+  for (const Case& c : cases) {
+    const vtest::RunResult r = vtest::RunHeadless(dir.path(), "", {c.file});
+    EXPECT_EQ(r.exit_code, 2) << c.file;
+    EXPECT_TRUE(Contains(r.out, c.message)) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "exit.screen"));
+  }
+}
+
 TEST(HeadlessBinary, AltKEndsWithZeroAndTheExitSnapshot) {
   vtest::ScratchDir dir;
   const vtest::RunResult r = vtest::RunHeadless(dir.path(), "Alt+K");
@@ -53,7 +75,7 @@ int RunCopy(const fs::path& bin, const fs::path& work, const std::string& keys) 
   fs::create_directories(work);
   fs::copy_file(VEKTARIS_HEADLESS_PATH, bin / "vektaris-headless",
                 fs::copy_options::overwrite_existing);
-  const std::string command = "cd '" + work.string() + "' && '" +
+  const std::string command = "cd '" + work.string() + "' && " + vtest::EmulatorCommand() + "'" +
                               (bin / "vektaris-headless").string() + "' --keys '" + keys +
                               "' > out.txt 2>&1";
   const int status = std::system(command.c_str());

@@ -66,6 +66,7 @@ class FakeHost : public pc::Host {
     ++stores;
     return store_files;
   }
+  void PrintFileWritten(std::string_view name) override { print_files.emplace_back(name); }
 
   // What StoreFiles answers: false plays a store that refuses (full, or not allowed).
   bool store_files = true;
@@ -74,6 +75,7 @@ class FakeHost : public pc::Host {
   int polls = 0;
   std::vector<int> delays;
   std::string console_text;
+  std::vector<std::string> print_files;  // each print file reported as written
 
  private:
   struct Step {

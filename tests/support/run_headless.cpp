@@ -38,9 +38,27 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
+std::vector<std::string> EmulatorWords() {
+#ifdef VEKTARIS_EMULATOR
+  std::istringstream words(VEKTARIS_EMULATOR);
+  std::vector<std::string> result;
+  for (std::string word; words >> word;) result.push_back(word);
+  return result;
+#else
+  return {};
+#endif
+}
+
+std::string EmulatorCommand() {
+  std::string command;
+  for (const std::string& word : EmulatorWords()) command += "'" + word + "' ";
+  return command;
+}
+
 RunResult RunHeadless(const fs::path& dir, const std::string& script,
                       const std::vector<std::string>& args) {
-  std::vector<std::string> argv_text{VEKTARIS_HEADLESS_PATH};
+  std::vector<std::string> argv_text = EmulatorWords();
+  argv_text.push_back(VEKTARIS_HEADLESS_PATH);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   if (!script.empty()) {
     argv_text.push_back("--keys");

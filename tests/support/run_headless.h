@@ -64,6 +64,12 @@ IndexedImage ReadIndexedPng(const std::filesystem::path& file);
 std::filesystem::path SourceDir();  // the repository
 std::filesystem::path BuildDir();   // the build folder
 
+// A program built here is started through the emulator that runs the tests of a cross
+// build. The emulator's command words (none in a native build), and the same as the start
+// of a shell command: each word quoted and followed by a blank.
+std::vector<std::string> EmulatorWords();
+std::string EmulatorCommand();
+
 }  // namespace vtest
 
 namespace vtest {
