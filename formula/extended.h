@@ -156,7 +156,8 @@ constexpr SoftExtended::SoftExtended(int value)
           value < 0))) {}
 
 constexpr SoftExtended::SoftExtended(double value) : significand_(0), sign_exponent_(0) {
-  const auto raw = std::bit_cast<std::uint64_t>(value);
+  // The builtin rather than std::bit_cast, which some standard libraries still lack.
+  const auto raw = __builtin_bit_cast(std::uint64_t, value);
   const bool negative = (raw >> 63) != 0;
   const int exponent = static_cast<int>((raw >> 52) & 0x7FF);
   const std::uint64_t fraction = raw & ((std::uint64_t{1} << 52) - 1);
@@ -196,7 +197,7 @@ constexpr Extended FromBits(std::uint64_t significand, std::uint16_t sign_expone
     std::uint16_t padding[(sizeof(long double) - 10) / 2];
   };
   static_assert(sizeof(Layout) == sizeof(long double));
-  return std::bit_cast<long double>(Layout{significand, sign_exponent, {}});
+  return __builtin_bit_cast(long double, (Layout{significand, sign_exponent, {}}));
 #else
   return SoftExtended::FromBits({significand, sign_exponent});
 #endif

@@ -373,10 +373,14 @@ TEST(FunctionFiles, SaveThatTheHostCannotStoreIsUndone) {
     if (!c.stored) {
       EXPECT_EQ(DirectoryListing(dir.path()), before) << what << ": no file added or lost";
       EXPECT_EQ(vtest::ReadFile(dir / "f.old"), "previous\r\n") << what;
-      if (c.had_function_file) EXPECT_EQ(vtest::ReadFile(dir / "f.fce"), "current\r\n") << what;
+      if (c.had_function_file) {
+        EXPECT_EQ(vtest::ReadFile(dir / "f.fce"), "current\r\n") << what;
+      }
     } else {
       EXPECT_EQ(vtest::ReadLines(dir / "f.fce")[0], "new\r") << what;
-      if (c.had_function_file) EXPECT_EQ(vtest::ReadFile(dir / "f.old"), "current\r\n") << what;
+      if (c.had_function_file) {
+        EXPECT_EQ(vtest::ReadFile(dir / "f.old"), "current\r\n") << what;
+      }
     }
   }
 }
