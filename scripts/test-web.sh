@@ -6,6 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${1:-$root/build}
+# The tests run from web/test: a relative folder is taken from where the script was called.
+[ -d "$native" ] && native=$(cd "$native" && pwd)
 for tool in vektaris-headless vektaris-screen2png vektaris-prn2png; do
   [ -x "$native/$tool" ] || { echo "no $native/$tool: build the program first" >&2; exit 1; }
 done
