@@ -4,8 +4,8 @@
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 #
 # The target's libraries come from the cross compiler's own folder and from the folders in
-# VEKTARIS_CROSS_PREFIX (a list; scripts/cross-test.sh unpacks the target's packages and a
-# cross-built GoogleTest there), never from this machine's own /usr/lib.
+# VEKTARIS_CROSS_PREFIX (a list; scripts/cross-test.sh unpacks libpng, zlib and a cross-built
+# GoogleTest there), never from this machine's own /usr/lib.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 
@@ -29,17 +29,6 @@ endforeach()
 
 # Programs built here, the tests and the build-time tools alike, run through qemu-user;
 # ctest and gtest_discover_tests prefix them with this. The sysroot holds the target's
-# dynamic loader and C and C++ libraries, the prefixes the other shared libraries.
-set(cross_library_dirs "")
-foreach(prefix IN LISTS VEKTARIS_CROSS_PREFIX)
-  list(APPEND cross_library_dirs ${prefix}/usr/lib/${cross_triple} ${prefix}/lib/${cross_triple})
-endforeach()
-string(JOIN ":" cross_library_path ${cross_library_dirs})
-# The linker looks there too for the libraries that the shared libraries need in turn.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "")
-foreach(dir IN LISTS cross_library_dirs)
-  string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,-rpath-link,${dir}")
-endforeach()
+# dynamic loader and C and C++ libraries.
 find_program(VEKTARIS_QEMU qemu-aarch64 REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${VEKTARIS_QEMU} -L ${cross_sysroot}
-    -E LD_LIBRARY_PATH=${cross_library_path})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${VEKTARIS_QEMU} -L ${cross_sysroot})

@@ -6,13 +6,13 @@
 # Installs what is missing: the cross compiler, qemu-user and GoogleTest's sources. The
 # target's libpng, zlib, MPFR and GMP are unpacked from Debian's packages into the build
 # folder rather than installed beside this machine's own, so that nothing of the host system
-# changes version; GoogleTest is cross-built from the shipped sources. qemu runs the
-# programs with the cross compiler's sysroot and the unpacked libraries
-# (cmake/aarch64-linux-gnu.cmake). VEKTARIS_JOBS sets the parallel jobs (default: every
-# core).
+# changes version; GoogleTest is cross-built from the shipped sources. Everything is linked
+# statically: qemu then loads no dynamic libraries, which keeps each of the many short test
+# processes quick. VEKTARIS_JOBS sets the parallel jobs (default: every core).
 #
-# With VEKTARIS_CROSS_BENCH=1 the formula bench is built as well and run under qemu
-# afterwards; its times are those of the emulator and only for information.
+# With VEKTARIS_CROSS_BENCH=1 the formula bench is built as well (linked dynamically, since
+# Debian ships Google Benchmark only as a shared library) and run under qemu afterwards; its
+# times are those of the emulator and only for information.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -45,34 +45,27 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The target's libraries, from the packages of its architecture: libpng and zlib for the
-# program, the CUPS client library for the printer spooler, MPFR and GMP for the formula
-# tests. CUPS comes only as a shared library with many dependencies of its own, so the
-# programs are linked dynamically and run with the shared libraries of all these packages.
-dev_packages=(libpng-dev zlib1g-dev libcups2-dev libmpfr-dev libgmp-dev)
-if [ "$(cat "$deps/unpacked" 2>/dev/null)" != "${dev_packages[*]}" ]; then
+# The target's libraries, from the packages of its architecture.
+# The tests measure the elementary functions against MPFR (with GMP).
+target_packages=(libpng-dev zlib1g-dev libmpfr-dev libgmp-dev)
+unpacked=true
+for lib in libpng16.a libz.a libmpfr.a libgmp.a; do
+  [ -e "$deps/usr/lib/$triple/$lib" ] || unpacked=false
+done
+if [ "$unpacked" = false ]; then
   if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
     "${sudo_cmd[@]}" dpkg --add-architecture "$arch"
     "${sudo_cmd[@]}" apt-get update -qq
   fi
-  rm -rf "$downloads" "$deps"
+  rm -rf "$downloads"
   mkdir -p "$downloads" "$deps"
   fetch() {
-    # What the libraries need at run time, except what the cross compiler's own sysroot
-    # holds; libelogind0 is only an alternative to libsystemd0.
-    local runtime
-    runtime=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
-      --no-breaks --no-replaces --no-enhances "libcups2:$arch" "libmpfr6:$arch" |
-      grep -E "^[a-z0-9][^ ]*:$arch\$" |
-      grep -vE '^(libc6|libgcc-s1|libstdc\+\+6|gcc-[0-9]+-base|libelogind0):' | sort -u)
-    # shellcheck disable=SC2086 # one package a word
     (cd "$downloads" && apt-get -qq -o APT::Sandbox::User=root download \
-      "${dev_packages[@]/%/:$arch}" $runtime)
+      "${target_packages[@]/%/:$arch}")
   }
   # Stale package lists name versions the archive no longer has: refresh them once.
   fetch || { "${sudo_cmd[@]}" apt-get update -qq && fetch; }
   for deb in "$downloads"/*.deb; do dpkg-deb -x "$deb" "$deps"; done
-  echo "${dev_packages[*]}" >"$deps/unpacked"
 fi
 
 cross_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVEKTARIS_CROSS_PREFIX="$deps")
@@ -88,7 +81,7 @@ fi
 echo "== $1 build"
 cmake -S "$root" -B "$build" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_BENCH=OFF -DVEKTARIS_FUZZ=OFF \
-  -UCMAKE_EXE_LINKER_FLAGS -DCMAKE_PREFIX_PATH="$deps" \
+  -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_PREFIX_PATH="$deps" \
   -DPNG_LIBRARY="$deps/usr/lib/$triple/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
   -DZLIB_LIBRARY="$deps/usr/lib/$triple/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" \
   >/dev/null
@@ -112,6 +105,5 @@ cmake -S "$root" -B "$build-bench" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=Rele
   -DPNG_LIBRARY="$libs/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
   -DZLIB_LIBRARY="$libs/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" >/dev/null
 cmake --build "$build-bench" -j "$jobs" --target formula_bench
-"$qemu" -L "/usr/$triple" -E LD_LIBRARY_PATH="$libs:$deps/lib/$triple" \
-  "$build-bench/bench/formula_bench" \
+"$qemu" -L "/usr/$triple" -E LD_LIBRARY_PATH="$libs" "$build-bench/bench/formula_bench" \
   --benchmark_filter=EngineOverFloor
