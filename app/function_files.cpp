@@ -11,81 +11,102 @@ namespace {
 constexpr int ListingPage = 18;  // entries between two pauses of the listing
 constexpr int SavedDelay_ms = 1000;
 
-// A readable file already stands under that name (even one we may not overwrite).
-bool Occupied(const std::string& name) {
-  pc::TextFile probe;
-  return probe.OpenRead(name);
+// The save's temporaries live beside the function file under names no function file or
+// backup can have (those end in .fce and .old): NAME.fce.new for the new text and
+// NAME.old.del for the backup that the save drops, each with a number 1-99 added when the
+// plain name is taken. So an ordinary file under such a name is a save's leftover.
+constexpr int TemporaryNames = 100;
+constexpr const char* NewTextSuffix = ".new";
+constexpr const char* DroppedSuffix = ".del";
+
+std::string TemporaryName(const std::string& base, int n) {
+  return n == 0 ? base : base + std::to_string(n);
 }
 
-// A name beside `base` that no file uses yet, for a file that lives only during a save;
-// empty when every candidate is taken.
+// What a save that was cut short left behind. Only ordinary files go: a link, a FIFO or a
+// folder under such a name was not made by a save and stays as it is.
+void RemoveLeftovers(const std::string& base) {
+  pc::OsServices& dos = pc::Dos();
+  for (int n = 0; n < TemporaryNames; ++n) {
+    const std::string name = TemporaryName(base, n);
+    if (dos.Inspect(name) == pc::Entry::File) dos.Erase(name);
+  }
+}
+
+// The first temporary name under which nothing at all stands; empty when all are taken.
 std::string FreeName(const std::string& base) {
-  for (int n = 0; n < 100; ++n) {
-    const std::string candidate = n == 0 ? base : base + std::to_string(n);
-    if (!Occupied(candidate)) return candidate;
+  for (int n = 0; n < TemporaryNames; ++n) {
+    const std::string candidate = TemporaryName(base, n);
+    if (pc::Dos().Inspect(candidate) == pc::Entry::None) return candidate;
   }
   return {};
 }
 
+// The new text in a file of its own, on the disk itself before anything is replaced by it.
+// A failure removes the file again, which the save has just created.
 bool WriteImage(const std::string& file_name, const FunctionFileImage& image) {
-  pc::TextFile file;
-  if (!file.Create(file_name)) return false;
+  pc::TextFile file(pc::Dos());
+  if (!file.CreateNew(file_name)) return false;
   bool ok = true;
   for (const std::string& line : image.lines)
     ok = file.WriteLine(formula::RemoveBlanks(line)) && ok;
-  return file.Close() && ok;
+  ok = file.Sync() && ok;
+  ok = file.Close() && ok;
+  if (!ok) pc::Dos().Erase(file_name);
+  return ok;
 }
 
-// The new contents are written beside the function file first; only when they are safely
-// on disk is the old file moved to NAME.old and the new one put in its place. Every step
-// that fails undoes the ones before it, so NAME.fce and NAME.old are never lost.
+// Saving so that NAME.fce is there at every moment, with the previous text or the new one,
+// whenever the save stops: the new text is written and flushed beside it, the previous
+// text gets the second name NAME.old, and only then does the new file take the place of
+// NAME.fce in one step. A step that fails undoes the ones before it, so that a refused save
+// leaves NAME.fce and NAME.old as they were.
 bool ReplaceFunctionFile(const FunctionFileImage& image) {
   pc::OsServices& dos = pc::Dos();
   const std::string fce = image.name + ".fce";
   const std::string old = image.name + ".old";
 
-  const std::string fresh = FreeName(fce + ".new");
-  if (fresh.empty()) return false;
-  if (!WriteImage(fresh, image)) {
-    dos.Erase(fresh);
-    return false;
-  }
+  // What stands under the two names is looked at before anything changes. A function file
+  // or a backup that may not be written (read-only, a folder, a device, a dead link) is left
+  // alone and the save refused; a backup that may is dropped, as every save keeps one.
+  const bool fce_present = dos.Inspect(fce) != pc::Entry::None;
+  if (fce_present && !FileExists(fce)) return false;
+  const bool old_present = dos.Inspect(old) != pc::Entry::None;
+  const bool drop_old = old_present && FileExists(old);
+  if (fce_present && old_present && !drop_old) return false;
+
+  RemoveLeftovers(fce + NewTextSuffix);
+  RemoveLeftovers(old + DroppedSuffix);
+  const std::string fresh = FreeName(fce + NewTextSuffix);
+  if (fresh.empty() || !WriteImage(fresh, image)) return false;
 
   // The backup that this save drops is only set aside until the save has succeeded.
   std::string dropped;
-  if (FileExists(old)) {
-    dropped = FreeName(old + ".del");
+  if (drop_old) {
+    dropped = FreeName(old + DroppedSuffix);
     if (dropped.empty() || !dos.Rename(old, dropped)) {
       dos.Erase(fresh);
       return false;
     }
   }
-  auto undo_backup = [&] {
+  auto undo = [&] {
     if (!dropped.empty()) dos.Rename(dropped, old);
+    dos.Erase(fresh);
+    return false;
   };
 
-  bool moved_to_backup = false;
-  if (FileExists(fce)) {
-    // A read-only NAME.old is left alone rather than replaced.
-    if (Occupied(old) || !dos.Rename(fce, old)) {
-      undo_backup();
-      dos.Erase(fresh);
-      return false;
+  if (fce_present) {
+    if (!dos.LinkOrCopy(fce, old)) return undo();
+    if (!dos.Replace(fresh, fce)) {
+      dos.Erase(old);  // the second name just given to the function file
+      return undo();
     }
-    moved_to_backup = true;
-  } else if (Occupied(fce)) {
-    // A read-only function file is not overwritten.
-    undo_backup();
-    dos.Erase(fresh);
-    return false;
+  } else if (!dos.Rename(fresh, fce)) {
+    return undo();
   }
-
-  if (!dos.Rename(fresh, fce)) {
-    if (moved_to_backup) dos.Rename(old, fce);
-    undo_backup();
-    dos.Erase(fresh);
-    return false;
-  }
+  // The files are in place; the flush of the folder only makes the renames last through a
+  // power cut, and its failure does not undo a save that has happened.
+  dos.SyncFolder(fce);
   if (!dropped.empty()) dos.Erase(dropped);
   return true;
 }
@@ -154,7 +175,8 @@ bool SaveFunctionFile(const FunctionFileImage& image) {
 }
 
 bool LoadFunctionFile(FunctionFileImage& image) {
-  const std::string fce = image.name + ".fce";
+  // The listing ignores case, so whatever it shows must load, as on the PC.
+  const std::string fce = pc::Dos().ResolveName(image.name + ".fce");
   pc::TextFile file;
   if (!FileExists(fce) || !file.OpenRead(fce)) {
     pc::Console& crt = pc::Crt();

@@ -25,10 +25,14 @@ bool FileExists(const std::string& name);
 void AskFileName(std::string& name, std::string_view title);
 // Writes NAME.fce from the ten slots (blanks removed), the previous NAME.fce becoming
 // NAME.old. Returns false when the file system refused; then NAME.fce and NAME.old are
-// as they were before.
+// as they were before. Wherever the save stops, NAME.fce holds the previous text or the
+// new one. The temporaries NAME.fce.new and NAME.old.del (1-99 added when taken) are the
+// save's own: ordinary files under those names, left by a save cut short, are removed by
+// the next save of the name; anything else standing there is left alone.
 bool SaveFunctionFile(const FunctionFileImage& image);
 // Fills the ten slots from NAME.fce; false (after a message and a key) when the file
-// does not exist.
+// does not exist. When no entry has exactly that name, the one whose name differs only in
+// case is loaded (none when two do).
 bool LoadFunctionFile(FunctionFileImage& image);
 
 }  // namespace app

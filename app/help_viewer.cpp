@@ -1,5 +1,6 @@
 #include "app/help_viewer.h"
 
+#include <filesystem>
 #include <string>
 
 #include "app/form_texts.h"
@@ -13,6 +14,15 @@ namespace {
 constexpr int PageLines = 20;
 constexpr std::size_t HelpLineLength = 255;
 constexpr const char* HelpFile = "help.txt";
+
+// The help of the current folder, else the copy installed with the program.
+bool OpenHelp(pc::TextFile& file) {
+  if (FileExists(HelpFile) && file.OpenRead(HelpFile)) return true;
+  const std::filesystem::path& data = pc::Dos().DataDir();
+  if (data.empty()) return false;
+  const std::string installed = (data / HelpFile).string();
+  return file.OpenRead(installed);
+}
 
 }  // namespace
 
@@ -30,7 +40,7 @@ void ShowHelp() {
   crt.ClrScr();
 
   pc::TextFile file;
-  if (!FileExists(HelpFile) || !file.OpenRead(HelpFile)) {
+  if (!OpenHelp(file)) {
     crt.GotoXY(15, 15);
     crt.Write(form::HelpMissing);
     keys.ReadKey();

@@ -1,4 +1,5 @@
-// F1 on the form: help.txt of the current folder, 20 lines a page in a cyan window.
+// F1 on the form: help.txt of the current folder, or else the one installed with the
+// program, 20 lines a page in a cyan window.
 #pragma once
 
 namespace app {

@@ -16,6 +16,7 @@ constexpr std::uint8_t TabKey = 9, EnterKey = 13, ShiftTabKey = 15;
 constexpr std::uint8_t LegendKeyAttr = 0x74;  // red on light grey
 constexpr std::uint8_t BarAttr = 0x70;        // black on light grey
 constexpr int LeaveDelay_ms = 500;
+constexpr std::uint8_t CommaKey = ',', PointKey = '.';
 
 FormButton& Button(int index) {
   return InputForm.Buttons[index];
@@ -55,14 +56,31 @@ void SaveFields() {
   DrawInputForm();
 }
 
-void LoadFields() {
-  DrawInputForm();
-  FunctionFileImage& image = InputForm.Image;
-  AskFileName(image.name, form::LoadTitle);
+// Fills the fields from the function file that `image` names; a file that cannot be read
+// leaves them as they are after its message.
+void FillFromFunctionFile(FunctionFileImage& image) {
   if (LoadFunctionFile(image)) {
     for (int i = 0; i < form::FieldCount; ++i)
       SetFieldText(formula::RemoveBlanks(image.lines[i]), InputForm.Fields[i]);
   }
+}
+
+void LoadFields() {
+  DrawInputForm();
+  FunctionFileImage& image = InputForm.Image;
+  AskFileName(image.name, form::LoadTitle);
+  FillFromFunctionFile(image);
+  DrawInputForm();
+}
+
+// The function file the program was started with, opened as F3 opens the name typed:
+// NAME.fce for "NAME.fce" or "NAME".
+void OpenStartupFile(const std::string& file) {
+  constexpr std::string_view Extension = ".fce";
+  FunctionFileImage& image = InputForm.Image;
+  image.name = file;
+  if (image.name.ends_with(Extension)) image.name.resize(image.name.size() - Extension.size());
+  FillFromFunctionFile(image);
   DrawInputForm();
 }
 
@@ -94,6 +112,14 @@ void RunCommand(std::uint8_t scan_code) {
     default:
       break;
   }
+}
+
+// Czech writes a decimal comma: in a number field the comma key types the decimal point,
+// since the editor refuses a comma and 1,5 would otherwise silently become 15. The formula
+// field keeps the comma refused, as a formula has no use for it.
+std::uint8_t FieldKey(bool extended, std::uint8_t key, int field) {
+  if (!extended && key == CommaKey && field != form::FormulaField) return PointKey;
+  return key;
 }
 
 // Tab and Enter go forward (Enter stops at the last field), Shift+Tab back; both wrap.
@@ -150,9 +176,10 @@ void DrawInputForm() {
   InputForm.CurrentField = 0;
 }
 
-void RunInputForm() {
+void RunInputForm(const std::string& open_file) {
   SetUpForm();
   DrawInputForm();
+  if (!open_file.empty()) OpenStartupFile(open_file);
   bool extended = false;
   std::uint8_t last_key = 0;  // a character, or the scan code after a 0
   do {
@@ -167,7 +194,8 @@ void RunInputForm() {
       // it is, also after an error box that the command opened and a key closed.
       RunCommand(last_key);
     }
-    EditField(extended, last_key, InputForm.Fields[InputForm.CurrentField]);
+    EditField(extended, FieldKey(extended, last_key, InputForm.CurrentField),
+              InputForm.Fields[InputForm.CurrentField]);
     MoveBetweenFields(last_key);
   } while (!(extended && last_key == pc::scan::AltK));
   pc::Keys().Delay(LeaveDelay_ms);

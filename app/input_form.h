@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "app/form_texts.h"
@@ -20,8 +21,9 @@ struct InputFormRecord {
 };
 inline InputFormRecord InputForm;
 
-// Sets up fields and buttons, draws the form and runs the key loop until Alt+K.
-void RunInputForm();
+// Sets up fields and buttons, draws the form and runs the key loop until Alt+K. A function
+// file named by `open_file` fills the form first, as F3 with that name would.
+void RunInputForm(const std::string& open_file = {});
 // Paints the whole screen and makes field 0 current.
 void DrawInputForm();
 // `key` and a blank in red on light grey, `text` and three blanks in black on light grey,

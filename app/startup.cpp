@@ -51,7 +51,8 @@ int RunVektaris() {
   render::SetScreenWindow(-192.0, 173.0, 274.0, -176.0);
   pc::Gfx().RestoreCrtMode();
 
-  RunInputForm();
+  // The function file named on the command line, if any.
+  RunInputForm(pc::Dos().ParamStr(1));
 
   pc::Gfx().CloseGraph();
   pc::Console& crt = pc::Crt();

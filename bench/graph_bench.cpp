@@ -88,6 +88,24 @@ void BM_ComputeGrid61x61(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputeGrid61x61)->DenseRange(0, 3);
 
+// Scaling the computed grid to the model's 16-bit space, once per graph.
+void BM_ScaleGrid61x61(benchmark::State& state) {
+  BenchMachine bench;
+  Settings("sin(x)*cos(y)");
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(model::PlotSettings.Formula, compiled);
+  model::SurfaceGrid grid;
+  model::ClearGrid(grid);
+  model::AllocateGrid(61, 61, grid);
+  model::ComputeGrid(compiled, grid);
+  static model::ScaledPointArray points;
+  for (auto _ : state) {
+    model::ScaleGrid(grid, points);
+    benchmark::DoNotOptimize(points);
+  }
+}
+BENCHMARK(BM_ScaleGrid61x61)->Unit(benchmark::kMicrosecond);
+
 // One redraw of the key loop's kind: the hidden page cleared, the wire mesh, the page shown.
 void BM_RedrawWireMesh61x61(benchmark::State& state) {
   BenchMachine bench;

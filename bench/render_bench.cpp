@@ -1,11 +1,19 @@
 // One redraw of the largest grid as the graph screen does it, in each drawing mode, and a
-// print of the screen to the print file.
+// print of the screen to the print file. Beside them, each redraw side by side with the
+// floor of bench/drawing_floor.h, for grids of 10 x 10, 30 x 30 and 60 x 60 cells.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
+
+#include "drawing_floor.h"
 
 #include "model/graph_driver.h"
 #include "model/surface_grid.h"
@@ -43,7 +51,8 @@ void SetAxis(model::ViewAxis& axis, int x, int y, int z) {
   axis.ilen = 75;
 }
 
-// An EGA screen in the graph area's viewport, the default view and a 61 x 61 saddle.
+// An EGA screen in the graph area's viewport, the default view and a saddle of cells x cells
+// (60 x 60 by default, the largest grid).
 struct Scene {
   QuietHost host;
   BusyPrinter printer;
@@ -51,7 +60,7 @@ struct Scene {
   model::SurfaceGrid grid;
   model::ScaledPointArray points;
 
-  Scene() {
+  explicit Scene(int cells = model::MaxGridSide - 1) {
     pc::AttachMachine(&machine);
     pc::GraphicsDevice& g = machine.graphics;
     const fs::path exe_dir = fs::read_symlink("/proc/self/exe").parent_path();
@@ -67,11 +76,11 @@ struct Scene {
     SetAxis(model::ViewAxes::V, -43, -43, -43);
     SetAxis(model::ViewAxes::H, -53, 53, 0);
     SetAxis(model::ViewAxes::U, -31, -31, 61);
-    grid.CX = grid.CY = model::MaxGridSide;
-    const int h = 94;
-    for (int i = 1; i <= model::MaxGridSide; ++i) {
-      for (int j = 1; j <= model::MaxGridSide; ++j) {
-        const int x = (i - 31) * h / 30, y = (j - 31) * h / 30;
+    grid.CX = grid.CY = cells + 1;
+    const int h = 94, middle = cells / 2 + 1, half = cells / 2;
+    for (int i = 1; i <= cells + 1; ++i) {
+      for (int j = 1; j <= cells + 1; ++j) {
+        const int x = (i - middle) * h / half, y = (j - middle) * h / half;
         points(i, j) = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::int16_t>(x * y / h), true};
       }
@@ -96,6 +105,17 @@ void BM_WireMeshRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 
+// The projection of every point of a redraw on its own.
+void BM_ScreenPointTable(benchmark::State& state) {
+  Scene scene;
+  static render::ScreenPointTable table;
+  for (auto _ : state) {
+    render::BuildScreenPointTable(scene.grid.CX, scene.grid.CY, scene.points, table);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_ScreenPointTable)->Unit(benchmark::kMicrosecond);
+
 void BM_FilledRedraw(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;
@@ -112,6 +132,138 @@ BENCHMARK(BM_FilledRedraw)
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// The program's redraw beside the floor's, in one run: every iteration times each drawing
+// once, starting with a different one each time, so that a busy machine slows them alike and
+// the ratios stay put. Before timing, the floor's page must equal the program's, pixel for
+// pixel, or the comparison would be between different pictures.
+//
+// Two floors: one that projects the grid points plainly and draws (the same work as the
+// redraw), and one that is given the pixel positions and only draws.
+using Clock = std::chrono::steady_clock;
+using Drawing = std::function<void()>;
+
+floor_drawing::View FloorView(const pc::GraphicsDevice& g) {
+  const model::ViewAxis &v = model::ViewAxes::V, &h = model::ViewAxes::H, &u = model::ViewAxes::U;
+  floor_drawing::View view;
+  view.vx = v.ix, view.vy = v.iy, view.vz = v.iz, view.v_length = v.ilen;
+  view.hx = h.ix, view.hy = h.iy, view.hz = h.iz, view.h_length = h.ilen;
+  view.ux = u.ix, view.uy = u.iy, view.uz = u.iz, view.u_length = u.ilen;
+  view.offset_x = render::ScreenMap.offsetX, view.scale_x = render::ScreenMap.scaleX;
+  view.offset_y = render::ScreenMap.offsetY, view.scale_y = render::ScreenMap.scaleY;
+  view.bottom_row = g.GetMaxY() - 10;
+  view.origin_x = view.origin_y = 1;
+  return view;
+}
+
+void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
+                const Drawing& program_with_frame) {
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  // The grid points, numbered along y within x, and where the program puts them.
+  static render::ScreenPointTable table;
+  render::BuildScreenPointTable(scene.grid.CX, scene.grid.CY, scene.points, table);
+  std::vector<floor_drawing::ModelPoint> points;
+  std::vector<floor_drawing::Point> in_viewport, on_page;
+  for (int i = 1; i <= scene.grid.CX; ++i) {
+    for (int j = 1; j <= scene.grid.CY; ++j) {
+      const model::ScaledPoint& p = scene.points(i, j);
+      points.push_back({p.x, p.y, p.z});
+      in_viewport.push_back({table(i, j).x, table(i, j).y});
+      on_page.push_back({table(i, j).x + 1, table(i, j).y + 1});
+    }
+  }
+  std::ostringstream trace;
+  g.SetTrace(&trace);
+  program();
+  g.SetTrace(nullptr);
+  const floor_drawing::Image image = floor_drawing::ImageFromTrace(
+      trace.str(), 1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, in_viewport);
+  if (!image.error.empty() || !render::ScreenMap.xAscending || render::ScreenMap.yAscending) {
+    state.SkipWithError(("the floor cannot draw " + image.error).c_str());
+    return;
+  }
+  const floor_drawing::View view = FloorView(g);
+  floor_drawing::Page page(g.Width(), g.Height());
+  std::vector<floor_drawing::Point> projected(points.size());
+  const Drawing floor = [&] {
+    floor_drawing::ProjectAndDraw(page, image, view, points, projected);
+  };
+  const Drawing drawing_floor = [&] { floor_drawing::Draw(page, image, on_page); };
+  for (const Drawing* f : {&floor, &drawing_floor}) {
+    (*f)();
+    if (std::memcmp(page.pixels.data(), g.PagePixels(g.ActivePage()), page.pixels.size()) != 0) {
+      state.SkipWithError("the floor draws other pixels than the program");
+      return;
+    }
+  }
+
+  std::vector<const Drawing*> drawings{&floor, &drawing_floor, &program};
+  if (program_with_frame) drawings.push_back(&program_with_frame);
+  std::vector<double> seconds(drawings.size(), 0.0);
+  std::size_t first = 0;
+  for (auto _ : state) {
+    double program_seconds = 0;
+    for (std::size_t n = 0; n < drawings.size(); ++n) {
+      const std::size_t k = (first + n) % drawings.size();
+      const auto start = Clock::now();
+      (*drawings[k])();
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      seconds[k] += took;
+      if (k == 2) program_seconds = took;
+    }
+    state.SetIterationTime(program_seconds);  // the time column shows the program's redraw
+    first = (first + 1) % drawings.size();
+    benchmark::DoNotOptimize(g.PagePixels(g.ActivePage()));
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["floor_us"] = seconds[0] / runs * 1e6;
+  state.counters["drawing_floor_us"] = seconds[1] / runs * 1e6;
+  state.counters["program_us"] = seconds[2] / runs * 1e6;
+  state.counters["ratio"] = seconds[2] / seconds[0];
+  state.counters["drawing_ratio"] = seconds[2] / seconds[1];
+  if (drawings.size() > 3) {
+    state.counters["frame_us"] = seconds[3] / runs * 1e6;
+    state.counters["frame_ratio"] = seconds[3] / seconds[0];
+    state.counters["frame_adds"] = seconds[3] / seconds[2] - 1.0;
+  }
+}
+
+void BM_WireMeshVsFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  const Drawing program = [&] {
+    g.ClearViewPort();
+    g.SetColor(7);
+    render::DrawWireMesh(scene.grid, scene.points);
+  };
+  SideBySide(state, scene, program, nullptr);
+}
+BENCHMARK(BM_WireMeshVsFloor)
+    ->ArgName("cells")
+    ->Arg(10)
+    ->Arg(30)
+    ->Arg(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FilledVsFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  const bool triangles = state.range(1) != 0;
+  const auto redraw = [&](bool frame) {
+    return [&, frame] {
+      g.ClearViewPort();
+      g.SetColor(7);
+      render::DrawFilledSurface(scene.grid, 94, scene.points, {triangles, frame, false});
+    };
+  };
+  SideBySide(state, scene, redraw(false), redraw(true));
+}
+BENCHMARK(BM_FilledVsFloor)
+    ->ArgNames({"cells", "triangles"})
+    ->ArgsProduct({{10, 30, 60}, {0, 1}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PrintGraphToFile(benchmark::State& state) {

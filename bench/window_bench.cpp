@@ -1,6 +1,7 @@
 // The cost of putting one graphics page or the text screen on the window: the conversion
-// to RGB pixels, and that plus the upload into a streaming texture of a software renderer
-// drawing into memory (no display needed).
+// to RGB pixels, the sharp scale to the window's size (against its floor, a plain
+// nearest-neighbour copy to the same size), and the upload into a streaming texture of a
+// software renderer drawing into memory (no display needed).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/display/presenter.h"
+#include "platform/display/sharp_scale.h"
 
 namespace {
 
@@ -56,6 +58,41 @@ void BM_RenderTextScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RenderTextScreen);
+
+// The sharp scale of a page to a window of the size given; arguments: width, height.
+void BM_ScaleSharpPage(benchmark::State& state) {
+  const auto page = TestPage(640, 350);
+  Frame frame, scaled;
+  pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    pc::display::ScaleSharp(frame, width, height, scaled);
+    benchmark::DoNotOptimize(scaled.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_ScaleSharpPage)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
+
+// The floor: each output pixel copied from its nearest source pixel, nothing blended.
+void BM_NearestNeighbourFloor(benchmark::State& state) {
+  const auto page = TestPage(640, 350);
+  Frame frame, scaled;
+  pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  scaled.Resize(width, height);
+  std::vector<int> columns(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) columns[static_cast<std::size_t>(x)] = x * frame.width / width;
+  for (auto _ : state) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* in = frame.pixels.data() + (y * frame.height / height) * frame.width;
+      std::uint32_t* out = scaled.pixels.data() + static_cast<std::size_t>(y) * width;
+      for (int x = 0; x < width; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]];
+    }
+    benchmark::DoNotOptimize(scaled.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_NearestNeighbourFloor)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
 
 // Conversion plus SDL_UpdateTexture, and with copy to a 960 x 720 target, the work of one
 // present apart from waiting for the display.

@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formula/compile_limits.h"
 #include "formula/formula.h"
@@ -9,7 +10,6 @@
 namespace formula {
 
 namespace {
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
 constexpr int FirstLiteralSlot = 97;  // "a"
 constexpr int LastSlot = 255;
 constexpr std::size_t MaxCodeLength = 255;
@@ -84,7 +84,7 @@ void GroupPowers(std::string& t) {
 }
 
 std::string Tokenize(std::string_view text, CompiledFormula& compiled, int& literal_count) {
-  compiled.Slots['P'] = Pi;
+  compiled.Slots['P'] = ExtendedPi();
   int next_slot = FirstLiteralSlot - 1;
   literal_count = 0;
 
@@ -142,6 +142,44 @@ int Priority(char c) {
       return 5;  // a function letter
   }
 }
+
+// Runs the code on the literals alone: which operand of each product is the literal 1 or
+// -1, and which exponent a whole literal. A code that does not leave one value gets no
+// hints.
+std::string CodeHints(const CompiledFormula& compiled) {
+  const std::string& code = compiled.Code;
+  if (!CodeLeavesOneValue(code)) return {};
+  std::string hints(code.size(), HintNone);
+  std::vector<int> stack;  // the literal slot of each entry, or 0
+  const auto is_unit = [&compiled](int slot) {
+    return slot != 0 && Abs(compiled.Slots[slot]) == 1;
+  };
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
+    if (IsSlotCharacter(c)) {
+      stack.push_back(c >= FirstLiteralSlot ? c : 0);
+      continue;
+    }
+    if (IsFunctionLetter(code[i])) {
+      stack.back() = 0;
+      continue;
+    }
+    const int right = stack.back();
+    stack.pop_back();
+    const int left = stack.back();
+    stack.back() = 0;
+    if (c == '*' && is_unit(left)) hints[i] = HintUnitLeft;
+    if (c == '*' && hints[i] == HintNone && is_unit(right)) hints[i] = HintUnitRight;
+    if (c == '^' && right != 0) {
+      const Extended e = compiled.Slots[right];
+      if (Abs(e) < Extended(2147483648.0) && RoundToIntegral(e) == e) {
+        const Extended half = e * Extended(0.5);
+        hints[i] = RoundToIntegral(half) == half ? HintEvenExponent : HintOddExponent;
+      }
+    }
+  }
+  return hints;
+}
 }  // namespace
 
 std::string TokenizeFormula(std::string_view text, CompiledFormula& compiled) {
@@ -193,6 +231,7 @@ bool CompileFitsLimits(std::string_view text, CompiledFormula& compiled) {
   int literal_count = 0;
   const std::string tokens = Tokenize(text, compiled, literal_count);
   ConvertToPostfix(tokens, compiled);
+  compiled.Hints = CodeHints(compiled);
   return literal_count <= LastSlot - FirstLiteralSlot + 1 && compiled.Code.size() <= MaxCodeLength;
 }
 

@@ -18,10 +18,20 @@ std::string InsertImplicitProducts(std::string_view text);  // upper case, no bl
 // True when the formula, as typed in the form (blanks, lower case), is well formed.
 bool CheckFormulaSyntax(std::string_view text);
 
+// What the compilation knows of a token of the code, so that the evaluation can skip work
+// whose outcome is known: a product whose left or right operand is the literal 1 or -1,
+// a power whose exponent is a whole literal below 2^31 in magnitude.
+inline constexpr char HintNone = '.';
+inline constexpr char HintUnitLeft = 'l';
+inline constexpr char HintUnitRight = 'r';
+inline constexpr char HintEvenExponent = 'e';
+inline constexpr char HintOddExponent = 'o';
+
 // A compiled formula: value slots indexed by character code and the postfix code.
 struct CompiledFormula {
   std::array<Real, 256> Slots{};
-  std::string Code;  // at most 255 one-character tokens
+  std::string Code;   // at most 255 one-character tokens
+  std::string Hints;  // one for each token of Code; ignored when the lengths differ
 };
 
 // `text` has passed CheckFormulaSyntax (blanks removed, letters as typed).

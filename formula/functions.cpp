@@ -1,5 +1,4 @@
-#include <cmath>
-
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
@@ -7,7 +6,7 @@ namespace formula {
 
 namespace {
 // π to the full 64-bit significand; the functions compute with it in extended precision.
-constexpr long double Pi = 3.141592653589793238462643383279502884L;
+constexpr Extended Pi = ExtendedPi();
 
 Real DomainError() {
   ErrorFlag = true;
@@ -20,10 +19,10 @@ const Real& HalfPi() {
 }
 
 Real Sine(Real radians) {
-  return std::sin(radians.Value());
+  return elementary::Sin(radians.Value());
 }
 Real Cosine(Real radians) {
-  return std::cos(radians.Value());
+  return elementary::Cos(radians.Value());
 }
 
 Real Sin(Real v) {
@@ -33,10 +32,10 @@ Real Cos(Real v) {
   return Cosine(DegreeMode ? DegToRad(v) : v);
 }
 Real Sinh(Real v) {
-  return (std::exp(v.Value()) - std::exp(-v.Value())) / 2;
+  return (elementary::Exp(v.Value()) - elementary::Exp(-v.Value())) / 2;
 }
 Real Cosh(Real v) {
-  return (std::exp(v.Value()) + std::exp(-v.Value())) / 2;
+  return (elementary::Exp(v.Value()) + elementary::Exp(-v.Value())) / 2;
 }
 
 // The inverse functions compute their angle in radians, store it, and convert the stored
@@ -47,112 +46,132 @@ Real Angle(Real radians) {
 
 // The quarter-turn offset that moves an arctangent into the range 0 to π for arguments
 // below zero; abs(v) - v is stored before its sign is taken.
-long double UpperHalfOffset(Real v) {
-  return Pi * SignOf(std::fabs(v.Value()) - v);
+Extended UpperHalfOffset(Real v) {
+  return Pi * SignOf(Abs(v.Value()) - v);
 }
 }  // namespace
 
 Real DegToRad(Real value) {
-  return value / 180.0L * Pi;
+  return value / 180 * Pi;
 }
 Real RadToDeg(Real value) {
-  return value / Pi * 180.0L;
+  return value / Pi * 180;
 }
 
 Real SignOf(Real value) {
-  if (value > 0.0L) return 1.0L;
-  if (value < 0.0L) return -1.0L;
+  if (value > 0) return Extended(1);
+  if (value < 0) return Extended(-1);
   return Real();
 }
 
 Real GuardedLn(Real value) {
-  if (value <= 0.0L) return DomainError();
-  return std::log(value.Value());
+  if (value <= 0) return DomainError();
+  return elementary::Ln(value.Value());
 }
 
+namespace {
+// The inverse hyperbolic functions, through the logarithm.
+Real ArgSinh(Extended v) {
+  // Far below zero the sum cancels to 0, which the logarithm rejects.
+  const Real sum = v + Sqrt(v * v + 1);
+  return GuardedLn(sum);
+}
+Real ArgCosh(Extended v) {
+  if (v < 1) return DomainError();
+  return GuardedLn(v + Sqrt(v * v - 1));
+}
+Real ArgTgh(Extended v) {
+  if (v <= -1) return DomainError();
+  if (v >= 1) return DomainError();
+  return GuardedLn(Sqrt(1 - v * v) / (1 - v));
+}
+Real ArgCotgh(Extended v) {
+  if (v < -1 || v > 1) return GuardedLn(Sqrt(v * v - 1) / Abs(v - 1));
+  return DomainError();
+}
+
+// Both parts are stored first, so large arguments overflow.
+Real Tgh(Real v) {
+  const Real sinh = Sinh(v);
+  const Real cosh = Cosh(v);
+  return sinh / cosh;
+}
+Real Cotgh(Real v) {
+  if (v == 0) return DomainError();
+  const Real cosh = Cosh(v);
+  const Real sinh = Sinh(v);
+  // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0 for an
+  // argument that is not: that is the coprocessor's division by zero, not the overflow that
+  // the infinite quotient would otherwise report.
+  if (sinh == 0) throw ArithmeticFault{FaultDivisionByZero};
+  return cosh / sinh;
+}
+
+// The inverse trigonometric functions, through the arctangent.
+Real ArcSin(Extended v) {
+  if (v < -1) return DomainError();
+  if (v > 1) return DomainError();
+  const Real angle = Abs(v) == 1 ? v * Pi / 2 : elementary::ArcTan(v / Sqrt(1 - v * v));
+  return Angle(angle);
+}
+Real ArcCos(Real value) {
+  const Extended v = value;
+  if (v < -1) return DomainError();
+  if (v > 1) return DomainError();
+  if (v == 0) return Angle(HalfPi());
+  const Real angle = elementary::ArcTan(Sqrt(1 - v * v) / v) + UpperHalfOffset(value);
+  return Angle(angle);
+}
+Real ArcTg(Extended v) {
+  const Real angle = elementary::ArcTan(v);
+  return Angle(angle);
+}
+Real ArcCotg(Real value) {
+  const Extended v = value;
+  if (v == 0) return Angle(HalfPi());
+  const Real angle = elementary::ArcTan(1 / v) + UpperHalfOffset(value);
+  return Angle(angle);
+}
+
+// Only an exact zero denominator is an error, not a tiny one.
+Real Tg(Real v) {
+  const Real cosine = Cos(v);
+  if (cosine == 0) return DomainError();
+  return Sin(v) / cosine;
+}
+Real Cotg(Real v) {
+  const Real sine = Sin(v);
+  if (sine == 0) return DomainError();
+  return Cos(v) / sine;
+}
+}  // namespace
+
 Real ApplyFunction(char letter, Real value) {
-  const long double v = value;
+  // clang-format off
   switch (letter) {
-    case 'J': {  // ARGSINH: far below zero the sum cancels to 0, which the logarithm rejects
-      const Real sum = v + std::sqrt(v * v + 1);
-      return GuardedLn(sum);
-    }
-    case 'K':  // ARGCOSH
-      if (v < 1) return DomainError();
-      return GuardedLn(v + std::sqrt(v * v - 1));
-    case 'M':  // ARGTGH
-      if (v <= -1) return DomainError();
-      if (v >= 1) return DomainError();
-      return GuardedLn(std::sqrt(1 - v * v) / (1 - v));
-    case 'N':  // ARGCOTGH
-      if (v < -1 || v > 1) return GuardedLn(std::sqrt(v * v - 1) / std::fabs(v - 1));
-      return DomainError();
-    case 'Q':  // SINH
-      return Sinh(value);
-    case 'R':  // COSH
-      return Cosh(value);
-    case 'U': {  // TGH: both parts stored first, so large arguments overflow
-      const Real sinh = Sinh(value);
-      const Real cosh = Cosh(value);
-      return sinh / cosh;
-    }
-    case 'V': {  // COTGH
-      if (v == 0) return DomainError();
-      const Real cosh = Cosh(value);
-      const Real sinh = Sinh(value);
-      // Near zero exp(v) and exp(-v) agree to the last bit, so the stored SINH can be 0
-      // for an argument that is not: that is the coprocessor's division by zero, not the
-      // overflow that the infinite quotient would otherwise report.
-      if (sinh == 0.0L) throw ArithmeticFault{FaultDivisionByZero};
-      return cosh / sinh;
-    }
-    case 'B': {  // ARCSIN
-      if (v < -1) return DomainError();
-      if (v > 1) return DomainError();
-      const Real angle = std::fabs(v) == 1 ? v * Pi / 2 : std::atan(v / std::sqrt(1 - v * v));
-      return Angle(angle);
-    }
-    case 'D': {  // ARCCOS
-      if (v < -1) return DomainError();
-      if (v > 1) return DomainError();
-      if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(std::sqrt(1 - v * v) / v) + UpperHalfOffset(value);
-      return Angle(angle);
-    }
-    case 'H': {  // ARCTG
-      const Real angle = std::atan(v);
-      return Angle(angle);
-    }
-    case 'I': {  // ARCCOTG
-      if (v == 0) return Angle(HalfPi());
-      const Real angle = std::atan(1 / v) + UpperHalfOffset(value);
-      return Angle(angle);
-    }
-    case 'S':  // SIN
-      return Sin(value);
-    case 'C':  // COS
-      return Cos(value);
-    case 'T': {  // TG: only an exact zero cosine is an error, not a tiny one
-      const Real cosine = Cos(value);
-      if (cosine == 0.0L) return DomainError();
-      return Sin(value) / cosine;
-    }
-    case 'O': {  // COTG
-      const Real sine = Sin(value);
-      if (sine == 0.0L) return DomainError();
-      return Cos(value) / sine;
-    }
-    case 'E':  // EXP
-      return std::exp(v);
-    case 'L':  // LN
-      return GuardedLn(value);
-    case 'G':  // SGN
-      return SignOf(value);
-    case 'A':  // ABS
-      return std::fabs(v);
-    default:
-      return DomainError();  // never produced by compilation
+    case 'J': return ArgSinh(value);
+    case 'K': return ArgCosh(value);
+    case 'M': return ArgTgh(value);
+    case 'N': return ArgCotgh(value);
+    case 'Q': return Sinh(value);
+    case 'R': return Cosh(value);
+    case 'U': return Tgh(value);
+    case 'V': return Cotgh(value);
+    case 'B': return ArcSin(value);
+    case 'D': return ArcCos(value);
+    case 'H': return ArcTg(value);
+    case 'I': return ArcCotg(value);
+    case 'S': return Sin(value);
+    case 'C': return Cos(value);
+    case 'T': return Tg(value);
+    case 'O': return Cotg(value);
+    case 'E': return elementary::Exp(value.Value());
+    case 'L': return GuardedLn(value);
+    case 'G': return SignOf(value);
+    case 'A': return Abs(value.Value());
+    default:  return DomainError();  // never produced by compilation
   }
+  // clang-format on
 }
 
 }  // namespace formula

@@ -4,18 +4,17 @@
 // 2^127 (about 1.7E38).
 //
 // Arithmetic happens in the 80-bit extended type, as on a PC's floating-point unit: a Real
-// converts to long double implicitly, expressions of Reals are long double,
-// and storing a long double into a Real rounds it to the format (to nearest, ties to
+// converts to Extended (formula/extended.h) implicitly, expressions of Reals are Extended,
+// and storing an Extended into a Real rounds it to the format (to nearest, ties to
 // even). A magnitude below 2^-128 becomes 0; one that the format cannot hold is an
 // arithmetic fault (205), and a NaN an invalid operation (207).
 #pragma once
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <string>
 #include <string_view>
+
+#include "formula/extended.h"
 
 namespace formula {
 
@@ -35,39 +34,66 @@ class Real {
  public:
   constexpr Real() = default;
   // Rounds to the format; throws ArithmeticFault when the value cannot be stored.
-  Real(long double value) : value_(Round(value)) {}  // NOLINT: stores round implicitly
+  Real(Extended value) : value_(Round(value)) {}  // NOLINT: stores round implicitly
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // What converts to the hardware type on its own converts to a Real as well.
+  Real(int value) : Real(Extended(value)) {}     // NOLINT: as for the hardware type
+  Real(double value) : Real(Extended(value)) {}  // NOLINT: as for the hardware type
+  Real(long double value) = delete;              // would pass through double
+#endif
 
-  constexpr operator long double() const { return value_; }  // NOLINT: loads are exact
-  constexpr long double Value() const { return value_; }
+  constexpr operator Extended() const {
+    return value_;
+  }  // NOLINT: loads are exact
+  constexpr Extended Value() const {
+    return value_;
+  }
 
   // The rounding of a store, on its own.
-  static long double Round(long double value);
+  static Extended Round(Extended value);
+  // A value that is already a real (taken from a Real), kept without rounding it again.
+  static constexpr Real FromRounded(Extended rounded) {
+    Real real;
+    real.value_ = rounded;
+    return real;
+  }
 
  private:
-  long double value_ = 0.0L;
+  Extended value_ = Extended();
 };
 
-// The rounding works on the bits of the x86 extended format: a 64-bit significand with an
+// The rounding works on the bits of the extended format: a 64-bit significand with an
 // explicit leading 1, then the sign and a 15-bit exponent biased by 16383. Keeping the top
 // 40 significand bits with an integer add is exact, ties included, and much cheaper than
-// taking the value apart and together again with frexp and ldexp; every operator and
-// function of a formula goes through it.
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "Real needs the 80-bit extended long double");
-
-inline long double Real::Round(long double value) {
+// taking the value apart and together again; every operator and function of a formula
+// goes through it.
+inline Extended Real::Round(Extended value) {
+#if VEKTARIS_HARDWARE_EXTENDED
+  // On the coprocessor the bits would go through memory, and reading part of a value just
+  // stored stalls the load. Veltkamp's split does the rounding in registers instead: with
+  // s = (2^24 + 1) * v, s - (s - v) is v rounded to 64 - 24 = 40 bits, to nearest with
+  // ties to even, exactly as the integer add below (the real tests hold both to the
+  // same reference). The range is checked first, so the product cannot overflow.
+  const long double magnitude = __builtin_fabsl(value);
+  if (!(magnitude < 0x1p127L)) {
+    throw ArithmeticFault{value != value ? FaultInvalidOperation : FaultOverflow};
+  }
+  const long double scaled = value * 0x1.000001p24L;
+  const long double kept = scaled - (scaled - value);
+  const long double kept_magnitude = __builtin_fabsl(kept);
+  if (!(kept_magnitude < 0x1p127L)) throw ArithmeticFault{FaultOverflow};  // rounded up to 2^127
+  if (kept_magnitude < 0x1p-128L) return 0.0L;  // also the extended denormals
+  return kept;
+#else
   constexpr int Bias = 16383;
   constexpr int SmallestExponent = Bias - 128;  // 2^-128, the smallest magnitude kept
   constexpr int OverflowExponent = Bias + 127;  // 2^127 and above cannot be stored
   constexpr int DroppedBits = 64 - 40;
   constexpr std::uint64_t DroppedMask = (std::uint64_t{1} << DroppedBits) - 1;
 
-  std::uint64_t significand;
-  std::uint16_t sign_exponent;
-  std::memcpy(&significand, &value, sizeof significand);
-  std::memcpy(&sign_exponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof sign_exponent);
+  const ExtendedBits bits = ToBits(value);
+  const std::uint64_t significand = bits.significand;
+  std::uint16_t sign_exponent = bits.sign_exponent;
   int exponent = sign_exponent & 0x7FFF;
   if (exponent == 0x7FFF) {  // infinity or NaN
     throw ArithmeticFault{(significand << 1) != 0 ? FaultInvalidOperation : FaultOverflow};
@@ -83,17 +109,15 @@ inline long double Real::Round(long double value) {
     rounded &= ~DroppedMask;
   }
   if (exponent >= OverflowExponent) throw ArithmeticFault{FaultOverflow};
-  if (exponent < SmallestExponent) return 0.0L;  // also 0 and the extended denormals
+  if (exponent < SmallestExponent) return Extended();  // also 0 and the extended denormals
   sign_exponent = static_cast<std::uint16_t>((sign_exponent & 0x8000) | exponent);
-  long double result = 0.0L;
-  std::memcpy(&result, &rounded, sizeof rounded);
-  std::memcpy(reinterpret_cast<unsigned char*>(&result) + 8, &sign_exponent, sizeof sign_exponent);
-  return result;
+  return FromBits(rounded, sign_exponent);
+#endif
 }
 
 // Conversions to integers; both throw ArithmeticFault{207} when they cannot give one.
-std::int32_t Trunc32(long double value);  // drops the fraction; magnitude 2^31 or more faults
-std::int32_t Round32(long double value);  // nearest, ties to even, within the 32-bit range
+std::int32_t Trunc32(Extended value);  // drops the fraction; magnitude 2^31 or more faults
+std::int32_t Round32(Extended value);  // nearest, ties to even, within the 32-bit range
 
 // Number conversion of the input form (blanks already removed): an optional sign, digits
 // and/or one decimal point, an optional exponent E or e with optional sign and digits

@@ -2,6 +2,7 @@
 // the buttons, validation, help and the file screens, with function files saved and loaded
 // in a scratch folder. Bytes are keys; a 0 byte and the next one make an extended key.
 // Nothing may crash or hang, and every field stays within its length.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -25,12 +26,19 @@ class NoPrinter final : public pc::PrinterPort {
 };
 
 std::filesystem::path scratch;
+int scratch_fd = -1;
+int start_fd = -1;
 
-// A fresh folder, so that the files the form saves land beside nothing else.
-void EnterScratchFolder() {
+// A fresh folder, so that the files the form saves land beside nothing else. Each run goes
+// into it and comes back: libFuzzer reads and writes its corpus, which may be given as a
+// relative path, in the folder it started in.
+void MakeScratchFolder() {
   char pattern[] = "/tmp/vektaris-form-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  if (mkdtemp(pattern) == nullptr) std::abort();
   scratch = pattern;
+  scratch_fd = open(pattern, O_RDONLY | O_DIRECTORY);
+  start_fd = open(".", O_RDONLY | O_DIRECTORY);
+  if (scratch_fd < 0 || start_fd < 0) std::abort();
 }
 
 void EmptyScratchFolder() {
@@ -61,7 +69,7 @@ void CheckForm() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  EnterScratchFolder();
+  MakeScratchFolder();
   std::atexit([] {
     std::error_code ignored;
     EmptyScratchFolder();
@@ -84,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (key.code == '/') continue;
     keys.push_back(key);
   }
+  if (fchdir(scratch_fd) != 0) std::abort();
   headless::HeadlessHost host(headless::KeySteps(keys));
   NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
@@ -96,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The keys ran out while the form waited for more: the normal end of a run.
   }
   CheckForm();
+  if (fchdir(start_fd) != 0) std::abort();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "main/headless_driver.h"
 
+#include <array>
 #include <fstream>
 #include <iostream>
 #include <limits>
@@ -13,6 +14,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/snapshot.h"
 #include "platform/machine.h"
+#include "platform/program_files.h"
 
 namespace headless {
 
@@ -26,12 +28,17 @@ constexpr const char* Usage =
     "options:\n"
     "  --adapter ega|herc          adapter that detection reports (default ega)\n"
     "  --printer STATUS            ready, busy, nopaper, none or a byte such as 0xD0\n"
+    "  --printer cups[:QUEUE]      the spooler's default destination or QUEUE, sent the page\n"
+    "                              as a picture\n"
+    "  --printer cups-raw:QUEUE    the spooler's QUEUE, sent the printer's bytes unchanged\n"
     "  --printer-out FILE          file that receives the bytes sent to the printer\n"
     "  --free-disk BYTES           free space of the current drive\n"
     "  --free-heap BYTES           largest free heap block (default 655360)\n"
     "  --trace FILE                write the graphics trace\n"
     "  --snap-dir DIR              folder for snapshots (default the current directory)\n"
-    "  --keys TEXT                 the script as an argument\n";
+    "  --keys TEXT                 the script as an argument\n"
+    "  --open NAME.fce             start with the form filled from that function file,\n"
+    "                              its folder being the current folder\n";
 
 // A non-negative number, decimal or 0x-prefixed hexadecimal, at most `max`.
 bool ParseUnsigned(const std::string& text, std::int64_t max, std::int64_t& value) {
@@ -59,13 +66,6 @@ bool ParseUnsigned(const std::string& text, std::int64_t max, std::int64_t& valu
   return true;
 }
 
-fs::path ExecutableDir(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0 != nullptr ? argv0 : ".", ec);
-  return exe.parent_path();
-}
-
 // The options that take a value, each with how it stores one. A store that refuses the
 // value says in `expected` what it should have been.
 using StoreValue = bool (*)(const std::string& value, Options& options, std::string_view& expected);
@@ -83,7 +83,12 @@ bool StoreAdapter(const std::string& value, Options& options, std::string_view& 
 }
 
 bool StorePrinter(const std::string& value, Options& options, std::string_view& expected) {
-  expected = "ready, busy, nopaper, none or a number 0-255";
+  expected = "ready, busy, nopaper, none, a number 0-255, cups, cups:QUEUE or cups-raw:QUEUE";
+  options.spooler.reset();
+  if (value.starts_with("cups")) {
+    options.spooler = pc::spooler::ParsePrinterSetting(value);
+    return options.spooler.has_value();
+  }
   constexpr std::pair<std::string_view, std::uint8_t> Named[] = {{"ready", PrinterReady},
                                                                  {"busy", PrinterBusy},
                                                                  {"nopaper", PrinterNoPaper},
@@ -137,6 +142,13 @@ bool StoreKeys(const std::string& value, Options& options, std::string_view&) {
   return true;
 }
 
+bool StoreOpenFile(const std::string& value, Options& options, std::string_view& expected) {
+  expected = "a function file";
+  if (value.empty()) return false;
+  options.open_file = value;
+  return true;
+}
+
 struct ValueOption {
   std::string_view name;
   StoreValue store;
@@ -150,6 +162,7 @@ constexpr ValueOption ValueOptions[] = {
     {"--trace", StoreFileName<&Options::trace>},
     {"--snap-dir", StoreSnapDir},
     {"--keys", StoreKeys},
+    {"--open", StoreOpenFile},
 };
 
 const ValueOption* FindValueOption(std::string_view name) {
@@ -168,6 +181,34 @@ bool CheckScriptGiven(const Options& options, std::string& error) {
   }
   if (!options.keys && !options.script_file) {
     error = "no script: give a script file or --keys TEXT";
+    return false;
+  }
+  return true;
+}
+
+// The script file, read to at most one byte beyond the longest script, so that /dev/zero or
+// a huge file is refused without being read whole. A folder, which opens as a stream that
+// reads as empty, would pass for an empty script.
+bool ReadScript(const fs::path& file, std::string& text, std::string& error) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!fs::is_directory(file, ec)) in.open(file, std::ios::binary);
+  if (!in.is_open()) {
+    error = "cannot read script " + file.string();
+    return false;
+  }
+  std::array<char, 65536> buffer{};
+  while (in && text.size() <= MaxScriptBytes) {
+    in.read(buffer.data(), buffer.size());
+    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    error = "cannot read script " + file.string();
+    return false;
+  }
+  if (text.size() > MaxScriptBytes) {
+    error =
+        "script " + file.string() + " is longer than " + std::to_string(MaxScriptBytes) + " bytes";
     return false;
   }
   return true;
@@ -219,10 +260,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       return false;
     }
   }
+  if (options.spooler && options.printer_out) {
+    error = "--printer-out records a status printer, not a spooler queue";
+    return false;
+  }
   return CheckScriptGiven(options, error);
 }
 
-int HeadlessMain(int argc, char** argv, int (*program)()) {
+int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_title)()) {
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   Options options;
   std::string error;
@@ -236,23 +281,18 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
   }
 
   std::error_code ec;
+  if (options.open_file) {
+    // The files the options name stay where the command line meant them when the program
+    // changes into the function file's folder.
+    options.snap_dir = fs::absolute(options.snap_dir, ec);
+    if (options.printer_out) options.printer_out = fs::absolute(*options.printer_out, ec);
+  }
   std::string script_text;
   if (options.keys) {
     script_text = *options.keys;
-  } else {
-    // A folder opens as a stream that reads as empty; it would pass for an empty script.
-    std::ifstream in;
-    if (!fs::is_directory(*options.script_file, ec)) {
-      in.open(*options.script_file, std::ios::binary);
-    }
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || !in || in.bad()) {
-      std::cerr << "vektaris-headless: cannot read script " << options.script_file->string()
-                << "\n";
-      return ExitBadUsage;
-    }
-    script_text = text.str();
+  } else if (!ReadScript(*options.script_file, script_text, error)) {
+    std::cerr << "vektaris-headless: " << error << "\n";
+    return ExitBadUsage;
   }
   ParsedScript script = ParseScript(script_text);
   if (!script.ok()) {
@@ -270,24 +310,45 @@ int HeadlessMain(int argc, char** argv, int (*program)()) {
     }
   }
 
-  ScriptedPrinter printer(options.printer_status, options.printer_out, std::cerr);
-  HeadlessHost host(std::move(script.steps));
+  ScriptedPrinter scripted(options.printer_status, options.printer_out, std::cerr);
+  std::unique_ptr<pc::PrinterPort> spooler;
+  if (options.spooler) {
+    spooler = pc::spooler::MakePrinterPort(
+        *options.spooler,
+        [print_title] { return pc::spooler::JobTitle(print_title ? print_title() : ""); },
+        [](std::string_view text) { std::cerr << "vektaris-headless: " << text << "\n"; });
+  }
+  pc::PrinterPort& printer = spooler ? *spooler : static_cast<pc::PrinterPort&>(scripted);
+  HeadlessHost host(std::move(script.steps), std::move(script.names));
   auto machine = std::make_unique<pc::Machine>(options.adapter, host, printer);
   host.SetSnapshotWriter([&machine, &options](const std::string& name) {
     WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
   });
   if (trace.is_open()) machine->graphics.SetTrace(&trace);
-  machine->graphics.SetFallbackDriverDir(ExecutableDir(argc > 0 ? argv[0] : nullptr) / "bgi");
+  pc::SetUpFileLookup(*machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
   machine->os.SetDiskFree(options.free_disk);
   machine->os.SetMaxAvail(options.free_heap);
 
+  // The program runs in the function file's folder.
+  if (options.open_file) machine->os.SetParams({pc::EnterFolderOf(*options.open_file)});
+
+  // A trace that could not all be written (a full disk) is said once, when the run ends.
+  auto check_trace = [&] {
+    if (!trace.is_open()) return;
+    trace.flush();
+    if (!trace) {
+      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
+    }
+  };
   int code = 0;
   try {
     code = pc::RunProgram(*machine, program);
   } catch (const ScriptExhausted&) {
+    check_trace();
     return ExitScriptEnded;
   }
   WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
+  check_trace();
   return code;
 }
 

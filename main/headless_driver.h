@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
+#include "platform/spooler/printer_choice.h"
 
 namespace headless {
 
@@ -20,12 +21,14 @@ struct Options {
   pc::Adapter adapter = pc::Adapter::EgaVga;
   std::uint8_t printer_status = 0x00;
   std::optional<std::filesystem::path> printer_out;
-  std::optional<std::int64_t> free_disk;  // unset: the real free space
+  std::optional<pc::spooler::PrinterChoice> spooler;  // --printer cups...: a spooler queue
+  std::optional<std::int64_t> free_disk;              // unset: the real free space
   std::int32_t free_heap = 655360;
   std::optional<std::filesystem::path> trace;
   std::filesystem::path snap_dir = ".";
   std::optional<std::filesystem::path> script_file;
-  std::optional<std::string> keys;  // --keys TEXT
+  std::optional<std::string> keys;       // --keys TEXT
+  std::optional<std::string> open_file;  // --open NAME.fce
   bool help = false;
 };
 
@@ -35,7 +38,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 
 // Runs `program` on a headless machine as the command line says and returns the exit
 // status: the program's own code, 2 for bad usage, 3 when the script ran out.
-int HeadlessMain(int argc, char** argv, int (*program)());
+// `print_title` names a job sent to the spooler.
+int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_title)() = nullptr);
 
 }  // namespace headless
 

@@ -1,7 +1,8 @@
 // vektaris-headless: the program on the in-memory PC, driven by a key script.
 #include "app/startup.h"
 #include "main/headless_driver.h"
+#include "model/plot_settings.h"
 
 int main(int argc, char** argv) {
-  return HeadlessMain(argc, argv, app::RunVektaris);
+  return HeadlessMain(argc, argv, app::RunVektaris, [] { return model::PlotSettings.Formula; });
 }

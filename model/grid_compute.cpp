@@ -77,7 +77,7 @@ namespace {
 // value to 0.
 struct AxisScale {
   formula::Real factor;
-  long double middle = 0.0L;
+  formula::Extended middle = 0;
   bool flat = true;
 
   std::int16_t Apply(formula::Real value) const {
@@ -86,10 +86,10 @@ struct AxisScale {
   }
 };
 
-AxisScale ScaleOf(long double low, long double high, long double factor) {
+AxisScale ScaleOf(formula::Extended low, formula::Extended high, formula::Extended factor) {
   AxisScale scale;
   scale.factor = factor;  // rounds; throws when the real type cannot hold it
-  scale.middle = low + (high - low) / 2.0L;
+  scale.middle = low + (high - low) / 2;
   scale.flat = false;
   return scale;
 }
@@ -100,7 +100,7 @@ struct ZoomScaling {
   AxisScale x, y, z;
 };
 
-AxisScale ZoomAxis(std::uint8_t half_span, long double low, long double high) {
+AxisScale ZoomAxis(std::uint8_t half_span, formula::Extended low, formula::Extended high) {
   if (high == low) return {};
   try {
     return ScaleOf(low, high, (2 * half_span + 1) / (high - low));
@@ -110,8 +110,8 @@ AxisScale ZoomAxis(std::uint8_t half_span, long double low, long double high) {
 }
 
 std::uint8_t ZoomHalfSpan(int max_y) {
-  return static_cast<std::uint8_t>(formula::Trunc32((max_y - 9) / 2.0L / std::sqrt(3.0L) - 2.0L) -
-                                   2);
+  return static_cast<std::uint8_t>(
+      formula::Trunc32(formula::Extended(max_y - 9) / 2 / formula::Sqrt(3) - 2) - 2);
 }
 
 ZoomScaling Zoomed(std::uint8_t half_span) {
@@ -130,14 +130,14 @@ ZoomScaling Common(int max_y, std::uint8_t& half_span) {
   formula::Real d = dx;
   if (d < dy) d = dy;
   if (d < dz) d = dz;
-  if (d == 0.0L) throw formula::ArithmeticFault{formula::FaultDivisionByZero};
-  const long double qx = dx / d, qy = dy / d, qz = dz / d;
-  const std::int32_t span =
-      formula::Trunc32((max_y - 9) / 2.0L / std::sqrt(qx * qx + qy * qy + qz * qz) - 2.0L);
+  if (d == 0) throw formula::ArithmeticFault{formula::FaultDivisionByZero};
+  const formula::Extended qx = dx / d, qy = dy / d, qz = dz / d;
+  const std::int32_t span = formula::Trunc32(
+      formula::Extended(max_y - 9) / 2 / formula::Sqrt(qx * qx + qy * qy + qz * qz) - 2);
   if (span < 0 || span > 255) throw formula::ArithmeticFault{formula::FaultOverflow};
   const formula::Real factor = (2 * span + 1) / d;
-  const auto corner = [&factor](long double range) {
-    const std::int32_t c = formula::Round32(factor * range / 2.0L + 1.0L);
+  const auto corner = [&factor](formula::Extended range) {
+    const std::int32_t c = formula::Round32(factor * range / 2 + 1);
     if (c < 0 || c > 255) throw formula::ArithmeticFault{formula::FaultOverflow};
     return static_cast<std::uint8_t>(c);
   };

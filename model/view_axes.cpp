@@ -1,35 +1,35 @@
 #include "model/view_axes.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "formula/elementary.h"
 #include "model/int_rounding.h"
 
 namespace model {
 
 void InitViewAxes() {
   using ViewAxes::H, ViewAxes::U, ViewAxes::V;
-  if (V.x == 0.0L && V.y == 0.0L && V.z == 0.0L) {
-    V.x = -1.0L;
-    V.y = -1.0L;
-    V.z = -1.0L;
+  if (V.x == 0 && V.y == 0 && V.z == 0) {
+    V.x = -1;
+    V.y = -1;
+    V.z = -1;
   }
   H.x = V.y;
   H.y = -V.x;
-  H.z = 0.0L;
-  if (V.z == 0.0L) {
-    U.x = 0.0L;
-    U.y = 0.0L;
-    U.z = 1.0L;
+  H.z = 0;
+  if (V.z == 0) {
+    U.x = 0;
+    U.y = 0;
+    U.z = 1;
   } else {
     U.x = V.x;
     U.y = V.y;
     U.z = -(V.x * V.x + V.y * V.y) / V.z;
   }
   // Looking straight along z: H and U above would both vanish.
-  if (V.x == 0.0L && V.y == 0.0L) {
+  if (V.x == 0 && V.y == 0) {
     H.x = -V.z;
-    U.y = 1.0L;
+    U.y = 1;
   }
   V.len = VectorLength(V.x, V.y, V.z);
   H.len = VectorLength(H.x, H.y, H.z);
@@ -37,12 +37,12 @@ void InitViewAxes() {
 }
 
 formula::Real VectorLength(formula::Real x, formula::Real y, formula::Real z) {
-  return std::sqrt(x * x + y * y + z * z);
+  return formula::Sqrt(x * x + y * y + z * z);
 }
 
 void ScaleAxis(ViewAxis& axis, formula::Real length) {
   const formula::Real f =
-      std::sqrt(length * length / (axis.x * axis.x + axis.y * axis.y + axis.z * axis.z));
+      formula::Sqrt(length * length / (axis.x * axis.x + axis.y * axis.y + axis.z * axis.z));
   axis.len = length;
   axis.x = axis.x * f;
   axis.y = axis.y * f;
@@ -58,15 +58,15 @@ void RoundAxis(ViewAxis& axis) {
 
 void SetRotationStep(int step_deg) {
   const int s = step_deg % 46;
-  const formula::Real a = s / 180.0L * std::numbers::pi_v<long double>;
-  const formula::Real t = std::sin(a) / std::cos(a);
-  TurnBlend = t / (t + 1.0L);
-  TurnScale = std::sqrt((t * t + 1.0L) / ((t + 1.0L) * (t + 1.0L)));
+  const formula::Real a = formula::Extended(s) / 180 * formula::ExtendedPi();
+  const formula::Real t = formula::elementary::Sin(a) / formula::elementary::Cos(a);
+  TurnBlend = t / (t + 1);
+  TurnScale = formula::Sqrt((t * t + 1) / ((t + 1) * (t + 1)));
 }
 
 void RotateAxisPair(ViewAxis& a, ViewAxis& b) {
-  const long double k = TurnBlend;
-  const long double c = TurnScale;
+  const formula::Extended k = TurnBlend;
+  const formula::Extended c = TurnScale;
   ViewAxis na = a;
   ViewAxis nb = b;
   na.x = (a.x + (b.x - a.x) * k) / c;
@@ -94,9 +94,9 @@ bool SetUpViewAxes(formula::Real length) {
     derive();
     return true;
   } catch (const formula::ArithmeticFault&) {
-    V.x = -1.0L;
-    V.y = -1.0L;
-    V.z = -1.0L;
+    V.x = -1;
+    V.y = -1;
+    V.z = -1;
     derive();
     return false;
   }

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <limits>
 
-#include "platform/drivers/driver_format.h"
 #include "platform/font8x8.h"
 #include "platform/graphics_trace.h"
 #include "platform/host.h"
@@ -74,8 +73,26 @@ GraphicsDevice::GraphicsDevice(Adapter adapter) : adapter_(adapter) {
     width_ = 720;
     height_ = 348;
   }
+  ResetState();
+}
+
+// The state every mode starts in, and the device before any mode: the first page active and
+// on view, the whole page as the clipping viewport, white solid thin lines, solid white
+// fills, the current position at the origin.
+void GraphicsDevice::ResetState() {
+  active_page_ = visual_page_ = 0;
+  vp_x1_ = vp_y1_ = 0;
   vp_x2_ = width_ - 1;
   vp_y2_ = height_ - 1;
+  vp_clip_ = true;
+  colour_ = 15;
+  bk_colour_ = 0;
+  line_style_ = SolidLn;
+  line_pattern_ = 0xFFFF;
+  thickness_ = NormWidth;
+  fill_pattern_ = SolidFill;
+  fill_colour_ = 15;
+  cp_x_ = cp_y_ = 0;
 }
 
 void GraphicsDevice::DetectGraph(int& driver, int& mode) const {
@@ -111,20 +128,12 @@ GraphicsDevice::DriverLoad GraphicsDevice::LoadDriver(const std::filesystem::pat
     load.result = grInvalidDriver;
     return load;
   }
-  for (const auto& m : record->modes) load.modes.push_back({m.mode, m.width, m.height, m.pages});
+  load.modes = record->modes;
   return load;
 }
 
-// Far-off coordinates are held to a range where the arithmetic of the raster code cannot
-// overflow; such a point lies off every page either way.
-raster::Point GraphicsDevice::Absolute(int x, int y) const {
-  static constexpr long long Limit = 1 << 29;
-  const auto hold = [](long long v) { return static_cast<int>(std::clamp(v, -Limit, Limit)); };
-  return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
-}
-
-const GraphicsModeInfo* GraphicsDevice::FindMode(int mode) const {
-  for (const GraphicsModeInfo& info : modes_)
+const ModeRecord* GraphicsDevice::FindMode(int mode) const {
+  for (const ModeRecord& info : modes_)
     if (info.mode == mode) return &info;
   return nullptr;
 }
@@ -137,22 +146,26 @@ void GraphicsDevice::InitGraph(int& driver, int& mode, std::string_view path) {
 
   DriverLoad load = LoadDriver(DriverDirectory(path), want_driver);
   // An installed program started from another folder still finds the drivers beside it.
-  if (load.result != grOk && path.empty() && !fallback_dir_.empty()) {
-    DriverLoad fallback = LoadDriver(fallback_dir_, want_driver);
-    if (fallback.result == grOk) load = std::move(fallback);
+  if (path.empty()) {
+    for (const std::filesystem::path& dir : fallback_dirs_) {
+      if (load.result == grOk) break;
+      if (dir.empty()) continue;
+      DriverLoad fallback = LoadDriver(dir, want_driver);
+      if (fallback.result == grOk) load = std::move(fallback);
+    }
   }
   if (load.result != grOk) {
     result_ = load.result;
     return;
   }
-  const GraphicsModeInfo* info = nullptr;
-  for (const GraphicsModeInfo& m : load.modes)
+  const ModeRecord* info = nullptr;
+  for (const ModeRecord& m : load.modes)
     if (m.mode == want_mode) info = &m;
   if (info == nullptr) {
     result_ = grInvalidMode;
     return;
   }
-  const GraphicsModeInfo chosen = *info;
+  const ModeRecord chosen = *info;
   modes_ = std::move(load.modes);
   driver_ = want_driver;
   driver = want_driver;
@@ -168,26 +181,14 @@ int GraphicsDevice::GraphResult() {
   return result;
 }
 
-void GraphicsDevice::EnterMode(const GraphicsModeInfo& info) {
+void GraphicsDevice::EnterMode(const ModeRecord& info) {
   mode_ = info.mode;
   width_ = info.width;
   height_ = info.height;
   const std::size_t size = static_cast<std::size_t>(width_) * height_;
   pages_.resize(static_cast<std::size_t>(info.pages));
   for (auto& page : pages_) page.assign(size, BackgroundPixel);
-  active_page_ = visual_page_ = 0;
-  vp_x1_ = vp_y1_ = 0;
-  vp_x2_ = width_ - 1;
-  vp_y2_ = height_ - 1;
-  vp_clip_ = true;
-  colour_ = 15;
-  bk_colour_ = 0;
-  line_style_ = SolidLn;
-  line_pattern_ = 0xFFFF;
-  thickness_ = NormWidth;
-  fill_pattern_ = SolidFill;
-  fill_colour_ = 15;
-  cp_x_ = cp_y_ = 0;
+  ResetState();
   graphics_shown_ = true;
   ShowChanged();
 }
@@ -203,7 +204,7 @@ void GraphicsDevice::SetGraphMode(int mode) {
     result_ = grNoInitGraph;
     return;
   }
-  const GraphicsModeInfo* info = FindMode(mode);
+  const ModeRecord* info = FindMode(mode);
   if (info == nullptr) {
     result_ = grInvalidMode;
     return;
@@ -315,16 +316,22 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
 void GraphicsDevice::FillPoly(int count, const PointType* points) {
   if (trace_) TraceFillPoly(*trace_, count, points);
   if (count <= 0 || points == nullptr || !HasPage()) return;
-  poly_points_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
-  const raster::Canvas canvas = ActiveCanvas();
-  raster::FillPolygon(canvas, poly_points_.data(), count, CurrentFill(), poly_crossings_);
-  const raster::LineStyle style = CurrentLine();
-  const auto colour = static_cast<std::uint8_t>(colour_);
-  for (int i = 0; i < count; ++i) {
-    raster::DrawLine(canvas, poly_points_[i], poly_points_[i + 1 == count ? 0 : i + 1], colour,
-                     style);
+  // The points on the page, and the first once more to close the outline; a cell's few
+  // stay on the stack.
+  std::array<raster::Point, 9> few;
+  if (count + 1 > static_cast<int>(few.size())) {
+    poly_points_.resize(static_cast<std::size_t>(count) + 1);
   }
+  raster::Point* const path =
+      count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
+  for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
+  path[count] = path[0];
+  const raster::Canvas canvas = ActiveCanvas();
+  const raster::LineStyle style = CurrentLine();
+  // A solid outline, thin or thick, sets every pixel of the edges itself.
+  const bool outline_covers_edges = style.pattern == 0xFFFF;
+  raster::FillPolygon(canvas, path, count, CurrentFill(), poly_scratch_, !outline_covers_edges);
+  raster::DrawPolyline(canvas, path, count + 1, static_cast<std::uint8_t>(colour_), style);
   ++generation_;
 }
 
@@ -360,6 +367,22 @@ void GraphicsDevice::LineTo(int x, int y) {
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
   if (trace_) TraceCall(*trace_, "Line", {x1, y1, x2, y2});
   DrawLineRelative(x1, y1, x2, y2);
+}
+
+void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
+  if (count <= 0 || points == nullptr) return;
+  if (trace_) {
+    TraceCall(*trace_, "MoveTo", {points[0].x, points[0].y});
+    for (int i = 1; i < count; ++i) TraceCall(*trace_, "LineTo", {points[i].x, points[i].y});
+  }
+  cp_x_ = points[count - 1].x;
+  cp_y_ = points[count - 1].y;
+  if (count < 2 || !HasPage()) return;
+  poly_points_.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+  raster::DrawPolyline(ActiveCanvas(), poly_points_.data(), count,
+                       static_cast<std::uint8_t>(colour_), CurrentLine());
+  ++generation_;
 }
 
 void GraphicsDevice::DrawText(int x, int y, std::string_view text) {

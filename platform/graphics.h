@@ -10,6 +10,7 @@
 // GetMaxX, GetMaxY, GetGraphMode, DetectGraph) are not traced.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/drivers/driver_format.h"
 #include "platform/raster.h"
 
 namespace pc {
@@ -44,20 +46,19 @@ struct PointType {
 };
 
 // One mode of a driver, as the driver file describes it.
-struct GraphicsModeInfo {
-  int mode = 0;
-  int width = 0;
-  int height = 0;
-  int pages = 1;
-};
+using driver_file::ModeRecord;
 
 class GraphicsDevice {
  public:
   explicit GraphicsDevice(Adapter adapter);
 
   void SetTrace(std::ostream* trace) { trace_ = trace; }
-  // Where InitGraph looks when the program's own tries have failed (see InitGraph).
-  void SetFallbackDriverDir(std::filesystem::path dir) { fallback_dir_ = std::move(dir); }
+  // Where InitGraph looks, in this order, when the program's own tries have failed (see
+  // InitGraph).
+  void SetFallbackDriverDirs(std::vector<std::filesystem::path> dirs) {
+    fallback_dirs_ = std::move(dirs);
+  }
+  void SetFallbackDriverDir(std::filesystem::path dir) { SetFallbackDriverDirs({std::move(dir)}); }
   // Called after every mode switch and visual page change (for the front end).
   void SetDisplayListener(class Host* host) { host_ = host; }
 
@@ -67,7 +68,7 @@ class GraphicsDevice {
   // `path` (a DOS-style directory, "bgi\\" meaning the subfolder bgi, "" the current
   // directory) and enters `mode`. A missing or invalid file, or a driver that does not fit
   // the adapter, sets a negative GraphResult and leaves the text mode. When the empty path
-  // fails, the fallback directory is tried as well.
+  // fails, the fallback directories are tried as well.
   void InitGraph(int& driver, int& mode, std::string_view path);
   int GraphResult();            // the last result, then reset to grOk
   void SetGraphMode(int mode);  // clears the pages, resets viewport, colours, styles, position
@@ -98,6 +99,10 @@ class GraphicsDevice {
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
   void Line(int x1, int y1, int x2, int y2);
+  // MoveTo the first point and LineTo each of the others, with the same pixels, the same
+  // current position afterwards and the same trace lines as those calls; the drawing state
+  // is taken once for the whole path. A count below 1 does nothing.
+  void DrawPolyline(int count, const PointType* points);
   // Text in the 8 x 8 font, top-left at the position; OutText advances x by 8 a character.
   void OutTextXY(int x, int y, std::string_view text);
   void OutText(std::string_view text);
@@ -118,44 +123,54 @@ class GraphicsDevice {
  private:
   struct DriverLoad {
     int result = grOk;
-    std::vector<GraphicsModeInfo> modes;
+    std::vector<ModeRecord> modes;
   };
   DriverLoad LoadDriver(const std::filesystem::path& dir, int driver) const;
-  const GraphicsModeInfo* FindMode(int mode) const;
-  void EnterMode(const GraphicsModeInfo& info);
+  const ModeRecord* FindMode(int mode) const;
+  void EnterMode(const ModeRecord& info);
+  void ResetState();
   void ShowChanged();  // what is shown changed: count it and tell the front end
   bool HasPage() const { return !pages_.empty(); }
   raster::Canvas ActiveCanvas();
   raster::FillStyle CurrentFill() const;
   raster::LineStyle CurrentLine() const;
-  raster::Point Absolute(int x, int y) const;
+  // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
+  // overflow; such a point lies off every page either way.
+  raster::Point Absolute(int x, int y) const {
+    const auto hold = [](long long v) {
+      constexpr long long Limit = 1 << 29;
+      return static_cast<int>(std::clamp(v, -Limit, Limit));
+    };
+    return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+  }
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);
 
   Adapter adapter_;
   std::ostream* trace_ = nullptr;
-  std::filesystem::path fallback_dir_;
+  std::vector<std::filesystem::path> fallback_dirs_;
   class Host* host_ = nullptr;
   int result_ = grOk;
-  int driver_ = 0;                       // the loaded driver's number, 0 when none is loaded
-  std::vector<GraphicsModeInfo> modes_;  // of the loaded driver
+  int driver_ = 0;                 // the loaded driver's number, 0 when none is loaded
+  std::vector<ModeRecord> modes_;  // of the loaded driver
   int mode_ = 0;
   bool graphics_shown_ = false;
   int width_ = 640, height_ = 350;
   std::vector<std::vector<std::uint8_t>> pages_;
-  int active_page_ = 0, visual_page_ = 0;
-  int vp_x1_ = 0, vp_y1_ = 0, vp_x2_ = 639, vp_y2_ = 349;  // absolute, inside the page
-  bool vp_clip_ = true;
-  int colour_ = 15, bk_colour_ = 0;
-  int line_style_ = SolidLn;
-  unsigned line_pattern_ = 0xFFFF;
-  int thickness_ = NormWidth;
-  int fill_pattern_ = SolidFill, fill_colour_ = 15;
-  int cp_x_ = 0, cp_y_ = 0;  // relative to the viewport
+  // The drawing state; ResetState gives it its starting values.
+  int active_page_, visual_page_;
+  int vp_x1_, vp_y1_, vp_x2_, vp_y2_;  // absolute, inside the page
+  bool vp_clip_;
+  int colour_, bk_colour_;
+  int line_style_;
+  unsigned line_pattern_;
+  int thickness_;
+  int fill_pattern_, fill_colour_;
+  int cp_x_, cp_y_;  // relative to the viewport
   std::uint64_t generation_ = 0;
   // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
   std::vector<raster::Point> poly_points_;
-  std::vector<double> poly_crossings_;
+  raster::PolygonScratch poly_scratch_;
 };
 
 }  // namespace pc

@@ -29,6 +29,10 @@ class Host {
   // Text the program writes to the console, as it is written. A window uses it to show
   // what the program says while graphics mode hides the text screen.
   virtual void ConsoleText(std::string_view /*text*/) {}
+
+  // The program wrote its print into the file `name` in the current folder, completely.
+  // A window says where the print went, as the page itself does not.
+  virtual void PrintFileWritten(std::string_view /*name*/) {}
 };
 
 }  // namespace pc

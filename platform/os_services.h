@@ -1,10 +1,13 @@
 // The operating-system services the program calls: directory search, free disk space, the
-// heap's largest free block, text files with CR LF line ends, erase and rename, and a
-// pseudo-random generator that is not seeded from the clock.
+// heap's largest free block, text files with CR LF line ends, erase, rename and links, and
+// a pseudo-random generator that is not seeded from the clock. Every step that changes the
+// disk can be made to fail in a test, so that what a refused or interrupted step leaves
+// behind can be checked.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,20 @@
 namespace pc {
 
 inline constexpr std::uint8_t ArchiveAttr = 0x20;
+
+// What a step chosen by OsServices::FailFileStep does.
+enum class StepFault {
+  Refuse,       // the step fails as if the disk refused it (false, nothing changed)
+  Unsupported,  // refused as by a file system that cannot do it (no hard links)
+  Interrupt,    // the program stops there, as if it were killed: FileStepInterrupted
+};
+
+// Thrown by the interrupted step. No later step touches the disk, not even the closing of a
+// file that is still open, so the folder stays as the interruption left it.
+struct FileStepInterrupted {};
+
+// What stands under a name, the final symbolic link not followed.
+enum class Entry { None, File, Link, Folder, Other };
 
 // One match of a directory search, and the position of the search.
 struct SearchRec {
@@ -43,15 +60,54 @@ class OsServices {
   std::int32_t MaxAvail() const { return max_avail_; }
   void SetMaxAvail(std::int32_t bytes) { max_avail_ = bytes; }
 
+  // The program's command line after its name, as ParamCount and ParamStr(1..) read it.
+  void SetParams(std::vector<std::string> params) { params_ = std::move(params); }
+  int ParamCount() const { return static_cast<int>(params_.size()); }
+  // The parameter `index` (1-based); empty outside 1..ParamCount().
+  std::string ParamStr(int index) const;
+
+  // The folder of the program's installed files (help.txt), read when the current folder
+  // lacks them; empty when the program is not installed.
+  void SetDataDir(std::filesystem::path dir) { data_dir_ = std::move(dir); }
+  const std::filesystem::path& DataDir() const { return data_dir_; }
+
   // Random(range): a number in 0..range-1 from a generator with a fixed start seed.
   int Random(int range);
 
-  // Erase and rename by name; false when the file system refuses. As on the PC, a rename
-  // onto a name that already exists fails rather than replacing that file.
+  Entry Inspect(const std::string& name) const;
+  // The name a file opens under on the PC, where names have no case: `name` itself when
+  // anything stands under it, else the one entry of its folder whose name is the same
+  // without regard to case (ASCII letters). Empty when none or more than one is.
+  std::string ResolveName(const std::string& name) const;
+
+  // False when the file system refuses. Erase removes a file or a link, never a folder. As
+  // on the PC, Rename onto a name that already exists fails rather than replacing it;
+  // Replace puts `from` in the place of the file `to` in one atomic step. LinkOrCopy gives
+  // the file `from` the second name `to` (a hard link, or a copy flushed to the disk where
+  // the file system has no links) and never replaces anything. SyncFolder flushes the
+  // folder holding `name`, so that its renames survive a power cut.
   bool Erase(const std::string& name);
   bool Rename(const std::string& from, const std::string& to);
+  bool Replace(const std::string& from, const std::string& to);
+  bool LinkOrCopy(const std::string& from, const std::string& to);
+  bool SyncFolder(const std::string& name);
+
+  // For tests: the `step`-th step that changes the disk from now on (1 = the next one;
+  // creating, writing, flushing and closing a file, erase, rename, replace, link, folder
+  // flush) fails with `fault`; 0 clears the choice. FileSteps counts the steps since.
+  void FailFileStep(int step, StepFault fault = StepFault::Refuse);
+  int FileSteps() const { return steps_taken_; }
+  // Called by each step: false when it is refused; throws when it is interrupted. After an
+  // interruption every step is refused without a word.
+  bool TakeStep();
 
  private:
+  std::vector<std::string> params_;
+  std::filesystem::path data_dir_;
+  int steps_taken_ = 0;
+  int failing_step_ = 0;
+  StepFault fault_ = StepFault::Refuse;
+  bool interrupted_ = false;
   std::optional<std::int64_t> disk_free_;
   std::int32_t max_avail_ = 655360;
   std::uint64_t seed_ = 0x5EEDC0DE2B0F1A93ULL;  // fixed, so every run draws the same numbers
@@ -59,32 +115,49 @@ class OsServices {
 
 // A text file opened within one operation and closed by its destructor. Lines are read up
 // to CR LF, LF or CR; written lines end with CR LF. Failures are a false result, never an
-// exception, and leave the file in a state where every further call is harmless.
+// exception (but for a test's interruption), and leave the file in a state where every
+// further call is harmless. Only ordinary files are opened: a FIFO, a device or a folder
+// under the name is refused without waiting on it. Written files are not buffered, so each
+// Write reaches the file system at once, and a failure shows at the call that met it.
 class TextFile {
  public:
   TextFile() = default;
-  ~TextFile() { Close(); }
+  // The steps that change the disk go through `os`, so that a test can make them fail.
+  explicit TextFile(OsServices& os) : os_(&os) {}
+  ~TextFile();
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
   bool OpenRead(const std::string& name);       // an existing ordinary file
   bool OpenReadWrite(const std::string& name);  // existing, readable and writable
-  bool Create(const std::string& name);         // created or truncated, for writing
+  // A file that did not exist, created without following a link that stands there.
+  bool CreateNew(const std::string& name);
+  // An existing ordinary file (a link to one is followed) emptied for writing, or a new file.
+  bool Overwrite(const std::string& name);
   bool IsOpen() const { return file_ != nullptr; }
 
   bool Eof();
   // The next line without its line end; at most `max_length` characters kept, the rest of
   // a longer line skipped. False at the end of the file or on a read error.
   bool ReadLine(std::string& line, std::size_t max_length = 255);
+  // Up to `size` bytes as they stand; fewer only at the end of the file or on an error.
+  std::size_t Read(char* data, std::size_t size);
   bool Write(std::string_view text);
   bool WriteLine(std::string_view text);
+  // Flushes what was written to the disk itself; false when it could not be.
+  bool Sync();
   bool Close();  // false when the data could not all be written
 
  private:
   enum class LastOp { None, Read, Write };
   void Switch(LastOp op);  // a stream open for update needs a seek between read and write
+  bool Step() { return os_ == nullptr || os_->TakeStep(); }
+  bool Adopt(int fd, const char* mode);  // the open descriptor becomes the stream
+  bool OpenOrdinary(const std::string& name, int flags, const char* mode);
 
+  OsServices* os_ = nullptr;
   std::FILE* file_ = nullptr;
+  bool writing_ = false;
   bool failed_ = false;
   LastOp last_op_ = LastOp::None;
 };

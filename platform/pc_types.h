@@ -44,7 +44,13 @@ struct KeyCode {
 namespace scan {
 inline constexpr std::uint8_t ShiftTab = 15, AltR = 19, AltG = 34, AltK = 37, AltZ = 44, F1 = 59,
                               F2 = 60, F3 = 61, F10 = 68, Home = 71, Up = 72, PgUp = 73, Left = 75,
-                              Right = 77, End = 79, Down = 80, PgDn = 81, Del = 83;
+                              Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+// F1 to F10 with Shift, Ctrl and Alt: three more runs of ten after the plain ones.
+inline constexpr std::uint8_t ShiftF1 = 84, CtrlF1 = 94, AltF1 = 104;
+// The cursor keys with Ctrl, and Alt with the keys of the digit row, 1 to 0, then - and =.
+inline constexpr std::uint8_t CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118,
+                              CtrlHome = 119, AltDigit1 = 120, AltMinus = 130, AltEquals = 131,
+                              CtrlPgUp = 132;
 
 // The scan code of each letter key, A to Z, by its place on the keyboard; Alt with the
 // letter delivers it.

@@ -38,6 +38,10 @@ std::uint8_t TranslateLinePrinterStatus(int raw) {
   return status;
 }
 
+bool LinePrinterPresent() {
+  return ::access(PortDevice, F_OK) == 0;
+}
+
 void LinePrinterPort::Open() {
   if (fd_ >= 0) return;
   // Without O_NONBLOCK the driver refuses to open a printer that is off line or out of

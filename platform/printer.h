@@ -22,6 +22,16 @@ class PrinterPort {
   virtual void Close() {}
 };
 
+// No printer attached: status 00h, and whatever is sent is dropped.
+class NoPrinter final : public PrinterPort {
+ public:
+  std::uint8_t Status() override { return 0; }
+  void Write(std::string_view) override {}
+};
+
+// True when the parallel port's device is there to be opened.
+bool LinePrinterPresent();
+
 // The kernel driver's raw status register (linux/lp.h bits) as the BIOS status byte.
 std::uint8_t TranslateLinePrinterStatus(int raw);
 

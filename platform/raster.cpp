@@ -41,9 +41,15 @@ void WalkLine(Point a, Point b, const Rect& clip, Plot&& plot) {
 
   const std::int64_t two_major = 2 * major;
   const std::int64_t two_minor = 2 * minor;
-  const __int128 start = static_cast<__int128>(two_minor) * first + major;
-  std::int64_t q = static_cast<std::int64_t>(start / two_major);
-  std::int64_t r = static_cast<std::int64_t>(start % two_major);
+  // Step 0 has the minor offset 0 and the error term one half; only a line that starts
+  // before the clip range needs the division that jumps to its first visible step.
+  std::int64_t q = 0;
+  std::int64_t r = major;
+  if (first > 0) {
+    const __int128 start = static_cast<__int128>(two_minor) * first + major;
+    q = static_cast<std::int64_t>(start / two_major);
+    r = static_cast<std::int64_t>(start % two_major);
+  }
   const int minor_step = x_major ? sy : sx;
   for (std::int64_t i = first; i <= last; ++i) {
     const std::int64_t along = m0 + step * i;
@@ -88,6 +94,47 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
+// The line of WalkLine for a line known to lie inside the page with every pixel it sets,
+// side pixels of a thick line included: the same steps, walked with a pointer and no test.
+// Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
+// call would cost about as much as the walk.
+[[gnu::always_inline]] inline void DrawInsideLine(const Canvas& canvas, Point a, Point b,
+                                                  std::uint8_t colour, LineStyle style) {
+  const int dx = b.x - a.x, dy = b.y - a.y;
+  const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+  const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
+  const std::ptrdiff_t sy = dy < 0 ? -canvas.width : canvas.width;
+  const bool x_major = adx >= ady;
+  const int major = x_major ? adx : ady, minor = x_major ? ady : adx;
+  const std::ptrdiff_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
+  const std::ptrdiff_t across = x_major ? canvas.width : 1;  // to a thick line's side pixels
+  std::uint8_t* p = canvas.pixels + static_cast<std::ptrdiff_t>(a.y) * canvas.width + a.x;
+  int error = major;
+  if (style.pattern == 0xFFFF && !style.thick) {  // the mesh and the outlines: the common case
+    for (int i = 0; i <= major; ++i, p += major_step) {
+      *p = colour;
+      error += 2 * minor;
+      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+    }
+    return;
+  }
+  for (int i = 0; i <= major; ++i, p += major_step) {
+    if (style.pattern & (0x8000u >> (i & 15))) {
+      p[0] = colour;
+      if (style.thick) p[-across] = colour, p[across] = colour;
+    }
+    error += 2 * minor;
+    if (error >= 2 * major) error -= 2 * major, p += minor_step;
+  }
+}
+
+// The clip rectangle is convex: a line whose end points lie inside it lies inside all
+// along, and a thick one too when its end points keep one pixel from the border.
+Rect UntestedArea(const Rect& clip, LineStyle style) {
+  const int margin = style.thick ? 1 : 0;
+  return {clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+}
+
 }  // namespace
 
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
@@ -98,6 +145,11 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style) {
   if (canvas.clip.Empty()) return;
   const Rect& clip = canvas.clip;
+  const Rect inner = UntestedArea(clip, style);
+  if (inner.Contains(from.x, from.y) && inner.Contains(to.x, to.y)) {
+    DrawInsideLine(canvas, from, to, colour, style);
+    return;
+  }
   auto set = [&](std::int64_t x, std::int64_t y) {
     if (Inside(clip, x, y)) canvas.pixels[y * canvas.width + x] = colour;
   };
@@ -118,6 +170,21 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
   });
 }
 
+void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
+                  LineStyle style) {
+  if (count < 2 || canvas.clip.Empty()) return;
+  const Rect inner = UntestedArea(canvas.clip, style);
+  bool inside = true;
+  for (int i = 0; i < count && inside; ++i) inside = inner.Contains(points[i].x, points[i].y);
+  for (int i = 1; i < count; ++i) {
+    if (inside) {
+      DrawInsideLine(canvas, points[i - 1], points[i], colour, style);
+    } else {
+      DrawLine(canvas, points[i - 1], points[i], colour, style);
+    }
+  }
+}
+
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
   const int y1 = std::max(rect.y1, canvas.clip.y1);
   const int y2 = std::min(rect.y2, canvas.clip.y2);
@@ -125,47 +192,67 @@ void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
 }
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 std::vector<double>& crossings) {
+                 PolygonScratch& scratch, bool boundary) {
   if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
+  // The edges that cut rows, each counted on [top, bottom) so that a vertex shared by two
+  // edges is counted once; a horizontal edge cuts none. A row has at most one crossing an
+  // edge. The few edges of a cell or a triangle stay on the stack; longer lists use the
+  // caller's space.
+  constexpr int Few = 8;
+  std::array<PolygonScratch::Edge, Few> few_edges;
+  std::array<double, Few> few_crossings;
+  if (count > Few) {
+    scratch.edges.resize(static_cast<std::size_t>(count));
+    scratch.crossings.resize(static_cast<std::size_t>(count));
+  }
+  PolygonScratch::Edge* const edges = count > Few ? scratch.edges.data() : few_edges.data();
+  double* const found = count > Few ? scratch.crossings.data() : few_crossings.data();
+  int edge_count = 0;
   int ymin = points[0].y, ymax = points[0].y;
-  for (int i = 1; i < count; ++i) {
-    ymin = std::min(ymin, points[i].y);
-    ymax = std::max(ymax, points[i].y);
+  for (int i = 0; i < count; ++i) {
+    const Point p = points[i];
+    const Point q = points[i + 1 == count ? 0 : i + 1];
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+    if (p.y == q.y) continue;
+    edges[edge_count++] = {std::min(p.y, q.y),
+                           std::max(p.y, q.y),
+                           p.y,
+                           static_cast<double>(p.x),
+                           static_cast<double>(std::int64_t{q.x} - p.x),
+                           static_cast<double>(std::int64_t{q.y} - p.y)};
   }
   ymin = std::max(ymin, canvas.clip.y1);
   ymax = std::min(ymax, canvas.clip.y2);
-  if (crossings.capacity() < static_cast<std::size_t>(count)) crossings.reserve(count);
 
-  // Interior: each row is cut by the edges that span it, counting an edge on [top, bottom)
-  // so that a vertex shared by two edges is counted once; pixels whose centres lie between
-  // alternate crossings are inside.
+  // Interior: pixels whose centres lie between alternate crossings of a row.
   for (int y = ymin; y <= ymax; ++y) {
-    crossings.clear();
-    for (int i = 0; i < count; ++i) {
-      const Point p = points[i];
-      const Point q = points[i + 1 == count ? 0 : i + 1];
-      if (p.y == q.y) continue;
-      if (y < std::min(p.y, q.y) || y >= std::max(p.y, q.y)) continue;
-      crossings.push_back(p.x + static_cast<double>(std::int64_t{y} - p.y) *
-                                    (std::int64_t{q.x} - p.x) / (std::int64_t{q.y} - p.y));
+    int found_count = 0;
+    for (int i = 0; i < edge_count; ++i) {
+      const PolygonScratch::Edge& e = edges[i];
+      if (y < e.top || y >= e.bottom) continue;
+      // A handful of crossings: sorted as they come, by insertion.
+      const double c = e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
+      int j = found_count++;
+      for (; j > 0 && found[j - 1] > c; --j) found[j] = found[j - 1];
+      found[j] = c;
     }
-    // A handful of crossings: insertion sort beats the general sort here.
-    for (std::size_t k = 1; k < crossings.size(); ++k) {
-      const double c = crossings[k];
-      std::size_t j = k;
-      for (; j > 0 && crossings[j - 1] > c; --j) crossings[j] = crossings[j - 1];
-      crossings[j] = c;
-    }
-    for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-      const double left = std::ceil(crossings[k]);
-      const double right = std::floor(crossings[k + 1]);
-      if (left > right) continue;
-      FillSpan(canvas, y, static_cast<std::int64_t>(std::max(left, -1.0)),
-               static_cast<std::int64_t>(std::min(right, static_cast<double>(canvas.width))), fill);
+    for (int k = 0; k + 1 < found_count; k += 2) {
+      // Held just beyond the page, a crossing keeps which of the page's pixels lie between
+      // it and the next, and fits an int, where truncating and correcting by one is what
+      // ceil and floor give.
+      const double beyond = canvas.width + 1.0;
+      const double a = std::clamp(found[k], -2.0, beyond);
+      const double b = std::clamp(found[k + 1], -2.0, beyond);
+      const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
+      const int left = a_whole + (a > a_whole ? 1 : 0);
+      const int right = b_whole - (b < b_whole ? 1 : 0);
+      if (left <= right) FillSpan(canvas, y, left, right, fill);
     }
   }
 
   // Boundary: the edges' own pixels, so that the fill reaches under every outline pixel.
+  if (!boundary) return;
   const Rect& clip = canvas.clip;
   for (int i = 0; i < count; ++i) {
     WalkLine(points[i], points[i + 1 == count ? 0 : i + 1], clip,

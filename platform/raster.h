@@ -53,15 +53,32 @@ void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour);
 // anew at (x1, y1).
 void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, LineStyle style);
 
+// DrawLine from each point to the next, with the same pixels; the clip test is made once
+// for the whole path when it lies inside.
+void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
+                  LineStyle style);
+
 // Fills the rectangle (clipped) with the fill style.
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill);
 
+// Working space of FillPolygon, kept by the caller so that filling does not allocate once
+// it has grown.
+struct PolygonScratch {
+  struct Edge {
+    int top, bottom;  // the rows it cuts: [top, bottom)
+    int y0;           // its first point's row
+    double x0, dx, dy;
+  };
+  std::vector<Edge> edges;
+  std::vector<double> crossings;
+};
+
 // Fills the polygon's interior (even-odd rule) together with the pixels of its edges, so an
 // outline drawn over it in any line style leaves no gaps. Any point list works, degenerate
-// ones included. `crossings` is scratch space, kept by the caller so that filling does not
-// allocate once it has grown.
+// ones included. Without `boundary` the edges' pixels are left alone: a solid outline drawn
+// next sets every one of them, and colouring them first would be wasted.
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 std::vector<double>& crossings);
+                 PolygonScratch& scratch, bool boundary = true);
 
 // Draws the set bits of an 8-pixel-wide glyph of `rows` rows (bit 7 leftmost) with its
 // top-left corner at (x, y); clear bits leave the page untouched.

@@ -64,9 +64,9 @@ const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styl
 }
 
 struct Cell {
-  std::array<model::ScaledPoint, 4> corners;  // model corners 1..4 (copies)
-  std::array<pc::PointType, 4> pixels;        // the valid screen corners in corner order
-  int count = 0;                              // how many of them
+  std::array<const model::ScaledPoint*, 4> corners;  // model corners 1..4
+  std::array<pc::PointType, 4> pixels;               // the valid screen corners in corner order
+  int count = 0;                                     // how many of them
 };
 
 Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
@@ -75,7 +75,7 @@ Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
   static constexpr int dj[4] = {0, 0, 1, 1};
   Cell cell;
   for (int c = 0; c < 4; ++c) {
-    cell.corners[c] = points(i + di[c], j + dj[c]);
+    cell.corners[c] = &points(i + di[c], j + dj[c]);
     const ScreenPoint& s = table(i + di[c], j + dj[c]);
     if (s.valid) cell.pixels[cell.count++] = {s.x, s.y};
   }
@@ -85,39 +85,38 @@ Cell CollectCell(int i, int j, const model::ScaledPointArray& points,
 // For shading only: a missing corner borrows corner 4, so that a cell with three valid
 // corners still has a facet. The polygon itself keeps only the valid corners.
 void Substitute(Cell& cell) {
-  if (!cell.corners[3].valid) return;
+  if (!cell.corners[3]->valid) return;
   for (int c = 0; c < 3; ++c) {
-    if (!cell.corners[c].valid) cell.corners[c] = cell.corners[3];
+    if (!cell.corners[c]->valid) cell.corners[c] = cell.corners[3];
   }
 }
 
-void Fill(const FillStyle& style, const pc::PointType& p1, const pc::PointType& p2,
-          const pc::PointType& p3, const pc::PointType& p4) {
-  pc::GraphicsDevice& g = pc::Gfx();
+void Fill(pc::GraphicsDevice& g, const FillStyle& style, const pc::PointType& p1,
+          const pc::PointType& p2, const pc::PointType& p3, const pc::PointType& p4) {
   g.SetFillStyle(style.pattern, style.colour);
   const pc::PointType poly[4] = {p1, p2, p3, p4};
   g.FillPoly(4, poly);
 }
 
-void FillCellAsQuad(Cell& cell, const FillStyles& styles) {
+void FillCellAsQuad(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
   if (cell.count == 4) {
     // The two diagonals give the cell's mean orientation.
-    Fill(ShadeStyle(Minus(r[0], r[2]), Minus(r[1], r[3]), styles), p[0], p[1], p[2], p[3]);
+    Fill(g, ShadeStyle(Minus(*r[0], *r[2]), Minus(*r[1], *r[3]), styles), p[0], p[1], p[2], p[3]);
     return;
   }
   Substitute(cell);
-  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+  Fill(g, ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
 }
 
-void FillCellAsTriangles(Cell& cell, const FillStyles& styles) {
+void FillCellAsTriangles(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
   Substitute(cell);
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
-  Fill(ShadeStyle(Minus(r[0], r[1]), Minus(r[2], r[1]), styles), p[0], p[1], p[2], p[0]);
+  Fill(g, ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
   if (cell.count == 4) {
-    Fill(ShadeStyle(Minus(r[0], r[3]), Minus(r[2], r[3]), styles), p[0], p[0], p[2], p[3]);
+    Fill(g, ShadeStyle(Minus(*r[0], *r[3]), Minus(*r[2], *r[3]), styles), p[0], p[0], p[2], p[3]);
   }
 }
 
@@ -131,7 +130,7 @@ int NearCorner(int half_span) {
     // E: the point 800 units along the view direction; the plane through it perpendicular
     // to V lies in front of the whole scene, so the smallest distance from it is nearest.
     model::ViewAxis e = v;
-    model::ScaleAxis(e, 800.0L);
+    model::ScaleAxis(e, 800);
     const formula::Real d = -(v.x * e.x + v.y * e.y + v.z * e.z);
     const int h = half_span;
     const std::array<std::array<int, 2>, 4> corners{{{-h, -h}, {h, -h}, {h, h}, {-h, h}}};
@@ -162,6 +161,7 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
 
   if (options.frame) DrawFrameFaces(near, false);
 
+  pc::GraphicsDevice& g = pc::Gfx();
   const CellOrder order = CellOrders[near];
   for (int step_i = 1; step_i <= count_x - 1; ++step_i) {
     const int i = order.i_down ? count_x - step_i : step_i;
@@ -170,9 +170,9 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
       Cell cell = CollectCell(i, j, points, table);
       if (cell.count < 3) continue;  // nothing to fill; what lies behind stays visible
       if (options.triangles) {
-        FillCellAsTriangles(cell, styles);
+        FillCellAsTriangles(g, cell, styles);
       } else {
-        FillCellAsQuad(cell, styles);
+        FillCellAsQuad(g, cell, styles);
       }
     }
   }

@@ -1,5 +1,8 @@
 #include "render/frame.h"
 
+#include <array>
+#include <iterator>
+
 #include "model/surface_grid.h"
 #include "platform/machine.h"
 #include "render/projection.h"
@@ -40,8 +43,12 @@ void DrawFrameFaces(int corner, bool front) {
   // One path: the face towards prev and the face towards next, sharing the edge e0.
   const model::IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
                                    &Bottom(next), &Top(next), &Top(e0)};
-  g.MoveTo(PixelX(Bottom(e0)), PixelY(Bottom(e0)));
-  for (const model::IntPoint* p : path) g.LineTo(PixelX(*p), PixelY(*p));
+  std::array<pc::PointType, std::size(path) + 1> pixels;
+  pixels[0] = {PixelX(Bottom(e0)), PixelY(Bottom(e0))};
+  for (std::size_t k = 0; k < std::size(path); ++k) {
+    pixels[k + 1] = {PixelX(*path[k]), PixelY(*path[k])};
+  }
+  g.DrawPolyline(static_cast<int>(pixels.size()), pixels.data());
 
   g.SetColor(colour);
   g.SetLineStyle(pc::SolidLn, 0, pc::NormWidth);

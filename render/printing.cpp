@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,30 +44,25 @@ bool IsInk(int colour, bool monochrome) {
 // rest of the output without a word; the graph screen goes on either way.
 class PrintChannel {
  public:
-  PrintChannel() = default;
-  PrintChannel(const PrintChannel&) = delete;
-  PrintChannel& operator=(const PrintChannel&) = delete;
-  ~PrintChannel() {
-    if (file_ != nullptr) std::fclose(file_);
-  }
+  // The print file is an ordinary file or a new one. A FIFO or a device under its name
+  // would hold the graph screen up for ever, so it is not opened, like any print file that
+  // cannot be created.
+  bool OpenFile(const char* name) { return file_.Overwrite(name); }
 
-  bool OpenFile(const char* name) {
-    file_ = std::fopen(name, "wb");  // binary: every byte value passes unchanged
-    return file_ != nullptr;
-  }
+  // True when the file took every byte; false for the printer channel.
+  bool Close() { return file_.IsOpen() && file_.Close(); }
 
   void Write(std::string_view bytes) {
-    if (failed_ || bytes.empty()) return;
-    if (file_ == nullptr) {
+    if (bytes.empty()) return;
+    if (file_.IsOpen()) {
+      file_.Write(bytes);  // binary: every byte value passes unchanged
+    } else {
       pc::Lpt().Write(bytes);
-    } else if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-      failed_ = true;
     }
   }
 
  private:
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
+  pc::TextFile file_{pc::Dos()};
 };
 
 // The band's bytes for rows GetMaxY down to 0, gathered into the six segment buffers and
@@ -150,6 +144,7 @@ void PrintGraph(int x1, int y1, int x2, int y2, bool monochrome) {
   }
   const char trailer[] = {Esc, 0x0C, '\r', '\n'};
   out.Write(std::string_view(trailer, sizeof trailer));
+  if (!to_printer && out.Close()) pc::Pc().host.PrintFileWritten(PrintFileName);
 }
 
 }  // namespace render

@@ -1,5 +1,8 @@
 #include "render/projection.h"
 
+#include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -21,16 +24,19 @@ std::int16_t ToPixel(double r) {
   return static_cast<std::int16_t>(r);
 }
 
-// Nearest integer, an exact half to the even neighbour.
+// Nearest integer, an exact half to the even neighbour; rint does that in the rounding mode
+// the program always runs in, at a fraction of the cost of remainder. A value that is not
+// finite has no nearest integer and gives NaN, which ToPixel holds at the lowest position.
+// (A sum with 2^52 would round without a call, but where multiply and add may be fused the
+// product would not be rounded first, and the pixel could differ.)
 double RoundHalfEven(double v) {
-  return v - std::remainder(v, 1.0);
+  return std::isfinite(v) ? std::rint(v) : std::numeric_limits<double>::quiet_NaN();
 }
 
 // The products of the projection are formed in 32 bits: for every point inside the
 // bounding frame they equal the 16-bit results exactly, and a point outside it cannot make
 // them wrap.
-model::IntPoint Project(std::int32_t x, std::int32_t y, std::int32_t z) {
-  const model::ViewAxis& v = model::ViewAxes::V;
+model::IntPoint Project(const model::ViewAxis& v, std::int32_t x, std::int32_t y, std::int32_t z) {
   const std::int32_t d = v.ix * x + v.iy * y + v.iz * z;
   const std::int32_t divisor = static_cast<std::int32_t>(v.ilen) * v.ilen;
   const std::int32_t t = divisor != 0 ? -d / divisor : 0;  // truncates toward zero
@@ -46,6 +52,26 @@ std::int16_t AlongAxis(const model::ViewAxis& axis, const model::IntPoint& p) {
   const std::int32_t dot = axis.ix * p.x + axis.iy * p.y + axis.iz * p.z;
   return static_cast<std::int16_t>(dot / axis.ilen);
 }
+
+// One direction of the ScreenMap with the screen size it needs, read once.
+struct PixelMap {
+  double offset, scale;
+  bool ascending;
+  double last;  // the pixel that a descending map counts back from
+
+  static PixelMap X() {
+    return {ScreenMap.offsetX, ScreenMap.scaleX, ScreenMap.xAscending,
+            static_cast<double>(pc::Gfx().GetMaxX())};
+  }
+  static PixelMap Y() {
+    return {ScreenMap.offsetY, ScreenMap.scaleY, ScreenMap.yAscending,
+            static_cast<double>(pc::Gfx().GetMaxY() - 10)};
+  }
+  std::int16_t operator()(double v) const {
+    const double r = RoundHalfEven((v + offset) * scale);
+    return ToPixel(ascending ? r : last - r);
+  }
+};
 
 }  // namespace
 
@@ -63,20 +89,18 @@ void SetScreenWindow(double left, double top, double right, double bottom) {
 }
 
 std::int16_t MapX(double v) {
-  const double r = RoundHalfEven((v + ScreenMap.offsetX) * ScreenMap.scaleX);
-  return ToPixel(ScreenMap.xAscending ? r : pc::Gfx().GetMaxX() - r);
+  return PixelMap::X()(v);
 }
 
 std::int16_t MapY(double v) {
-  const double r = RoundHalfEven((v + ScreenMap.offsetY) * ScreenMap.scaleY);
-  return ToPixel(ScreenMap.yAscending ? r : (pc::Gfx().GetMaxY() - 10) - r);
+  return PixelMap::Y()(v);
 }
 
 model::IntPoint ProjectToViewPlane(const model::IntPoint& p) {
-  return Project(p.x, p.y, p.z);
+  return Project(model::ViewAxes::V, p.x, p.y, p.z);
 }
 model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p) {
-  return Project(p.x, p.y, p.z);
+  return Project(model::ViewAxes::V, p.x, p.y, p.z);
 }
 
 std::int16_t ProjectH(const model::IntPoint& p) {
@@ -86,17 +110,81 @@ std::int16_t ProjectV(const model::IntPoint& p) {
   return AlongAxis(model::ViewAxes::U, p);
 }
 
-void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
-                           ScreenPointTable& table) {
+namespace {
+
+// The pixels of all the projected values from `low` to `high` along one direction, when
+// there are fewer of them than points to map: the points of a grid share a few hundred
+// projected values, and looking a pixel up is far cheaper than mapping it again.
+class PixelLookup {
+ public:
+  static constexpr int MaxValues = 2048;
+
+  PixelLookup(const PixelMap& map, int low, int high, int points)
+      : map_(map), low_(low), used_(high >= low && high - low < std::min(MaxValues, points)) {
+    if (!used_) return;
+    for (int v = low; v <= high; ++v) pixels_[static_cast<std::size_t>(v - low)] = map(v);
+  }
+  std::int16_t operator()(std::int16_t v) const {
+    return used_ ? pixels_[static_cast<std::size_t>(v - low_)] : map_(v);
+  }
+
+ private:
+  PixelMap map_;
+  int low_;
+  bool used_;
+  std::array<std::int16_t, MaxValues> pixels_;
+};
+
+// The projected values of the table's points, kept in its pixel fields for the moment, and
+// their ranges. `length` is the integer length of all three view axes, or 0 when they
+// differ: a length known here lets the compiler divide by multiplying.
+struct ProjectedRanges {
+  int low_h = INT_MAX, high_h = INT_MIN, low_v = INT_MAX, high_v = INT_MIN, valid = 0;
+};
+
+template <int Length>
+ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPointArray& points,
+                              ScreenPointTable& table) {
+  // Copies of all that the projection reads: the table's stores could otherwise change the
+  // view axes as far as the compiler knows, and every point would read them afresh.
+  model::ViewAxis v = model::ViewAxes::V, h = model::ViewAxes::H, u = model::ViewAxes::U;
+  if constexpr (Length != 0) v.ilen = h.ilen = u.ilen = Length;
+  ProjectedRanges r;
   for (int i = 1; i <= count_x; ++i) {
     for (int j = 1; j <= count_y; ++j) {
       const model::ScaledPoint& s = points(i, j);
       ScreenPoint& e = table(i, j);
       e.valid = s.valid;
       if (!s.valid) continue;  // the pixel fields of an invalid point are never read
-      const model::IntPoint q = ProjectToViewPlane(s);
-      e.x = MapX(ProjectH(q));
-      e.y = MapY(ProjectV(q));
+      const model::IntPoint q = Project(v, s.x, s.y, s.z);
+      e.x = AlongAxis(h, q);
+      e.y = AlongAxis(u, q);
+      r.low_h = std::min<int>(r.low_h, e.x), r.high_h = std::max<int>(r.high_h, e.x);
+      r.low_v = std::min<int>(r.low_v, e.y), r.high_v = std::max<int>(r.high_v, e.y);
+      ++r.valid;
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
+                           ScreenPointTable& table) {
+  // The graph screen keeps all three axes at length 75.
+  const bool standard = model::ViewAxes::V.ilen == 75 && model::ViewAxes::H.ilen == 75 &&
+                        model::ViewAxes::U.ilen == 75;
+  const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, table)
+                                     : ProjectPoints<0>(count_x, count_y, points, table);
+  // Then the pixels of those values.
+  const PixelLookup map_x(PixelMap::X(), r.low_h, r.high_h, r.valid);
+  const PixelLookup map_y(PixelMap::Y(), r.low_v, r.high_v, r.valid);
+  for (int i = 1; i <= count_x; ++i) {
+    for (int j = 1; j <= count_y; ++j) {
+      ScreenPoint& e = table(i, j);
+      if (!e.valid) continue;
+      e.x = map_x(e.x);
+      e.y = map_y(e.y);
     }
   }
 }

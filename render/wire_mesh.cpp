@@ -1,6 +1,7 @@
 #include "render/wire_mesh.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/machine.h"
 #include "render/projection.h"
@@ -9,29 +10,32 @@ namespace render {
 
 namespace {
 
-// The pen of one drawing: a valid point after an invalid one, or the first point of a
-// line, starts a new polyline instead of joining the previous point.
-struct Pen {
-  bool broken = false;
-
-  void Visit(const ScreenPoint& e, bool first_of_line) {
+// The pen of one drawing: the valid points of a line in a row form one polyline; an invalid
+// point ends it, and the next valid point starts a new one. A polyline of one point is a
+// move that draws nothing.
+class Pen {
+ public:
+  void Visit(const ScreenPoint& e) {
     if (!e.valid) {
-      broken = true;
+      Lift();
       return;
     }
-    if (first_of_line || broken) {
-      pc::Gfx().MoveTo(e.x, e.y);
-    } else {
-      pc::Gfx().LineTo(e.x, e.y);
-    }
-    broken = false;
+    path_[count_++] = {e.x, e.y};
   }
+  void Lift() {
+    if (count_ > 0) pc::Gfx().DrawPolyline(count_, path_.data());
+    count_ = 0;
+  }
+
+ private:
+  std::array<pc::PointType, model::MaxGridSide> path_;
+  int count_ = 0;
 };
 
 }  // namespace
 
 void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray& points) {
-  // The counts come from count_x grid of at most 61 x 61 points; anything else is kept inside the
+  // The counts come from a grid of at most 61 x 61 points; anything else is kept inside the
   // tables rather than read past them.
   const int count_x = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
   const int count_y = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
@@ -40,10 +44,12 @@ void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray&
 
   Pen pen;
   for (int i = 1; i <= count_x; ++i) {
-    for (int j = 1; j <= count_y; ++j) pen.Visit(table(i, j), j == 1);
+    for (int j = 1; j <= count_y; ++j) pen.Visit(table(i, j));
+    pen.Lift();
   }
   for (int j = 1; j <= count_y; ++j) {
-    for (int i = 1; i <= count_x; ++i) pen.Visit(table(i, j), i == 1);
+    for (int i = 1; i <= count_x; ++i) pen.Visit(table(i, j));
+    pen.Lift();
   }
 }
 

@@ -5,7 +5,7 @@
 namespace render {
 
 // Lines of constant x, then of constant y, through the valid points; an invalid point
-// breaks the line. Current colour and line style; MoveTo and LineTo only.
+// breaks the line. Current colour and line style; one DrawPolyline per unbroken run.
 void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray& points);
 
 }  // namespace render

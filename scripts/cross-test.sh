@@ -80,7 +80,7 @@ fi
 
 echo "== $1 build"
 cmake -S "$root" -B "$build" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_BENCH=OFF -DVEKTARIS_FUZZ=OFF \
+  -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_SPOOLER=OFF -DVEKTARIS_BENCH=OFF -DVEKTARIS_FUZZ=OFF \
   -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_PREFIX_PATH="$deps" \
   -DPNG_LIBRARY="$deps/usr/lib/$triple/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
   -DZLIB_LIBRARY="$deps/usr/lib/$triple/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" \
@@ -100,7 +100,7 @@ if [ ! -e "$libs/libbenchmark.so" ]; then
 fi
 echo "== $1 formula bench under $qemu"
 cmake -S "$root" -B "$build-bench" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=ON \
+  -DVEKTARIS_WERROR=ON -DVEKTARIS_WINDOW=OFF -DVEKTARIS_SPOOLER=OFF -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=ON \
   -DCMAKE_PREFIX_PATH="$deps/usr" \
   -DPNG_LIBRARY="$libs/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
   -DZLIB_LIBRARY="$libs/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" >/dev/null

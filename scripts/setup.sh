@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need; does nothing when they are
 # all present. Run as root (or with sudo available) on a fresh Debian machine.
+# setup.sh --run installs only what building the program itself needs (scripts/run.sh).
 set -euo pipefail
 
-packages=(cmake g++ make clang clang-format libclang-rt-dev libsdl2-dev libpng-dev googletest libgtest-dev
-          libbenchmark-dev xvfb xdotool imagemagick)
+# What building the program needs; printing goes through the system's spooler (libcups).
+packages=(cmake g++ make libsdl2-dev libpng-dev libcups2-dev)
+if [ "${1:-}" != --run ]; then
+  packages+=(clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev xvfb
+             xdotool imagemagick openbox
+             # the elementary functions' accuracy test measures against MPFR
+             libmpfr-dev
+             # the tests' own print scheduler
+             cups
+             # the install and package tests; rsvg-convert for tools/make-icons.sh
+             desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

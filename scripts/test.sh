@@ -20,7 +20,9 @@ echo "== layers"
 "$root/tools/check-layers.sh"
 
 echo "== normal build"
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON
+# The tests and benchmarks are asked for by name: scripts/run.sh leaves them off in build/.
+"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
+  -DVEKTARIS_TESTS=ON -DVEKTARIS_BENCH=ON
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== Release build"
@@ -28,6 +30,13 @@ echo "== Release build"
 # things there: a Release build must stay warning-free too.
 "$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_WERROR=ON
 ctest --test-dir "$root/build-release" --output-on-failure -j "$jobs" --timeout 300
+
+echo "== software extended type"
+# Our software extended real in place of the coprocessor's long double, as on every other
+# processor: every test, golden files included, must give the same results with it.
+"$root/scripts/build.sh" "$root/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
+  -DVEKTARIS_SOFT_EXTENDED=ON -DVEKTARIS_BENCH=OFF
+ctest --test-dir "$root/build-soft" --output-on-failure -j "$jobs" --timeout 300
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON \

@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 # From the top down; a folder may include itself and any folder after it.
-layers=(main app graph_screen render model formula platform/sdl platform/headless
-        platform/display platform)
+layers=(main app graph_screen render model formula platform/sdl platform/headless platform/spooler
+        platform/display platform platform/png)
 rank() {
   local folder=$1 n=0
   for layer in "${layers[@]}"; do

@@ -1,194 +1,86 @@
 // vektaris-prn2png PRINTFILE OUT.png
 //
-// Shows a print file the way the paper would: reads the ESC/P stream that printing the
-// graph writes (reset, line spacing, 8-dot bit-image lines, line ends, the closing ESC FF)
-// and writes the printed page as a black-on-white PNG. Each bit-image line is a row of
-// 8 dots; its data bytes go left to right, bit 7 the top dot. Line feeds move the paper by
-// the line spacing in 1/72 inch, which is one dot row of the 8-dot image, so a page
-// printed with spacing 8 shows its lines abutting. The page starts at the top of the first
-// bit-image line: the blank lines of the header are margin, not picture.
+// Shows a print file the way the paper would (platform/display/printed_page.h): the page
+// as a black-on-white PNG at the stream's own dot density, from the same decoding that
+// prints through the system's spooler.
 //
 // Anything the printer would not understand in such a stream is refused with a message on
-// stderr and exit code 2, as are bad arguments and files that cannot be read or written.
-#include <png.h>
+// stderr and exit code 2, as are bad arguments, files that cannot be read or written, and a
+// print file larger than MaxInputBytes (16 MiB; a printed screen is some 26 KB, and no page
+// of this tool's size limit needs more). OUT is written as any tool writes its output: a
+// link, a device or a FIFO is written through, a new or ordinary file is replaced in one
+// step, and a failure leaves OUT as it was.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstring>
+#include <optional>
 #include <string>
-#include <vector>
+
+#include "platform/display/printed_page.h"
+#include "platform/png/png_file.h"
 
 namespace {
 
-constexpr unsigned char Esc = 0x1B, Cr = 0x0D, Lf = 0x0A, Ff = 0x0C;
-constexpr int DefaultLineSpacing = 12;            // 1/6 inch after a reset
-constexpr std::int64_t MaxPageDots = 64LL << 20;  // far beyond any real page
+constexpr std::size_t MaxInputBytes = 16u << 20;
 
-struct BitImageLine {
-  std::int64_t x = 0, y = 0;  // dot column and row of its left, top dot
-  std::string data;
-};
-
-struct ParseError {
-  std::string message;
-};
-
-std::string Hex(unsigned char byte) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%02X", byte);
-  return text;
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "vektaris-prn2png: %s\n", message.c_str());
+  return 2;
 }
 
-std::string At(std::size_t offset) {
-  return " at byte " + std::to_string(offset);
-}
-
-// The bit-image lines of the page, in the order printed.
-std::vector<BitImageLine> ParseStream(const std::string& s) {
-  std::vector<BitImageLine> lines;
-  std::int64_t x = 0, y = 0;
-  int spacing = DefaultLineSpacing;
-  bool ended = false;
-  std::size_t i = 0;
-  auto need = [&](std::size_t count, const char* what) {
-    if (s.size() - i < count) throw ParseError{std::string("truncated ") + what + At(i)};
-  };
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == Cr) {
-      x = 0;
-      ++i;
-      continue;
-    }
-    if (c == Lf) {
-      y += spacing;
-      ++i;
-      continue;
-    }
-    if (ended) throw ParseError{"unexpected " + Hex(c) + " after the closing ESC FF" + At(i)};
-    if (c != Esc) throw ParseError{"unexpected byte " + Hex(c) + At(i)};
-    need(2, "escape sequence");
-    const unsigned char command = static_cast<unsigned char>(s[i + 1]);
-    switch (command) {
-      case '@':  // reset
-        spacing = DefaultLineSpacing;
-        i += 2;
-        break;
-      case 'A':  // line spacing n/72 inch
-        need(3, "line spacing command");
-        spacing = static_cast<unsigned char>(s[i + 2]);
-        i += 3;
-        break;
-      case '*': {  // bit image: mode, count low, count high, data
-        need(5, "bit-image command");
-        const unsigned char mode = static_cast<unsigned char>(s[i + 2]);
-        if (mode != 5)
-          throw ParseError{"unsupported bit-image mode " + std::to_string(mode) + At(i)};
-        const std::size_t count =
-            static_cast<unsigned char>(s[i + 3]) + 256u * static_cast<unsigned char>(s[i + 4]);
-        if (count == 0) throw ParseError{"bad count 0 in bit-image command" + At(i)};
-        const std::size_t start = i;
-        i += 5;
-        if (s.size() - i < count) {
-          throw ParseError{"truncated bit-image data: " + std::to_string(count) +
-                           " bytes announced, " + std::to_string(s.size() - i) + " present" +
-                           At(start)};
-        }
-        lines.push_back({x, y, s.substr(i, count)});
-        x += static_cast<std::int64_t>(count);
-        i += count;
-        break;
-      }
-      case Ff:  // end of the page
-        ended = true;
-        i += 2;
-        break;
-      default:
-        throw ParseError{"unknown escape sequence ESC " + Hex(command) + At(i)};
-    }
+// The whole print file, or an error: something that is not a file to read (a folder), a
+// read that fails, or more than MaxInputBytes, which no print file of a page holds (so
+// /dev/zero is refused rather than read until memory runs out).
+bool ReadInput(const char* name, std::string& bytes, std::string& error) {
+  const int fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot read ") + name + ": " + std::strerror(errno);
+    return false;
   }
-  if (!ended) throw ParseError{"missing closing ESC FF"};
-  if (lines.empty()) throw ParseError{"no bit-image lines"};
-  return lines;
-}
-
-struct Page {
-  int width = 0, height = 0;
-  std::vector<unsigned char> dots;  // 1 = ink, row by row
-};
-
-Page Compose(const std::vector<BitImageLine>& lines) {
-  std::int64_t top = lines.front().y, bottom = 0, right = 0;
-  for (const BitImageLine& l : lines) {
-    top = std::min(top, l.y);
-    bottom = std::max(bottom, l.y + 8);
-    right = std::max(right, l.x + static_cast<std::int64_t>(l.data.size()));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    error = std::string(name) + " is a folder, not a print file";
+    return false;
   }
-  const std::int64_t height = bottom - top;
-  if (right * height > MaxPageDots) throw ParseError{"page too large"};
-  Page page;
-  page.width = static_cast<int>(right);
-  page.height = static_cast<int>(height);
-  page.dots.assign(static_cast<std::size_t>(right * height), 0);
-  for (const BitImageLine& l : lines) {
-    for (std::size_t k = 0; k < l.data.size(); ++k) {
-      const unsigned byte = static_cast<unsigned char>(l.data[k]);
-      for (int bit = 0; bit < 8; ++bit) {
-        if ((byte & (0x80u >> bit)) == 0) continue;
-        const std::int64_t row = l.y - top + bit;
-        const std::int64_t column = l.x + static_cast<std::int64_t>(k);
-        page.dots[static_cast<std::size_t>(row * right + column)] = 1;
-      }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = std::string("cannot read ") + name + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
     }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > MaxInputBytes) {
+      ::close(fd);
+      error = std::string(name) + " is larger than " + std::to_string(MaxInputBytes) +
+              " bytes, more than any print file of a page";
+      return false;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
-  return page;
-}
-
-// A palette PNG: index 0 white paper, index 1 black ink.
-bool WritePng(const char* file, const Page& page) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(page.width);
-  image.height = static_cast<png_uint_32>(page.height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 2;
-  const unsigned char colormap[6] = {255, 255, 255, 0, 0, 0};
-  const bool ok = png_image_write_to_file(&image, file, 0, page.dots.data(), 0, colormap) != 0;
-  png_image_free(&image);
-  return ok;
+  ::close(fd);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vektaris-prn2png PRINTFILE OUT.png\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vektaris-prn2png: cannot read %s\n", argv[1]);
-    return 2;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    std::fprintf(stderr, "vektaris-prn2png: cannot read %s\n", argv[1]);
-    return 2;
-  }
-  Page page;
-  try {
-    page = Compose(ParseStream(buffer.str()));
-  } catch (const ParseError& e) {
-    std::fprintf(stderr, "vektaris-prn2png: %s: %s\n", argv[1], e.message.c_str());
-    return 2;
-  }
-  if (!WritePng(argv[2], page)) {
-    std::fprintf(stderr, "vektaris-prn2png: cannot write %s\n", argv[2]);
-    return 2;
-  }
+  if (argc != 3) return Fail("usage: vektaris-prn2png PRINTFILE OUT.png");
+  std::string input, error;
+  if (!ReadInput(argv[1], input, error)) return Fail(error);
+  const std::optional<pc::display::PrintedPage> page = pc::display::DecodePrintStream(input, error);
+  if (!page) return Fail(std::string(argv[1]) + ": " + error);
+  const std::string png = pc::display::EncodePagePng(*page, &error);
+  if (png.empty()) return Fail(std::string(argv[1]) + ": " + error);
+  if (!pc::png::WriteFileBytes(argv[2], png, pc::png::Placement::Replace, error))
+    return Fail("cannot write " + std::string(argv[2]) + ": " + error);
   return 0;
 }

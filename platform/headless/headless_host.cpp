@@ -23,12 +23,14 @@ void HeadlessHost::FetchKeys(pc::Keyboard& keyboard, bool wait) {
         keyboard.Push(step.key);
         return;
       case ScriptStep::Kind::Snap:
-        Snapshot(step.name);
+        if (step.value >= 0 && static_cast<std::size_t>(step.value) < names_.size()) {
+          Snapshot(names_[static_cast<std::size_t>(step.value)]);
+        }
         break;
       case ScriptStep::Kind::Idle:
-        if (wait || step.count == 0) break;
+        if (wait || step.value == 0) break;
         // The test that reaches the idle is the first of its passes.
-        idle_left_ = step.count - 1;
+        idle_left_ = step.value - 1;
         return;
     }
   }

@@ -21,7 +21,9 @@ class HeadlessHost final : public pc::Host {
   // Writes the snapshot `name`; called with the screen as the program left it.
   using SnapshotWriter = std::function<void(const std::string& name)>;
 
-  explicit HeadlessHost(std::vector<ScriptStep> steps) : steps_(std::move(steps)) {}
+  // `names` holds the snapshot names that the Snap steps refer to by index.
+  explicit HeadlessHost(std::vector<ScriptStep> steps, std::vector<std::string> names = {})
+      : steps_(std::move(steps)), names_(std::move(names)) {}
 
   // Snapshots are skipped until a writer is set (the machine is built after the host).
   void SetSnapshotWriter(SnapshotWriter writer) { snapshot_writer_ = std::move(writer); }
@@ -41,6 +43,7 @@ class HeadlessHost final : public pc::Host {
   void Snapshot(const std::string& name);
 
   std::vector<ScriptStep> steps_;
+  std::vector<std::string> names_;
   std::size_t next_ = 0;
   long idle_left_ = 0;  // key tests still to answer no
   SnapshotWriter snapshot_writer_;

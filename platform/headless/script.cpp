@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace headless {
 
@@ -15,19 +17,31 @@ struct NamedKey {
 };
 
 constexpr NamedKey NamedKeys[] = {
-    {"Enter", KeyCode::Char(13)}, {"Tab", KeyCode::Char(9)},
-    {"Esc", KeyCode::Char(27)},   {"Backspace", KeyCode::Char(8)},
-    {"Space", KeyCode::Char(32)}, {"Shift+Tab", KeyCode::Scan(pc::scan::ShiftTab)},
-    {"Left", KeyCode::Scan(75)},  {"Right", KeyCode::Scan(77)},
-    {"Up", KeyCode::Scan(72)},    {"Down", KeyCode::Scan(80)},
-    {"Home", KeyCode::Scan(71)},  {"End", KeyCode::Scan(79)},
-    {"PgUp", KeyCode::Scan(73)},  {"PgDn", KeyCode::Scan(81)},
-    {"Del", KeyCode::Scan(83)},   {"F1", KeyCode::Scan(59)},
-    {"F2", KeyCode::Scan(60)},    {"F3", KeyCode::Scan(61)},
-    {"F4", KeyCode::Scan(62)},    {"F5", KeyCode::Scan(63)},
-    {"F6", KeyCode::Scan(64)},    {"F7", KeyCode::Scan(65)},
-    {"F8", KeyCode::Scan(66)},    {"F9", KeyCode::Scan(67)},
-    {"F10", KeyCode::Scan(68)},
+    {"Enter", KeyCode::Char(13)},
+    {"Tab", KeyCode::Char(9)},
+    {"Esc", KeyCode::Char(27)},
+    {"Backspace", KeyCode::Char(8)},
+    {"Space", KeyCode::Char(32)},
+    {"Shift+Tab", KeyCode::Scan(pc::scan::ShiftTab)},
+    {"Left", KeyCode::Scan(pc::scan::Left)},
+    {"Right", KeyCode::Scan(pc::scan::Right)},
+    {"Up", KeyCode::Scan(pc::scan::Up)},
+    {"Down", KeyCode::Scan(pc::scan::Down)},
+    {"Home", KeyCode::Scan(pc::scan::Home)},
+    {"End", KeyCode::Scan(pc::scan::End)},
+    {"PgUp", KeyCode::Scan(pc::scan::PgUp)},
+    {"PgDn", KeyCode::Scan(pc::scan::PgDn)},
+    {"Del", KeyCode::Scan(pc::scan::Del)},
+    {"F1", KeyCode::Scan(pc::scan::F1)},
+    {"F2", KeyCode::Scan(pc::scan::F2)},
+    {"F3", KeyCode::Scan(pc::scan::F3)},
+    {"F4", KeyCode::Scan(pc::scan::F1 + 3)},
+    {"F5", KeyCode::Scan(pc::scan::F1 + 4)},
+    {"F6", KeyCode::Scan(pc::scan::F1 + 5)},
+    {"F7", KeyCode::Scan(pc::scan::F1 + 6)},
+    {"F8", KeyCode::Scan(pc::scan::F1 + 7)},
+    {"F9", KeyCode::Scan(pc::scan::F1 + 8)},
+    {"F10", KeyCode::Scan(pc::scan::F10)},
 };
 
 struct Token {
@@ -175,89 +189,121 @@ bool IsSnapshotName(std::string_view name) {
   return true;
 }
 
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// A key by its name, or Alt with a capital letter; nothing for any other word.
+std::optional<KeyCode> NamedKeyOf(const std::string& word) {
+  for (const NamedKey& k : NamedKeys)
+    if (word == k.name) return k.key;
+  if (word.size() == 5 && word.starts_with("Alt+") && word[4] >= 'A' && word[4] <= 'Z')
+    return KeyCode::Scan(pc::scan::OfLetter(word[4]));
+  return std::nullopt;
+}
+
+bool IsCodeWord(const std::string& word) {
+  return word.starts_with("Key:") || word.starts_with("Scan:");
+}
+
+// Key:N is the character N, Scan:N the extended key N; false with a message when N is not
+// a byte.
+bool ParseCodeWord(const std::string& word, KeyCode& key, std::string& error) {
+  const bool scan = word[0] == 'S';
+  long value = 0;
+  switch (ParseNumber(std::string_view(word).substr(scan ? 5 : 4), 255, value)) {
+    case NumberResult::NotANumber:
+      error = "bad number in " + Quoted(word);
+      return false;
+    case NumberResult::TooLarge:
+      error = Quoted(word) + " is out of range (0-255)";
+      return false;
+    case NumberResult::Ok:
+      break;
+  }
+  const auto code = static_cast<std::uint8_t>(value);
+  key = scan ? KeyCode::Scan(code) : KeyCode::Char(code);
+  return true;
+}
+
+// The step of "idle COUNT" or "snap NAME"; false with a message when the argument is bad.
+// A snapshot's name joins `names`, and its step refers to it by place.
+bool ParseCommand(const std::string& command, const Token& argument, int line, ScriptStep& step,
+                  std::vector<std::string>& names, std::string& error) {
+  if (command == "snap") {
+    if (argument.quoted || !IsSnapshotName(argument.text)) {
+      error = "bad snapshot name " + Quoted(argument.text);
+      return false;
+    }
+    step = ScriptStep::Snap(static_cast<std::int32_t>(names.size()), line);
+    names.push_back(argument.text);
+    return true;
+  }
+  long count = 0;
+  const NumberResult r =
+      argument.quoted ? NumberResult::NotANumber : ParseNumber(argument.text, MaxIdleCount, count);
+  if (r == NumberResult::NotANumber) {
+    error = "bad count " + Quoted(argument.text) + " after idle";
+    return false;
+  }
+  if (r == NumberResult::TooLarge) {
+    error =
+        "idle count " + argument.text + " is out of range (0-" + std::to_string(MaxIdleCount) + ")";
+    return false;
+  }
+  step = ScriptStep::Idle(static_cast<std::int32_t>(count), line);
+  return true;
+}
+
 }  // namespace
 
 ParsedScript ParseScript(std::string_view text) {
   ParsedScript result;
+  if (text.size() > MaxScriptBytes) {
+    result.error = ScriptError{0, "script of " + std::to_string(text.size()) +
+                                      " bytes is longer than " + std::to_string(MaxScriptBytes)};
+    return result;
+  }
+  // Every step takes at least one byte of the text, so this is room enough from the start.
+  result.steps.reserve(text.size());
   Lexer lexer(text);
   Token token;
+  // A refused script keeps no steps: they are not to be used, and not worth a copy.
   auto fail = [&](int line, std::string message) {
     result.error =
         ScriptError{line, "script line " + std::to_string(line) + ": " + std::move(message)};
-    return result;
+    result.steps = {};
+    result.names = {};
+    return std::move(result);
   };
-  auto quoted = [](const std::string& t) { return "\"" + t + "\""; };
 
   while (lexer.Next(token, result.error)) {
     const int line = token.line;
+    const std::string& word = token.text;
+    std::string error;
     if (token.quoted) {
-      for (char c : token.text) {
+      for (char c : word)
         result.steps.push_back(ScriptStep::Key(KeyCode::Char(static_cast<std::uint8_t>(c)), line));
-      }
-      continue;
-    }
-    const std::string& t = token.text;
-
-    bool named = false;
-    for (const NamedKey& k : NamedKeys) {
-      if (t == k.name) {
-        result.steps.push_back(ScriptStep::Key(k.key, line));
-        named = true;
-        break;
-      }
-    }
-    if (named) continue;
-
-    if (t.size() == 5 && t.starts_with("Alt+") && t[4] >= 'A' && t[4] <= 'Z') {
-      result.steps.push_back(ScriptStep::Key(KeyCode::Scan(pc::scan::OfLetter(t[4])), line));
-      continue;
-    }
-
-    if (t.starts_with("Key:") || t.starts_with("Scan:")) {
-      const bool scan = t[0] == 'S';
-      long value = 0;
-      switch (ParseNumber(std::string_view(t).substr(scan ? 5 : 4), 255, value)) {
-        case NumberResult::NotANumber:
-          return fail(line, "bad number in " + quoted(t));
-        case NumberResult::TooLarge:
-          return fail(line, quoted(t) + " is out of range (0-255)");
-        case NumberResult::Ok:
-          break;
-      }
-      const auto code = static_cast<std::uint8_t>(value);
-      result.steps.push_back(
-          ScriptStep::Key(scan ? KeyCode::Scan(code) : KeyCode::Char(code), line));
-      continue;
-    }
-
-    if (t == "idle" || t == "snap") {
+    } else if (const std::optional<KeyCode> key = NamedKeyOf(word)) {
+      result.steps.push_back(ScriptStep::Key(*key, line));
+    } else if (IsCodeWord(word)) {
+      KeyCode code;
+      if (!ParseCodeWord(word, code, error)) return fail(line, error);
+      result.steps.push_back(ScriptStep::Key(code, line));
+    } else if (word == "idle" || word == "snap") {
       Token argument;
       if (!lexer.Next(argument, result.error)) {
         if (result.error) return result;
-        return fail(line, t == "idle" ? "idle needs a count" : "snap needs a name");
+        return fail(line, word == "idle" ? "idle needs a count" : "snap needs a name");
       }
-      if (t == "idle") {
-        long count = 0;
-        const NumberResult r = argument.quoted ? NumberResult::NotANumber
-                                               : ParseNumber(argument.text, MaxIdleCount, count);
-        if (r == NumberResult::NotANumber)
-          return fail(line, "bad count " + quoted(argument.text) + " after idle");
-        if (r == NumberResult::TooLarge) {
-          return fail(line, "idle count " + argument.text + " is out of range (0-" +
-                                std::to_string(MaxIdleCount) + ")");
-        }
-        result.steps.push_back(ScriptStep::Idle(count, line));
-      } else {
-        if (argument.quoted || !IsSnapshotName(argument.text)) {
-          return fail(line, "bad snapshot name " + quoted(argument.text));
-        }
-        result.steps.push_back(ScriptStep::Snap(argument.text, line));
-      }
-      continue;
+      ScriptStep step = ScriptStep::Idle(0);
+      if (!ParseCommand(word, argument, line, step, result.names, error)) return fail(line, error);
+      result.steps.push_back(step);
+    } else {
+      return fail(line, "unknown token " + Quoted(word));
     }
-
-    return fail(line, "unknown token " + quoted(t));
   }
+  result.steps.shrink_to_fit();
   return result;
 }
 

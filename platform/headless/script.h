@@ -3,6 +3,8 @@
 // never half-way through a run.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -13,22 +15,24 @@
 
 namespace headless {
 
-// One thing the script asks for, in script order.
+// One thing the script asks for, in script order. Twelve bytes, so that a script is held
+// in little more memory than its text: a snapshot's name lives in the script's list of
+// names and the step keeps its index.
 struct ScriptStep {
-  enum class Kind { Key, Idle, Snap };
+  enum class Kind : std::uint8_t { Key, Idle, Snap };
   Kind kind = Kind::Key;
-  pc::KeyCode key{};  // Kind::Key
-  long count = 0;     // Kind::Idle: tests that answer "no key"
-  std::string name;   // Kind::Snap: snapshot name, without extension
-  int line = 0;       // script line the step came from
+  pc::KeyCode key{};       // Kind::Key
+  std::int32_t line = 0;   // script line the step came from
+  std::int32_t value = 0;  // Kind::Idle: tests that answer "no key"; Kind::Snap: name index
 
-  static ScriptStep Key(pc::KeyCode key, int line = 0) { return {Kind::Key, key, 0, {}, line}; }
-  static ScriptStep Idle(long count, int line = 0) { return {Kind::Idle, {}, count, {}, line}; }
-  static ScriptStep Snap(std::string name, int line = 0) {
-    return {Kind::Snap, {}, 0, std::move(name), line};
+  static ScriptStep Key(pc::KeyCode key, int line = 0) { return {Kind::Key, key, line, 0}; }
+  static ScriptStep Idle(std::int32_t count, int line = 0) { return {Kind::Idle, {}, line, count}; }
+  static ScriptStep Snap(std::int32_t name_index, int line = 0) {
+    return {Kind::Snap, {}, line, name_index};
   }
   friend bool operator==(const ScriptStep&, const ScriptStep&) = default;
 };
+static_assert(sizeof(ScriptStep) <= 12);
 
 struct ScriptError {
   int line = 0;
@@ -37,18 +41,24 @@ struct ScriptError {
 
 struct ParsedScript {
   std::vector<ScriptStep> steps;
+  std::vector<std::string> names;    // of the snapshots, in script order
   std::optional<ScriptError> error;  // set: the script is refused as a whole
   bool ok() const { return !error.has_value(); }
 };
 
-// Parses the whole script text. On the first bad token the result carries the error and
-// the steps parsed so far are not to be used.
+// The longest script accepted, 4 MiB: a few kilobytes do for any session, and a larger
+// text is refused as a whole rather than parsed until memory runs out.
+inline constexpr std::size_t MaxScriptBytes = 4u << 20;
+
+// Parses the whole script text. On the first bad token, or a text longer than
+// MaxScriptBytes, the result carries the error and the steps parsed so far are not to be
+// used.
 ParsedScript ParseScript(std::string_view text);
 
 // Steps that deliver exactly `keys`, for hosts fed from memory (fuzzing, in-process tests).
 std::vector<ScriptStep> KeySteps(std::span<const pc::KeyCode> keys);
 
 // The largest count `idle` accepts; larger counts are refused as out of range.
-inline constexpr long MaxIdleCount = 1'000'000'000;
+inline constexpr std::int32_t MaxIdleCount = 1'000'000'000;
 
 }  // namespace headless

@@ -1,12 +1,12 @@
 #include "platform/headless/snapshot.h"
 
-#include <png.h>
-
 #include <array>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "platform/png/png_file.h"
 
 namespace headless {
 
@@ -142,6 +142,10 @@ std::string ScreenText(const pc::TextScreen& screen, const pc::Console& console,
 
 bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
                      const std::uint8_t* pixels, std::string& error) {
+  if (width <= 0 || height <= 0) {
+    error = "empty picture";
+    return false;
+  }
   // Colour numbers above 15 cannot be in the palette; only the low four bits are stored.
   std::vector<std::uint8_t> indices(pixels, pixels + static_cast<std::size_t>(width) * height);
   for (std::uint8_t& p : indices) p &= 0x0F;
@@ -149,19 +153,9 @@ bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
   for (std::size_t i = 0; i < Palette.size(); ++i) {
     for (std::size_t c = 0; c < 3; ++c) colour_map[i * 3 + c] = Palette[i][c];
   }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = 16;
-  if (png_image_write_to_file(&image, file.c_str(), 0, indices.data(), width, colour_map.data()) ==
-      0) {
-    error = image.message;
-    png_image_free(&image);
-    return false;
-  }
-  return true;
+  const pc::png::Picture picture{width, height, pc::png::Picture::Colours::Indexed, indices,
+                                 colour_map};
+  return pc::png::WritePng(file, picture, pc::png::Placement::Replace, error);
 }
 
 void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,

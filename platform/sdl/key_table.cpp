@@ -27,7 +27,8 @@ constexpr KeyRow Letter(char letter) {
 
 // A function key: F1..F10 plain, with Shift, Ctrl and Alt are four runs of scan codes.
 constexpr KeyRow Function(SDL_Keycode sym, int n) {
-  return {sym, S(58 + n), S(83 + n), S(93 + n), S(103 + n)};
+  return {sym, S(scan::F1 + n - 1), S(scan::ShiftF1 + n - 1), S(scan::CtrlF1 + n - 1),
+          S(scan::AltF1 + n - 1)};
 }
 
 // A keypad key: the cursor key without Num Lock, the digit with it (Shift swaps the two).
@@ -65,18 +66,18 @@ constexpr std::array KeyTable = {
     Letter('z'),
 
     // The digit row: shifted symbols of the US layout, Alt+digit as scan codes 120..129.
-    KeyRow{SDLK_1, C('1'), C('!'), NoKey, S(120)},
-    KeyRow{SDLK_2, C('2'), C('@'), NoKey, S(121)},
-    KeyRow{SDLK_3, C('3'), C('#'), NoKey, S(122)},
-    KeyRow{SDLK_4, C('4'), C('$'), NoKey, S(123)},
-    KeyRow{SDLK_5, C('5'), C('%'), NoKey, S(124)},
-    KeyRow{SDLK_6, C('6'), C('^'), C(30), S(125)},
-    KeyRow{SDLK_7, C('7'), C('&'), NoKey, S(126)},
-    KeyRow{SDLK_8, C('8'), C('*'), NoKey, S(127)},
-    KeyRow{SDLK_9, C('9'), C('('), NoKey, S(128)},
-    KeyRow{SDLK_0, C('0'), C(')'), NoKey, S(129)},
-    KeyRow{SDLK_MINUS, C('-'), C('_'), C(31), S(130)},
-    KeyRow{SDLK_EQUALS, C('='), C('+'), NoKey, S(131)},
+    KeyRow{SDLK_1, C('1'), C('!'), NoKey, S(scan::AltDigit1 + 0)},
+    KeyRow{SDLK_2, C('2'), C('@'), NoKey, S(scan::AltDigit1 + 1)},
+    KeyRow{SDLK_3, C('3'), C('#'), NoKey, S(scan::AltDigit1 + 2)},
+    KeyRow{SDLK_4, C('4'), C('$'), NoKey, S(scan::AltDigit1 + 3)},
+    KeyRow{SDLK_5, C('5'), C('%'), NoKey, S(scan::AltDigit1 + 4)},
+    KeyRow{SDLK_6, C('6'), C('^'), C(30), S(scan::AltDigit1 + 5)},
+    KeyRow{SDLK_7, C('7'), C('&'), NoKey, S(scan::AltDigit1 + 6)},
+    KeyRow{SDLK_8, C('8'), C('*'), NoKey, S(scan::AltDigit1 + 7)},
+    KeyRow{SDLK_9, C('9'), C('('), NoKey, S(scan::AltDigit1 + 8)},
+    KeyRow{SDLK_0, C('0'), C(')'), NoKey, S(scan::AltDigit1 + 9)},
+    KeyRow{SDLK_MINUS, C('-'), C('_'), C(31), S(scan::AltMinus)},
+    KeyRow{SDLK_EQUALS, C('='), C('+'), NoKey, S(scan::AltEquals)},
 
     // Punctuation.
     KeyRow{SDLK_SPACE, C(' '), C(' '), C(' '), NoKey},
@@ -92,21 +93,21 @@ constexpr std::array KeyTable = {
 
     // Control keys.
     KeyRow{SDLK_RETURN, C(13), C(13), C(10), NoKey},
-    KeyRow{SDLK_TAB, C(9), S(15), NoKey, NoKey},
+    KeyRow{SDLK_TAB, C(9), S(scan::ShiftTab), NoKey, NoKey},
     KeyRow{SDLK_ESCAPE, C(27), C(27), C(27), NoKey},
     KeyRow{SDLK_BACKSPACE, C(8), C(8), C(127), NoKey},
 
     // The cursor block.
-    KeyRow{SDLK_UP, S(72), S(72), NoKey, NoKey},
-    KeyRow{SDLK_DOWN, S(80), S(80), NoKey, NoKey},
-    KeyRow{SDLK_LEFT, S(75), S(75), S(115), NoKey},
-    KeyRow{SDLK_RIGHT, S(77), S(77), S(116), NoKey},
-    KeyRow{SDLK_HOME, S(71), S(71), S(119), NoKey},
-    KeyRow{SDLK_END, S(79), S(79), S(117), NoKey},
-    KeyRow{SDLK_PAGEUP, S(73), S(73), S(132), NoKey},
-    KeyRow{SDLK_PAGEDOWN, S(81), S(81), S(118), NoKey},
-    KeyRow{SDLK_INSERT, S(82), S(82), NoKey, NoKey},
-    KeyRow{SDLK_DELETE, S(83), S(83), NoKey, NoKey},
+    KeyRow{SDLK_UP, S(scan::Up), S(scan::Up), NoKey, NoKey},
+    KeyRow{SDLK_DOWN, S(scan::Down), S(scan::Down), NoKey, NoKey},
+    KeyRow{SDLK_LEFT, S(scan::Left), S(scan::Left), S(scan::CtrlLeft), NoKey},
+    KeyRow{SDLK_RIGHT, S(scan::Right), S(scan::Right), S(scan::CtrlRight), NoKey},
+    KeyRow{SDLK_HOME, S(scan::Home), S(scan::Home), S(scan::CtrlHome), NoKey},
+    KeyRow{SDLK_END, S(scan::End), S(scan::End), S(scan::CtrlEnd), NoKey},
+    KeyRow{SDLK_PAGEUP, S(scan::PgUp), S(scan::PgUp), S(scan::CtrlPgUp), NoKey},
+    KeyRow{SDLK_PAGEDOWN, S(scan::PgDn), S(scan::PgDn), S(scan::CtrlPgDn), NoKey},
+    KeyRow{SDLK_INSERT, S(scan::Ins), S(scan::Ins), NoKey, NoKey},
+    KeyRow{SDLK_DELETE, S(scan::Del), S(scan::Del), NoKey, NoKey},
 
     Function(SDLK_F1, 1),
     Function(SDLK_F2, 2),
@@ -120,17 +121,17 @@ constexpr std::array KeyTable = {
     Function(SDLK_F10, 10),
 
     // The keypad: the operator keys give their characters whatever Num Lock says.
-    Keypad(SDLK_KP_7, S(71), '7'),
-    Keypad(SDLK_KP_8, S(72), '8'),
-    Keypad(SDLK_KP_9, S(73), '9'),
-    Keypad(SDLK_KP_4, S(75), '4'),
+    Keypad(SDLK_KP_7, S(scan::Home), '7'),
+    Keypad(SDLK_KP_8, S(scan::Up), '8'),
+    Keypad(SDLK_KP_9, S(scan::PgUp), '9'),
+    Keypad(SDLK_KP_4, S(scan::Left), '4'),
     Keypad(SDLK_KP_5, NoKey, '5'),
-    Keypad(SDLK_KP_6, S(77), '6'),
-    Keypad(SDLK_KP_1, S(79), '1'),
-    Keypad(SDLK_KP_2, S(80), '2'),
-    Keypad(SDLK_KP_3, S(81), '3'),
-    Keypad(SDLK_KP_0, S(82), '0'),
-    Keypad(SDLK_KP_PERIOD, S(83), '.'),
+    Keypad(SDLK_KP_6, S(scan::Right), '6'),
+    Keypad(SDLK_KP_1, S(scan::End), '1'),
+    Keypad(SDLK_KP_2, S(scan::Down), '2'),
+    Keypad(SDLK_KP_3, S(scan::PgDn), '3'),
+    Keypad(SDLK_KP_0, S(scan::Ins), '0'),
+    Keypad(SDLK_KP_PERIOD, S(scan::Del), '.'),
     KeyRow{SDLK_KP_PLUS, C('+'), C('+'), NoKey, NoKey},
     KeyRow{SDLK_KP_MINUS, C('-'), C('-'), NoKey, NoKey},
     KeyRow{SDLK_KP_MULTIPLY, C('*'), C('*'), NoKey, NoKey},

@@ -25,6 +25,13 @@ void MessageLine::Show(std::string_view text, std::uint64_t now_ms) {
   until_ms_ = now_ms + MessageShowMs;
 }
 
+void MessageLine::Append(std::string_view text, std::uint64_t now_ms) {
+  std::string line(Current(now_ms));
+  if (!line.empty()) line += "  ";
+  line += text;
+  Show(line, now_ms);
+}
+
 std::string_view MessageLine::Current(std::uint64_t now_ms) const {
   if (now_ms >= until_ms_) return {};
   return shown_;

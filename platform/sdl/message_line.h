@@ -21,6 +21,10 @@ class MessageLine {
   // Shows `text` from `now_ms` for MessageShowMs.
   void Show(std::string_view text, std::uint64_t now_ms);
 
+  // Shows `text` after the message on view, if there is one, on the same line, from
+  // `now_ms` for MessageShowMs: a notice that follows what the program said.
+  void Append(std::string_view text, std::uint64_t now_ms);
+
   // The message on view at `now_ms`, empty when there is none.
   std::string_view Current(std::uint64_t now_ms) const;
   // When the message on view goes away (0 when there is none).

@@ -8,22 +8,28 @@
 #include <system_error>
 
 #include "platform/display/screenshot.h"
+#include "platform/display/sharp_scale.h"
 #include "platform/sdl/key_table.h"
 
 namespace pc::window {
 
 namespace {
 
-// The picture keeps the 4:3 shape of a PC monitor; SDL letterboxes it in the window.
-constexpr int LogicalWidth = 640;
-constexpr int LogicalHeight = 480;
+// The window's size is reckoned in a 4:3 PC monitor's 640 x 480.
+constexpr int MonitorWidth = 640;
+constexpr int MonitorHeight = 480;
 // Half a blink cycle of the text screen: characters with the blink bit and the cursor
 // blink at about 2 Hz.
 constexpr std::uint64_t BlinkHalfMs = 250;
-// How long an idle key test waits for an event.
-constexpr int IdleWaitMs = 4;
-// Longest single wait while the program waits for a key.
-constexpr int MaxWaitMs = 100;
+// Longest single wait for an event when nothing on view is due to change; events (keys,
+// the window's own) end it at once, so it only bounds how long a missed one could wait.
+constexpr int MaxWaitMs = 500;
+// The shortest time an image that came without a key stays on view: ten images a second,
+// a pace at which each view of automatic turning can be seen, on any machine.
+constexpr std::uint64_t UnpromptedImageMs = 100;
+// Print Screen saves the picture as a 4:3 monitor shows it, at twice the pages' width.
+constexpr int ShotWidth = 1280;
+constexpr int ShotHeight = 960;
 
 std::uint64_t NowMs() {
   return SDL_GetTicks64();
@@ -39,13 +45,6 @@ Adapter AdapterFromEnvironment() {
   const char* value = std::getenv("VEKTARIS_ADAPTER");
   return value != nullptr && std::string_view(value) == "herc" ? Adapter::Hercules
                                                                : Adapter::EgaVga;
-}
-
-std::filesystem::path DriverDirBesideExecutable() {
-  std::error_code error;
-  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "bgi";
-  return exe.parent_path() / "bgi";
 }
 
 void EchoTextScreen(const TextScreen& screen, std::FILE* out) {
@@ -95,14 +94,15 @@ bool WindowHost::Open(std::string& error) {
     error = "no display to open the window on";
     return false;
   }
+  // The picture is scaled by ourselves and copied pixel for pixel.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
 
   // One and a half times 640 x 480 when the desktop has room for it.
-  int width = LogicalWidth * 3 / 2, height = LogicalHeight * 3 / 2;
+  int width = MonitorWidth * 3 / 2, height = MonitorHeight * 3 / 2;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && (usable.w < width || usable.h < height)) {
-    width = LogicalWidth;
-    height = LogicalHeight;
+    width = MonitorWidth;
+    height = MonitorHeight;
   }
   window_ = SDL_CreateWindow("Vektaris", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, SDL_WINDOW_RESIZABLE);
@@ -110,9 +110,14 @@ bool WindowHost::Open(std::string& error) {
     error = std::string("cannot open the window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, LogicalWidth / 2, LogicalHeight / 2);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowMinimumSize(window_, MonitorWidth / 2, MonitorHeight / 2);
+  // The picture is scaled by ourselves, so the window only needs its pixels copied: the
+  // software renderer into the window's own framebuffer does that without a GL context,
+  // whose driver threads (a software GL wakes a pool of them at every present) would cost
+  // more while idle than the copy does.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -123,7 +128,6 @@ bool WindowHost::Open(std::string& error) {
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
     refresh_hz_ = mode.refresh_rate;
-  SDL_RenderSetLogicalSize(renderer_, LogicalWidth, LogicalHeight);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -141,6 +145,7 @@ bool WindowHost::Open(std::string& error) {
 void WindowHost::Attach(Machine& machine) {
   machine_ = &machine;
   graphics_before_change_ = machine.graphics.GraphicsShown();
+  page_before_change_ = machine.graphics.VisualPage();
 }
 
 // ---- What is on view ----
@@ -187,22 +192,35 @@ bool WindowHost::PresentIfChanged() {
 }
 
 void WindowHost::Present() {
-  shown_ = CurrentView(NowMs());
+  PresentView(CurrentView(NowMs()));
+}
+
+void WindowHost::PresentView(const View& view) {
+  shown_ = view;
   shown_valid_ = true;
   RenderView(shown_, true, frame_);
 
-  if (texture_ == nullptr || texture_width_ != frame_.width || texture_height_ != frame_.height) {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 frame_.width, frame_.height);
-    texture_width_ = frame_.width;
-    texture_height_ = frame_.height;
-  }
+  int out_width = 0, out_height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &out_width, &out_height) != 0)
+    SDL_GetWindowSize(window_, &out_width, &out_height);
+  const display::Placement place = display::FitFourByThree(out_width, out_height);
   SDL_RenderClear(renderer_);
-  if (texture_ != nullptr) {
-    SDL_UpdateTexture(texture_, nullptr, frame_.pixels.data(),
-                      frame_.width * static_cast<int>(sizeof(std::uint32_t)));
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (place.width > 0) {
+    display::ScaleSharp(frame_, place.width, place.height, scaled_);
+    if (texture_ == nullptr || texture_width_ != scaled_.width ||
+        texture_height_ != scaled_.height) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   scaled_.width, scaled_.height);
+      texture_width_ = scaled_.width;
+      texture_height_ = scaled_.height;
+    }
+    if (texture_ != nullptr) {
+      SDL_UpdateTexture(texture_, nullptr, scaled_.pixels.data(),
+                        scaled_.width * static_cast<int>(sizeof(std::uint32_t)));
+      const SDL_Rect target{place.x, place.y, place.width, place.height};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    }
   }
   SDL_RenderPresent(renderer_);
 }
@@ -221,6 +239,23 @@ void WindowHost::PaceToRefresh() {
   last_flip_counter_ = SDL_GetPerformanceCounter();
   if (first_flip_counter_ == 0) first_flip_counter_ = last_flip_counter_;
   ++flips_;
+}
+
+// The page that was on view stays, with what the program wrote on it while it drew the new
+// image ("Prepocitavam", "Auto"), until the image's turn comes. A key ends the wait: the
+// program then answers it with an image of its own, and the held one is never shown.
+bool WindowHost::PaceUnpromptedImage(int previous_page) {
+  View before = CurrentView(NowMs());
+  before.visual_page = previous_page;
+  PresentView(before);
+  const std::uint64_t due = last_image_ms_ + UnpromptedImageMs;
+  Keyboard& keyboard = machine_->keyboard;
+  for (;;) {
+    const std::uint64_t now = NowMs();
+    if (now >= due) return true;
+    if (PumpEvents(keyboard)) return false;
+    if (WaitForEvent(static_cast<int>(due - now), keyboard)) return false;
+  }
 }
 
 int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {
@@ -246,8 +281,10 @@ void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
       generation != tested_generation_ || graphics_shown != tested_graphics_;
 
   if (!wait) {
+    // A program that polls without drawing waits for a key: sleep until an event comes
+    // or the picture changes by itself.
     if (!pushed && !drew_since_test) {
-      WaitForEvent(IdleWaitMs, keyboard);
+      WaitForEvent(TimeToNextChange(NowMs()), keyboard);
       PresentIfChanged();
     }
   } else {
@@ -276,22 +313,39 @@ void WindowHost::Delay(int delay_ms) {
 void WindowHost::DisplayChanged() {
   if (machine_ == nullptr) return;
   const bool graphics = machine_->graphics.GraphicsShown();
-  if (graphics && graphics_before_change_) {
-    // A page flip: the finished image goes on view at the next refresh.
-    PaceToRefresh();
-    Present();
-    LogLatency();
-  } else {
+  const bool was_graphics = graphics_before_change_;
+  const int page = machine_->graphics.VisualPage();
+  const int previous_page = page_before_change_;
+  graphics_before_change_ = graphics;
+  page_before_change_ = page;
+  if (!graphics || !was_graphics) {
     // A mode switch is shown at the next key test, once the new screen is drawn, so that a
     // half-built screen never flashes up; keys before it were no turning keys.
     pending_keys_.clear();
+    last_image_ms_ = 0;
+    return;
   }
-  graphics_before_change_ = graphics;
+  // A page flip. An image no key asked for waits for its turn; one that answers a key
+  // goes on view at the next refresh.
+  const bool paced = keys_since_flip_ == 0 && last_image_ms_ != 0 && previous_page != page;
+  if (paced && !PaceUnpromptedImage(previous_page)) return;
+  PaceToRefresh();
+  Present();
+  last_image_ms_ = NowMs();
+  keys_since_flip_ = 0;
+  LogFlip(paced);
+  LogLatency();
 }
 
 void WindowHost::ConsoleText(std::string_view text) {
   if (machine_ == nullptr) return;
   message_.ConsoleText(text, machine_->graphics.GraphicsShown(), NowMs());
+}
+
+void WindowHost::PrintFileWritten(std::string_view name) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), error);
+  message_.Append("Tisk ulozen do " + (error ? std::string(name) : path.string()), NowMs());
 }
 
 // ---- Events ----
@@ -336,6 +390,7 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
       const std::optional<KeyCode> key = TranslateKey(sym, mod);
       if (!key) return false;
       keyboard.Push(*key);
+      ++keys_since_flip_;
       if (latency_log_ != nullptr) pending_keys_.emplace_back(sym, SDL_GetPerformanceCounter());
       return true;
     }
@@ -346,13 +401,20 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 
 // ---- The window's own commands ----
 
+void WindowHost::Notice(std::string_view text) {
+  message_.Show(text, NowMs());
+  shown_valid_ = false;
+}
+
 void WindowHost::SaveScreen() {
   // The screen itself, without the message line, with blinking characters visible.
   View view = CurrentView(NowMs());
   view.blink_visible = true;
   view.cursor_visible = true;
+  display::Frame page;
+  RenderView(view, false, page);
   display::Frame shot;
-  RenderView(view, false, shot);
+  display::ScaleSharp(page, ShotWidth, ShotHeight, shot);
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
   const std::optional<std::string> name =
@@ -361,10 +423,44 @@ void WindowHost::SaveScreen() {
   PresentIfChanged();
 }
 
+// A window manager carries out a full-screen request; without one (a bare X server, a
+// kiosk) the request changes nothing on the screen, although SDL then reports the window
+// as full screen, and the picture was drawn for the screen inside the unchanged window.
+// There the window itself is moved over the whole screen, and put back when leaving. A
+// window that a window manager frames has borders: that tells the two cases apart.
 void WindowHost::ToggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (own_full_screen_) {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    own_full_screen_ = false;
+  } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                        (top > 0 || left > 0 || bottom > 0 || right > 0);
+    SDL_Rect screen;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (framed || SDL_GetDisplayBounds(display, &screen) != 0) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+      own_full_screen_ = true;
+    }
+  }
   shown_valid_ = false;
+}
+
+void WindowHost::LogFlip(bool paced) {
+  if (latency_log_ == nullptr) return;
+  const double ms = static_cast<double>(last_flip_counter_ - first_flip_counter_) * 1000.0 /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+  std::fprintf(latency_log_, "flip %.3f ms%s\n", ms, paced ? " paced" : "");
+  std::fflush(latency_log_);
 }
 
 void WindowHost::LogLatency() {

@@ -102,6 +102,34 @@ TEST(FunctionFiles, SavedThenLoadedGivesTheTextsBack) {
   EXPECT_EQ(vtest::ReadLines(dir / "keep.fce")[0], "2x^2-sin(xy)\r");
 }
 
+// The listing ignores case, and so does loading: a name listed loads however it is typed,
+// unless two files differ only in case, or the exact name stands for something else.
+TEST(FunctionFiles, LoadingFindsTheNameWithoutRegardToCase) {
+  struct Case {
+    const char* typed;
+    bool loads;
+  };
+  for (const Case c : {Case{"CASE", true}, Case{"case", true}, Case{"Twin", false},
+                       Case{"twin", true}, Case{"locked", false}}) {
+    vtest::ScratchDir dir;
+    vtest::WriteFile(dir / "CASE.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "TWIN.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "Twin.Fce", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "twin.fce", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "LOCKED.FCE", CrLf({"cos(y)"}));
+    vtest::WriteFile(dir / "locked.fce", CrLf({"cos(y)"}));
+    MakeReadOnly(dir / "locked.fce");
+    const std::string script = "F3 " + apptest::Quoted(c.typed) + "Enter snap s Esc Alt+K";
+    ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0) << c.typed;
+    const vtest::Screen s = Snap(dir, "s");
+    if (c.loads) {
+      EXPECT_EQ(Text(s, 7, 8, 7), "cos(y) ") << c.typed;
+    } else {
+      EXPECT_EQ(Text(s, 2, 6, 35), "Lituji, ale tento soubor nexistuje.") << c.typed;
+    }
+  }
+}
+
 TEST(FunctionFiles, LoadRemovesBlanksCutsAndEmptiesMissingLines) {
   vtest::ScratchDir dir;
   vtest::WriteFile(dir / "short.fce",
@@ -265,12 +293,15 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
          existing(d);
          MakeReadOnly(d / "f.old");
        }},
-      {"the disk is full", "f",
-       [&](const fs::path& d) {
-         existing(d);
-         // The new contents are written beside the function file first; here that place
-         // leads to a device that is always full.
-         fs::create_symlink("/dev/full", d / "f.fce.new");
+      {"the function file is a FIFO", "f",
+       [](const fs::path& d) {
+         ASSERT_EQ(::mkfifo((d / "f.fce").c_str(), 0644), 0);
+         vtest::WriteFile(d / "f.old", "previous\r\n");
+       }},
+      {"the function file is a dead link", "f",
+       [](const fs::path& d) {
+         fs::create_symlink("nowhere", d / "f.fce");
+         vtest::WriteFile(d / "f.old", "previous\r\n");
        }},
   };
   for (const Case& c : cases) {
@@ -302,13 +333,27 @@ TEST(FunctionFiles, FailedSaveLosesNothing) {
     }
     EXPECT_EQ(fs::is_directory(dir / "f.fce"),
               c.what == std::string("the function file is a folder"));
-    // The link to the full device stood where the new contents go; it goes with them.
-    std::erase(before_names, "f.fce.new");
     EXPECT_EQ(DirectoryListing(dir.path()), before_names) << c.what << ": no file added or lost";
     if (fs::is_directory(dir / "f.fce")) {
       EXPECT_EQ(vtest::ReadFile(dir / "f.fce" / "inside"), "x");
     }
   }
+}
+
+// A FIFO planted under the save's temporary name held F2 for ever; it is taken as taken,
+// and the save goes on beside it.
+TEST(FunctionFiles, AFifoUnderTheTemporaryNameDoesNotHoldTheSave) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "f.fce", "current\r\n");
+  ASSERT_EQ(::mkfifo((dir / "f.fce.new").c_str(), 0644), 0);
+  const std::string script = apptest::FillFields({"new"}) + "F2 \"f\" Enter snap form Alt+K";
+  const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(vtest::ReadLines(dir / "f.fce")[0], "new\r");
+  EXPECT_EQ(vtest::ReadFile(dir / "f.old"), "current\r\n");
+  EXPECT_EQ(fs::symlink_status(dir / "f.fce.new").type(), fs::file_type::fifo);
+  EXPECT_EQ(DirectoryListing(dir.path()),
+            (std::vector<std::string>{"f.fce", "f.fce.new", "f.old"}));
 }
 
 TEST(FunctionFiles, SaveWithoutBackupAndAnEmptyName) {
@@ -327,4 +372,33 @@ TEST(FunctionFiles, SaveWithoutBackupAndAnEmptyName) {
 
 }  // namespace
 
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(ExampleFiles, EachLoadsAndDrawsItsSurface) {
+  // The shipped examples are what a new user tries first: each must load by F3 and pass
+  // validation into the graph screen, the degree example with Alt+R pressed first.
+  struct Case {
+    const char* name;
+    const char* before_graph;
+  };
+  const Case cases[] = {{"sedlo", ""}, {"vlny", ""},         {"zvon", ""},
+                        {"plato", ""}, {"stupne", " Alt+R"}, {"body", ""}};
+  for (const Case& c : cases) {
+    vtest::ScratchDir dir;
+    const fs::path file = vtest::SourceDir() / "examples" / (std::string(c.name) + ".fce");
+    ASSERT_TRUE(fs::exists(file)) << file;
+    fs::copy_file(file, dir / file.filename());
+    const std::string script = std::string("F3 \"") + c.name + "\" Enter snap form" +
+                               c.before_graph + " Alt+G Space snap graph Esc Esc Alt+K";
+    const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+    ASSERT_EQ(run.exit_code, 0) << c.name << ": " << run.out;
+    EXPECT_NE(Text(Snap(dir, "form"), 7, 8, 1), " ") << c.name << ": the formula is loaded";
+    EXPECT_EQ(Snap(dir, "graph").mode, "graphics") << c.name << ": no error box";
+  }
+}
+
+}  // namespace
 }  // namespace app

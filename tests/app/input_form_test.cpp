@@ -101,6 +101,22 @@ TEST(InputForm, EachFieldKeepsItsTextAndCursor) {
   EXPECT_EQ(s.cursor_row, 10);
 }
 
+TEST(InputForm, CommaInANumberFieldIsTheDecimalPoint) {
+  vtest::ScratchDir dir;
+  // The comma in the formula field stays refused; in every number field it is the point,
+  // so that the values a Czech user types mean what they say.
+  const std::string script =
+      "\"x,y\" Tab \"1,5\" Tab \"-0,25e1\" Tab Tab Tab Tab Tab \",5\" snap s "
+      "Alt+K";
+  const vtest::RunResult run = vtest::RunHeadless(dir.path(), script);
+  ASSERT_EQ(run.exit_code, 0) << run.out;
+  const vtest::Screen s = Snap(dir, "s");
+  EXPECT_EQ(Text(s, 7, 8, 4), "xy  ");
+  EXPECT_EQ(Text(s, 14, 10, 4), "1.5 ");
+  EXPECT_EQ(Text(s, 44, 10, 8), "-0.25e1 ");
+  EXPECT_EQ(Text(s, 8, 18, 3), ".5 ");
+}
+
 TEST(InputForm, ButtonsToggleAndPopBack) {
   vtest::ScratchDir dir;
   const std::string script = "snap up Alt+Z Alt+R snap down Alt+Z Alt+R snap again Alt+K";

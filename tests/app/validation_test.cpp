@@ -194,9 +194,9 @@ TEST(Validation, AngleUnitFollowsTheRadButton) {
 // since the settings are not on any screen.
 TEST(Validation, ValuesAreStoredBeforeTheirTest) {
   struct Expected {
-    long double x1, x2, y1, y2;
+    double x1, x2, y1, y2;
     std::int32_t nx, ny;
-    long double vx, vy, vz;
+    double vx, vy, vz;
   };
   struct Case {
     const char* what;
@@ -244,15 +244,15 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
     EXPECT_EQ(formula::ErrorFlag, c.error) << c.what;
     EXPECT_EQ(pc_machine.host.StepsLeft(), c.error ? 1u : 2u) << c.what << ": keys read";
     const Expected& e = c.after;
-    EXPECT_EQ(static_cast<long double>(model::PlotSettings.X1), e.x1) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::PlotSettings.X2), e.x2) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::PlotSettings.Y1), e.y1) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::PlotSettings.Y2), e.y2) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::PlotSettings.X1), e.x1) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::PlotSettings.X2), e.x2) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::PlotSettings.Y1), e.y1) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::PlotSettings.Y2), e.y2) << c.what;
     EXPECT_EQ(model::PlotSettings.NX, e.nx) << c.what;
     EXPECT_EQ(model::PlotSettings.NY, e.ny) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.x), e.vx) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.y), e.vy) << c.what;
-    EXPECT_EQ(static_cast<long double>(model::ViewAxes::V.z), e.vz) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.x), e.vx) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.y), e.vy) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.z), e.vz) << c.what;
   }
 }
 

@@ -12,7 +12,7 @@ struct Case {
   const char* formula;
   const char* tokens;
   const char* code;
-  std::vector<long double> literals;  // slots "a", "b", ...
+  std::vector<double> literals;  // slots "a", "b", ...
 };
 
 TEST(CompileFormula, Table) {
@@ -52,7 +52,7 @@ TEST(CompileFormula, Table) {
       EXPECT_EQ(compiled.Slots['a' + i].Value(), Real(c.literals[i]).Value())
           << c.formula << " slot " << static_cast<char>('a' + i);
     }
-    EXPECT_EQ(compiled.Slots['P'].Value(), Real(3.141592653589793238462643383279502884L).Value());
+    EXPECT_EQ(compiled.Slots['P'].Value(), Real(ExtendedPi()).Value());
   }
 }
 
@@ -75,7 +75,7 @@ TEST(CompileFormula, LiteralBelowTheSmallestRealIsZero) {
   CompiledFormula compiled;
   CompileFormula("0.00000000000000000000000000000000000000001+x", compiled);
   EXPECT_EQ(compiled.Code, "aX+");
-  EXPECT_EQ(compiled.Slots['a'].Value(), 0.0L);
+  EXPECT_EQ(compiled.Slots['a'].Value(), Extended());
 }
 
 TEST(CompileFormula, RecompilingReplacesTheCode) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 
@@ -18,7 +19,8 @@ struct Outcome {
   int fault = NoFault;
 };
 
-// One grid point as the grid computes it: flag cleared, faults caught around the call.
+// One grid point as the grid computes it: flag cleared, faults caught around the call. The
+// references are long double, which holds every extended value.
 Outcome Evaluate(const char* formula, long double x, long double y, bool degrees = false) {
   EXPECT_TRUE(CheckFormulaSyntax(formula)) << formula;
   CompiledFormula compiled;
@@ -28,7 +30,7 @@ Outcome Evaluate(const char* formula, long double x, long double y, bool degrees
   ErrorFlag = false;
   Outcome outcome;
   try {
-    outcome.value = EvaluateFormula(x, y, compiled);
+    outcome.value = ToLongDouble(EvaluateFormula(FromLongDouble(x), FromLongDouble(y), compiled));
   } catch (const ArithmeticFault& fault) {
     outcome.fault = fault.code;
   }
@@ -107,6 +109,9 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
       {"X^(10^10)", 0, 0, 0},  // 0 to a positive power needs no truncation
       {"x^(-2147483648)", 2, 0, 0, false, FaultInvalidOperation},  // magnitude 2^31
       {"x^(-2147483647)", 1, 0, 1},
+      // exp far beyond either end of the extended range: infinite, or 0 without a fault.
+      {"x^2147483647", 2, 0, 0, false, FaultOverflow},
+      {"x^2147483647", 0.5, 0, 0},
       {"10^39", 0, 0, 0, false, FaultOverflow},
       {"x/y", 1e38, 1e-38, 0, false, FaultOverflow},
       {"x*y", 1e20, 1e19, 0, false, FaultOverflow},
@@ -117,11 +122,13 @@ TEST(EvaluateFormula, OperatorsPrioritiesAndPowers) {
 }
 
 TEST(EvaluateFormula, PowerIsTheExponentialOfTheStoredLogarithm) {
-  // exp(e * ln b) with ln b stored first and the product kept in extended precision.
-  const Outcome got = Evaluate("2^0.5", 0, 0);
-  EXPECT_EQ(got.value, Real(std::exp(0.5L * Real(std::log(2.0L)))).Value());
-  const Outcome cube = Evaluate("x^3", -1.1L, 0);
-  EXPECT_EQ(cube.value, -Real(std::exp(3 * Real(std::log(Real(1.1L).Value())))).Value());
+  // exp(e * ln b) with ln b stored first and the product kept in extended precision. The
+  // expected bits were worked out apart from the engine, with 80-digit decimal arithmetic:
+  // ln b rounded to the real's 40 bits, the product and its exponential rounded to 64 bits,
+  // the result to 40. For 1.1^3 that is one unit above 1.331 itself, because 1.1 is not a
+  // real.
+  EXPECT_EQ(Evaluate("2^0.5", 0, 0).value, 0x5a827999fdp-38L);
+  EXPECT_EQ(Evaluate("x^3", -1.1L, 0).value, -0x552f1a9fbfp-38L);
 }
 
 TEST(EvaluateFormula, ErrorFlagIsNeverCleared) {
@@ -227,9 +234,10 @@ TEST(ApplyFunction, NonAngularFunctionsIgnoreTheAngleUnit) {
 }
 
 TEST(SharedOperations, AngleConversionsAndSign) {
-  EXPECT_EQ(DegToRad(180).Value(), Real(Pi).Value());
-  EXPECT_EQ(RadToDeg(Real(Pi)).Value(), Real(Real(Pi) / Pi * 180).Value());
-  EXPECT_EQ(SignOf(-0.0L).Value(), 0);
+  const Extended pi = FromLongDouble(Pi);
+  EXPECT_EQ(DegToRad(180).Value(), Real(pi).Value());
+  EXPECT_EQ(RadToDeg(Real(pi)).Value(), Real(Real(pi) / pi * 180).Value());
+  EXPECT_EQ(SignOf(-0.0).Value(), 0);
   ErrorFlag = false;
   EXPECT_EQ(GuardedLn(0).Value(), 0);
   EXPECT_TRUE(ErrorFlag);

@@ -51,10 +51,10 @@ TEST(ParseReal, Table) {
       {"1E00000000003", true, 1000},
   };
   for (const Case& c : cases) {
-    Real value = 99.0L;
+    Real value = 99.0;
     EXPECT_EQ(ParseReal(c.text, value), c.valid) << '"' << c.text << '"';
     // A failed conversion leaves 0, as the form stores it.
-    EXPECT_EQ(value.Value(), Real(c.value).Value()) << '"' << c.text << '"';
+    EXPECT_EQ(value.Value(), Real(FromLongDouble(c.value)).Value()) << '"' << c.text << '"';
   }
 }
 
@@ -63,9 +63,9 @@ TEST(ParseReal, RoundsTheDecimalOnceToTheRealType) {
   // bits first it would look like an exact tie and be rounded down to 1.
   Real value;
   ASSERT_TRUE(ParseReal("1.00000000000090949470177292823791503906250084703294725430", value));
-  EXPECT_EQ(value.Value(), 1 + 0x1p-39L);
+  EXPECT_EQ(value.Value(), FromLongDouble(1 + 0x1p-39L));
   ASSERT_TRUE(ParseReal("1.0000000000009094947017729282379150390625", value));  // the tie
-  EXPECT_EQ(value.Value(), 1.0L);
+  EXPECT_EQ(value.Value(), Extended(1));
 }
 
 TEST(ParseInteger, Table) {
@@ -97,7 +97,7 @@ TEST(ParseInteger, Table) {
 
 TEST(FormatReal, Table) {
   struct Case {
-    long double value;
+    double value;
     int width, decimals;
     const char* text;
   };

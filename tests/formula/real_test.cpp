@@ -12,6 +12,18 @@
 namespace formula {
 
 namespace {
+// The tests compute their references in long double, which holds every extended value
+// where it is the extended format itself or wider.
+long double RoundOf(long double value) {
+  return ToLongDouble(Real::Round(FromLongDouble(value)));
+}
+std::int32_t Trunc32Of(long double value) {
+  return Trunc32(FromLongDouble(value));
+}
+std::int32_t Round32Of(long double value) {
+  return Round32(FromLongDouble(value));
+}
+
 // The straightforward rounding, kept as the reference for the fast one.
 std::optional<long double> ReferenceRound(long double value, int& fault) {
   fault = 0;
@@ -35,7 +47,7 @@ void ExpectSameAsReference(long double value) {
   int expected_fault = 0;
   const std::optional<long double> expected = ReferenceRound(value, expected_fault);
   try {
-    const long double got = Real::Round(value);
+    const long double got = RoundOf(value);
     ASSERT_TRUE(expected.has_value())
         << "expected fault " << expected_fault << " for " << static_cast<double>(value);
     ASSERT_EQ(got, *expected) << std::hexfloat << value;
@@ -48,7 +60,7 @@ void ExpectSameAsReference(long double value) {
 
 int FaultOf(long double value) {
   try {
-    Real stored(value);
+    Real stored(FromLongDouble(value));
     return 0;
   } catch (const ArithmeticFault& fault) {
     return fault.code;
@@ -84,18 +96,18 @@ TEST(RealRound, MatchesReferenceOnRandomValuesTiesAndRangeLimits) {
 }
 
 TEST(RealRound, TiesGoToEvenAtTheFortiethBit) {
-  const long double unit = 0x1p-39L;                          // last kept bit of values in [1, 2)
-  EXPECT_EQ(Real::Round(1 + unit / 2), 1.0L);                 // tie, even below
-  EXPECT_EQ(Real::Round(1 + 3 * unit / 2), 1 + 2 * unit);     // tie, even above
-  EXPECT_EQ(Real::Round(1 + unit / 2 + 0x1p-63L), 1 + unit);  // just past the tie
-  EXPECT_EQ(Real::Round(-(1 + 3 * unit / 2)), -(1 + 2 * unit));
+  const long double unit = 0x1p-39L;                      // last kept bit of values in [1, 2)
+  EXPECT_EQ(RoundOf(1 + unit / 2), 1.0L);                 // tie, even below
+  EXPECT_EQ(RoundOf(1 + 3 * unit / 2), 1 + 2 * unit);     // tie, even above
+  EXPECT_EQ(RoundOf(1 + unit / 2 + 0x1p-63L), 1 + unit);  // just past the tie
+  EXPECT_EQ(RoundOf(-(1 + 3 * unit / 2)), -(1 + 2 * unit));
 }
 
 TEST(RealRound, RangeLimits) {
-  EXPECT_EQ(Real::Round(0x1p-128L), 0x1p-128L);
-  EXPECT_EQ(Real::Round(0x1.8p-129L), 0.0L);
-  EXPECT_EQ(Real::Round(-0x1p-140L), 0.0L);
-  EXPECT_EQ(Real::Round(0x1.fffffffffep126L), 0x1.fffffffffep126L);
+  EXPECT_EQ(RoundOf(0x1p-128L), 0x1p-128L);
+  EXPECT_EQ(RoundOf(0x1.8p-129L), 0.0L);
+  EXPECT_EQ(RoundOf(-0x1p-140L), 0.0L);
+  EXPECT_EQ(RoundOf(0x1.fffffffffep126L), 0x1.fffffffffep126L);
   EXPECT_EQ(FaultOf(0x1p127L), FaultOverflow);
   EXPECT_EQ(FaultOf(-0x1p127L), FaultOverflow);
   EXPECT_EQ(FaultOf(0x1.ffffffffffp126L), FaultOverflow);  // rounds up to 2^127
@@ -119,24 +131,24 @@ TEST(RealIntegers, TruncAndRound) {
                         {2147483647.0L, 2147483647, 2147483647},
                         {-2147483647.9L, -2147483647, -2147483647 - 1}};
   for (const Case& c : cases) {
-    EXPECT_EQ(Trunc32(c.value), c.trunc) << static_cast<double>(c.value);
-    EXPECT_EQ(Round32(c.value), c.round) << static_cast<double>(c.value);
+    EXPECT_EQ(Trunc32Of(c.value), c.trunc) << static_cast<double>(c.value);
+    EXPECT_EQ(Round32Of(c.value), c.round) << static_cast<double>(c.value);
   }
   for (long double bad : {0x1p31L, -0x1p31L - 1, 1e10L, std::nanl("")}) {
-    EXPECT_THROW(Trunc32(bad), ArithmeticFault);
+    EXPECT_THROW(Trunc32Of(bad), ArithmeticFault);
     try {
-      Round32(bad);
+      Round32Of(bad);
       ADD_FAILURE() << static_cast<double>(bad);
     } catch (const ArithmeticFault& fault) {
       EXPECT_EQ(fault.code, FaultInvalidOperation);
     }
   }
-  EXPECT_THROW(Round32(2147483647.5L), ArithmeticFault);  // rounds to 2^31
-  EXPECT_EQ(Trunc32(2147483647.5L), 2147483647);
+  EXPECT_THROW(Round32Of(2147483647.5L), ArithmeticFault);  // rounds to 2^31
+  EXPECT_EQ(Trunc32Of(2147483647.5L), 2147483647);
   // -2^31 fits the integer, but truncation takes magnitudes below 2^31 only.
-  EXPECT_EQ(Round32(-0x1p31L), -2147483647 - 1);
+  EXPECT_EQ(Round32Of(-0x1p31L), -2147483647 - 1);
   try {
-    Trunc32(-0x1p31L);
+    Trunc32Of(-0x1p31L);
     ADD_FAILURE() << "-2^31 truncated";
   } catch (const ArithmeticFault& fault) {
     EXPECT_EQ(fault.code, FaultInvalidOperation);

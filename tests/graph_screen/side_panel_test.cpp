@@ -21,8 +21,8 @@ void EnterGraphics(graphtest::Rig& rig) {
   g.SetGraphMode(g.GetGraphMode());
   g.SetViewPort(0, 0, g.GetMaxX(), g.GetMaxY(), true);
   graphtest::Settings("x*y", -1, 1, -2.5, 12345678.5, 10, 10);
-  model::Z1 = -1.0L;
-  model::Z2 = 0.25L;
+  model::Z1 = -1.0;
+  model::Z2 = 0.25;
 }
 
 TEST(SidePanel, EgaTrace) {
@@ -105,7 +105,7 @@ TEST(AxisTriad, TipsFollowTheView) {
   graphtest::Rig rig;
   EnterGraphics(rig);
   graphtest::ViewVector(0, 0, 0);
-  ASSERT_TRUE(model::SetUpViewAxes(75.0L));
+  ASSERT_TRUE(model::SetUpViewAxes(75));
   rig.machine.graphics.SetColor(7);
   rig.StartTrace();
   DrawAxisTriad();

@@ -104,6 +104,13 @@ TEST(HeadlessDriver, BadOptionsEndWithTwoBeforeTheProgramRuns) {
       {"one.txt", "two.txt"},
       {"/nonexistent/script.txt"},
       {"/"},  // a folder is no script, not an empty one
+      {"--keys", "Esc", "--printer", "cups:"},
+      {"--keys", "Esc", "--printer", "cups:two words"},
+      {"--keys", "Esc", "--printer", "cups-raw"},
+      {"--keys", "Esc", "--printer", "cupsy"},
+      {"--keys", "Esc", "--printer", "cups:q", "--printer-out", "bytes.prn"},
+      {"--keys", "Esc", "--open"},
+      {"--keys", "Esc", "--open", ""},
   };
   for (const std::vector<std::string>& args : cases) {
     std::string shown;
@@ -113,6 +120,43 @@ TEST(HeadlessDriver, BadOptionsEndWithTwoBeforeTheProgramRuns) {
     EXPECT_FALSE(program_ran) << shown;
     EXPECT_NE(r.errors.find("vektaris-headless: "), std::string::npos) << shown;
   }
+}
+
+TEST(HeadlessDriver, SpoolerQueuesAndTheFunctionFileToOpen) {
+  using pc::spooler::JobFormat;
+  using pc::spooler::PrinterChoice;
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<PrinterChoice> spooler;
+    std::uint8_t status;
+  };
+  const Case cases[] = {
+      {{"--printer", "cups"},
+       PrinterChoice{PrinterChoice::Kind::Spooler, "", JobFormat::Picture},
+       0x00},
+      {{"--printer=cups:office"},
+       PrinterChoice{PrinterChoice::Kind::Spooler, "office", JobFormat::Picture},
+       0x00},
+      {{"--printer", "cups-raw:needles"},
+       PrinterChoice{PrinterChoice::Kind::Spooler, "needles", JobFormat::Raw},
+       0x00},
+      // The last --printer counts.
+      {{"--printer", "cups:office", "--printer", "ready"}, std::nullopt, 0x90},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--keys", "Esc"});
+    headless::Options options;
+    std::string error;
+    ASSERT_TRUE(headless::ParseOptions(args, options, error)) << error;
+    EXPECT_EQ(options.spooler, c.spooler) << args[1];
+    EXPECT_EQ(options.printer_status, c.status) << args[1];
+  }
+  headless::Options options;
+  std::string error;
+  ASSERT_TRUE(
+      headless::ParseOptions({"--open", "plots/wave.fce", "--keys", "Esc"}, options, error));
+  EXPECT_EQ(options.open_file, "plots/wave.fce");
 }
 
 TEST(HeadlessDriver, BadTokenEndsWithTwoAndNamesTheLine) {
@@ -229,6 +273,26 @@ TEST(HeadlessDriver, UnwritableOutputsAreReportedAndTheRunGoesOn) {
   EXPECT_NE(r.errors.find("cannot write trace"), std::string::npos) << r.errors;
   EXPECT_NE(r.errors.find("cannot write printer output"), std::string::npos) << r.errors;
   EXPECT_TRUE(fs::exists(dir / "exit.screen"));
+}
+
+// A trace that opens but cannot be written (a full disk) was lost without a word.
+TEST(HeadlessDriver, ATraceWriteThatFailsIsReported) {
+  int (*const traces_then_waits)() = [] {
+    pc::Gfx().SetColor(3);
+    return WaitsForever();
+  };
+  for (int (*program)() : {LooksAtTheMachine, traces_then_waits}) {
+    vtest::ScratchDir dir;
+    fs::create_symlink("/dev/full", dir / "trace.txt");
+    const Result r = Main(
+        {"--trace", (dir / "trace.txt").string(), "--keys", "", "--snap-dir", dir.path().string()},
+        program);
+    EXPECT_EQ(r.code, program == traces_then_waits ? 3 : 0);
+    EXPECT_NE(r.errors.find("cannot write trace " + (dir / "trace.txt").string()),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(fs::read_symlink(dir / "trace.txt"), "/dev/full");
+  }
 }
 
 }  // namespace

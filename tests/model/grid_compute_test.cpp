@@ -40,17 +40,17 @@ TEST(ComputeGrid, SamplesSpanTheRangesAlongXThenY) {
   for (int i = 1; i <= 4; ++i) {
     for (int j = 1; j <= 2; ++j) {
       const GridPoint p = GetGridPoint(i, j, c.grid);
-      const formula::Real x = -1 + (2.0L - -1.0L) / 3 * (i - 1);
-      const formula::Real y = 10 + (20.0L - 10.0L) / 1 * (j - 1);
+      const formula::Real x = -1 + (formula::Extended(2) - -1) / 3 * (i - 1);
+      const formula::Real y = 10 + (formula::Extended(20) - 10) / 1 * (j - 1);
       EXPECT_EQ(p.x, x);
       EXPECT_EQ(p.y, y);
       EXPECT_TRUE(p.valid);
-      EXPECT_NEAR(p.z, x * y + x, 1e-9);
+      EXPECT_NEAR(formula::ToLongDouble(p.z), formula::ToLongDouble(x * y + x), 1e-9);
     }
   }
-  EXPECT_EQ(GetGridPoint(4, 2, c.grid).x, 2.0L);  // the last samples are X2 and Y2
-  EXPECT_EQ(Z1, -1 * 20 + -1.0L);
-  EXPECT_EQ(Z2, 2 * 20 + 2.0L);
+  EXPECT_EQ(GetGridPoint(4, 2, c.grid).x, 2.0);  // the last samples are X2 and Y2
+  EXPECT_EQ(Z1, -1 * 20 + -1.0);
+  EXPECT_EQ(Z2, 2 * 20 + 2.0);
   EXPECT_EQ(rig.host.console_text, "");
 }
 
@@ -69,7 +69,7 @@ TEST(ComputeGrid, InexactRangesFollowTheStatedArithmetic) {
     const GridPoint p = GetGridPoint(i, 1, c.grid);
     EXPECT_EQ(p.x.Value(), formula::Real(x1 + (x2 - x1) / 7 * (i - 1)).Value());
   }
-  EXPECT_NE(GetGridPoint(8, 1, c.grid).x, 0.0L);  // X2 only up to rounding
+  EXPECT_NE(GetGridPoint(8, 1, c.grid).x, 0.0);  // X2 only up to rounding
   ScaleGridFor(349, c.grid, c.points);
   const int expected[8] = {-95, -68, -41, -14, 13, 40, 67, 95};
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(c.points(i, 1).x, expected[i - 1]) << i;
@@ -80,8 +80,8 @@ TEST(ComputeGrid, InexactRangesFollowTheStatedArithmetic) {
 TEST(ComputeGrid, FaultsAreReportedPointByPoint) {
   modeltest::Rig rig;
   modeltest::Settings("exp(89)", -1, 1, -1, 1, 2, 1);
-  Z1 = 3.0L;
-  Z2 = 7.0L;
+  Z1 = 3.0;
+  Z2 = 7.0;
   Computed c;
   Compute(c, "exp(89)");
   EXPECT_EQ(Count(rig.host.console_text, "205\r\nmimo vypocetni rozsah\r\n"), 6);
@@ -89,8 +89,8 @@ TEST(ComputeGrid, FaultsAreReportedPointByPoint) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 2; ++j) EXPECT_FALSE(GetGridPoint(i, j, c.grid).valid);
   }
-  EXPECT_EQ(Z1, 3.0L);
-  EXPECT_EQ(Z2, 7.0L);
+  EXPECT_EQ(Z1, 3.0);
+  EXPECT_EQ(Z2, 7.0);
   EXPECT_TRUE(formula::ErrorFlag);
   // Written in the form window, in its attribute, one report line under the other.
   EXPECT_EQ(rig.machine.screen.At(5, 5).character, '2');
@@ -101,14 +101,14 @@ TEST(ComputeGrid, FaultsAreReportedPointByPoint) {
 TEST(ComputeGrid, DomainErrorsInvalidateWithoutReport) {
   modeltest::Rig rig;
   modeltest::Settings("1/(x-x)", -1, 1, -1, 1, 1, 1);
-  Z1 = 3.0L;
+  Z1 = 3.0;
   Computed c;
   Compute(c, "1/(x-x)");
   EXPECT_EQ(rig.host.console_text, "");
   for (int i = 1; i <= 2; ++i) {
     for (int j = 1; j <= 2; ++j) EXPECT_FALSE(GetGridPoint(i, j, c.grid).valid);
   }
-  EXPECT_EQ(Z1, 3.0L);
+  EXPECT_EQ(Z1, 3.0);
 }
 
 // exp(y) over y in 0..100 with one line: (1, 1) is valid with z = 1, and the next point,
@@ -122,8 +122,8 @@ TEST(ComputeGrid, FaultRightAfterAValidPointIsInvalid) {
   EXPECT_FALSE(GetGridPoint(1, 2, c.grid).valid);
   EXPECT_TRUE(GetGridPoint(2, 1, c.grid).valid);
   EXPECT_FALSE(GetGridPoint(2, 2, c.grid).valid);
-  EXPECT_EQ(Z1, 1.0L);
-  EXPECT_EQ(Z2, 1.0L);
+  EXPECT_EQ(Z1, 1.0);
+  EXPECT_EQ(Z2, 1.0);
   EXPECT_EQ(Count(rig.host.console_text, "205\r\n"), 2);
   ScaleGridFor(349, c.grid, c.points);
   EXPECT_FALSE(c.points(1, 2).valid);

@@ -46,8 +46,8 @@ struct Rig {
     g.RestoreCrtMode();
     machine.console.Window(5, 5, 75, 22);
     machine.console.SetTextAttr(0x70);
-    model::Z1 = 0.0L;
-    model::Z2 = 0.0L;
+    model::Z1 = 0;
+    model::Z2 = 0;
   }
   ~Rig() { pc::AttachMachine(nullptr); }
 
@@ -60,14 +60,15 @@ struct Rig {
   }
 };
 
-// Settings as validation leaves them.
+// Settings as validation leaves them. The values come in long double, which holds every
+// extended value here and on the machines whose long double is wider.
 inline void Settings(std::string formula, long double x1, long double x2, long double y1,
                      long double y2, int nx, int ny, bool zoom = false) {
   model::PlotSettings.Formula = std::move(formula);
-  model::PlotSettings.X1 = x1;
-  model::PlotSettings.X2 = x2;
-  model::PlotSettings.Y1 = y1;
-  model::PlotSettings.Y2 = y2;
+  model::PlotSettings.X1 = formula::FromLongDouble(x1);
+  model::PlotSettings.X2 = formula::FromLongDouble(x2);
+  model::PlotSettings.Y1 = formula::FromLongDouble(y1);
+  model::PlotSettings.Y2 = formula::FromLongDouble(y2);
   model::PlotSettings.NX = nx;
   model::PlotSettings.NY = ny;
   model::PlotSettings.Zoom = zoom;
@@ -75,9 +76,9 @@ inline void Settings(std::string formula, long double x1, long double x2, long d
 
 inline void ViewVector(long double x, long double y, long double z) {
   model::ViewAxes::V = model::ViewAxis{};
-  model::ViewAxes::V.x = x;
-  model::ViewAxes::V.y = y;
-  model::ViewAxes::V.z = z;
+  model::ViewAxes::V.x = formula::FromLongDouble(x);
+  model::ViewAxes::V.y = formula::FromLongDouble(y);
+  model::ViewAxes::V.z = formula::FromLongDouble(z);
 }
 
 }  // namespace modeltest

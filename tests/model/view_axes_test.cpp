@@ -14,6 +14,11 @@ namespace {
 
 using Ints = std::array<int, 3>;
 
+// The references are computed in long double.
+long double Ld(formula::Extended x) {
+  return formula::ToLongDouble(x);
+}
+
 Ints IntsOf(const ViewAxis& a) {
   return {a.ix, a.iy, a.iz};
 }
@@ -44,44 +49,44 @@ TEST(ViewAxes, DerivedFromTheViewVectorAndScaledTo75) {
     modeltest::ViewVector(c.vx, c.vy, c.vz);
     InitViewAxes();
     using ViewAxes::H, ViewAxes::U, ViewAxes::V;
-    EXPECT_DOUBLE_EQ(H.x, c.h[0]);
-    EXPECT_DOUBLE_EQ(H.y, c.h[1]);
-    EXPECT_DOUBLE_EQ(H.z, c.h[2]);
-    EXPECT_NEAR(U.x, c.u[0], 1e-11);
-    EXPECT_NEAR(U.y, c.u[1], 1e-11);
-    EXPECT_NEAR(U.z, c.u[2], 1e-11);
-    EXPECT_NEAR(H.len, std::sqrt(c.h[0] * c.h[0] + c.h[1] * c.h[1] + c.h[2] * c.h[2]), 1e-11);
-    ASSERT_TRUE(SetUpViewAxes(75.0L));
+    EXPECT_DOUBLE_EQ(Ld(H.x), c.h[0]);
+    EXPECT_DOUBLE_EQ(Ld(H.y), c.h[1]);
+    EXPECT_DOUBLE_EQ(Ld(H.z), c.h[2]);
+    EXPECT_NEAR(Ld(U.x), c.u[0], 1e-11);
+    EXPECT_NEAR(Ld(U.y), c.u[1], 1e-11);
+    EXPECT_NEAR(Ld(U.z), c.u[2], 1e-11);
+    EXPECT_NEAR(Ld(H.len), std::sqrt(c.h[0] * c.h[0] + c.h[1] * c.h[1] + c.h[2] * c.h[2]), 1e-11);
+    ASSERT_TRUE(SetUpViewAxes(75));
     EXPECT_EQ(IntsOf(V), c.v75);
     EXPECT_EQ(IntsOf(H), c.h75);
     EXPECT_EQ(IntsOf(U), c.u75);
     for (const ViewAxis* a : {&V, &H, &U}) {
       EXPECT_EQ(a->ilen, 75);
-      EXPECT_EQ(a->len, 75.0L);
-      EXPECT_NEAR(std::sqrt(a->x * a->x + a->y * a->y + a->z * a->z), 75.0L, 1e-9);
+      EXPECT_EQ(Ld(a->len), 75.0L);
+      EXPECT_NEAR(Ld(formula::Sqrt(a->x * a->x + a->y * a->y + a->z * a->z)), 75.0L, 1e-9);
     }
-    EXPECT_NEAR(V.x * H.x + V.y * H.y + V.z * H.z, 0.0L, 1e-8);
-    EXPECT_NEAR(V.x * U.x + V.y * U.y + V.z * U.z, 0.0L, 1e-8);
-    EXPECT_NEAR(H.x * U.x + H.y * U.y + H.z * U.z, 0.0L, 1e-8);
+    EXPECT_NEAR(Ld(V.x * H.x + V.y * H.y + V.z * H.z), 0.0L, 1e-8);
+    EXPECT_NEAR(Ld(V.x * U.x + V.y * U.y + V.z * U.z), 0.0L, 1e-8);
+    EXPECT_NEAR(Ld(H.x * U.x + H.y * U.y + H.z * U.z), 0.0L, 1e-8);
   }
 }
 
 TEST(ViewAxes, ScaledComponentsAreRoundedToTheRealType) {
   modeltest::ViewVector(0, 0, 0);
-  ASSERT_TRUE(SetUpViewAxes(75.0L));
+  ASSERT_TRUE(SetUpViewAxes(75));
   for (const ViewAxis* a : {&ViewAxes::V, &ViewAxes::H, &ViewAxes::U}) {
-    for (long double c : {a->x.Value(), a->y.Value(), a->z.Value()}) {
-      EXPECT_EQ(c, formula::Real::Round(c));
+    for (const formula::Extended c : {a->x.Value(), a->y.Value(), a->z.Value()}) {
+      EXPECT_EQ(Ld(c), Ld(formula::Real::Round(c)));
     }
   }
 }
 
 TEST(ViewAxes, RoundingGoesHalfToEven) {
   ViewAxis a;
-  a.x = 2.5L;
-  a.y = -3.5L;
-  a.z = 0.5L;
-  a.len = 74.5L;
+  a.x = 2.5;
+  a.y = -3.5;
+  a.z = 0.5;
+  a.len = 74.5;
   RoundAxis(a);
   EXPECT_EQ(IntsOf(a), (Ints{2, -4, 0}));
   EXPECT_EQ(a.ilen, 74);
@@ -102,22 +107,22 @@ TEST(ViewAxes, StepSetsBlendAndScale) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
     SetRotationStep(c.step);
-    EXPECT_NEAR(TurnBlend, c.blend, 1e-11);
-    EXPECT_NEAR(TurnScale, c.scale, 1e-11);
-    EXPECT_EQ(TurnBlend.Value(), formula::Real::Round(TurnBlend));
+    EXPECT_NEAR(Ld(TurnBlend), c.blend, 1e-11);
+    EXPECT_NEAR(Ld(TurnScale), c.scale, 1e-11);
+    EXPECT_EQ(Ld(TurnBlend.Value()), Ld(formula::Real::Round(TurnBlend)));
   }
 }
 
 TEST(ViewAxes, Step45TurnsByAnEighth) {
   modeltest::ViewVector(0, 0, -5);  // V = (0, 0, -75), H = (75, 0, 0)
-  ASSERT_TRUE(SetUpViewAxes(75.0L));
+  ASSERT_TRUE(SetUpViewAxes(75));
   SetRotationStep(45);
   RotateAxisPair(ViewAxes::V, ViewAxes::H);
   // V moves half-way towards H, H away from V.
   EXPECT_EQ(IntsOf(ViewAxes::V), (Ints{53, 0, -53}));
   EXPECT_EQ(IntsOf(ViewAxes::H), (Ints{53, 0, 53}));
-  EXPECT_EQ(ViewAxes::V.len, 75.0L);
-  EXPECT_NEAR(ViewAxes::V.x, 75 / std::sqrt(2.0L), 1e-9);
+  EXPECT_EQ(Ld(ViewAxes::V.len), 75.0L);
+  EXPECT_NEAR(Ld(ViewAxes::V.x), 75 / std::sqrt(2.0L), 1e-9);
   EXPECT_EQ(IntsOf(ViewAxes::U), (Ints{0, 75, 0}));
 }
 
@@ -132,7 +137,7 @@ TEST(ViewAxes, TwentyFourTurnsOf15DegreesComeBack) {
   const Pair pairs[] = {{&V, &H}, {&H, &V}, {&U, &V}, {&V, &U}, {&U, &H}, {&H, &U}};
   for (const Pair& pair : pairs) {
     modeltest::ViewVector(2, -1, 3);
-    ASSERT_TRUE(SetUpViewAxes(75.0L));
+    ASSERT_TRUE(SetUpViewAxes(75));
     SetRotationStep(15);
     const Ints a0 = IntsOf(*pair.a), b0 = IntsOf(*pair.b);
     for (int turn = 1; turn <= 24; ++turn) {
@@ -151,7 +156,7 @@ TEST(ViewAxes, TwentyFourTurnsOf15DegreesComeBack) {
       EXPECT_NEAR(IntsOf(*pair.a)[k], a0[k], 1);
       EXPECT_NEAR(IntsOf(*pair.b)[k], b0[k], 1);
     }
-    EXPECT_EQ(pair.a->len, 75.0L);
+    EXPECT_EQ(Ld(pair.a->len), 75.0L);
     EXPECT_EQ(pair.a->ilen, 75);
   }
 }
@@ -172,7 +177,7 @@ TEST(ViewAxes, OutOfRangeViewVectorsFallBackToTheDefaultView) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<double>(c.x));
     modeltest::ViewVector(c.x, c.y, c.z);
-    EXPECT_EQ(SetUpViewAxes(75.0L), c.derived);
+    EXPECT_EQ(SetUpViewAxes(75), c.derived);
     const Ints v = IntsOf(ViewAxes::V);
     if (c.derived) {
       EXPECT_EQ(v, (Ints{43, 43, 43}));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "platform/font8x8.h"
 #include "platform/host.h"
+#include "platform/raster.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -440,6 +443,116 @@ TEST(GraphicsLines, LineToMovesThePositionAndLineDoesNot) {
                                     }));
 }
 
+// A fixed sequence of numbers for the cases drawn below.
+class Numbers {
+ public:
+  int Next(int low, int high) {
+    state_ = state_ * 1103515245u + 12345u;
+    return low + static_cast<int>((state_ >> 8) % static_cast<std::uint32_t>(high - low + 1));
+  }
+
+ private:
+  std::uint32_t state_ = 2026;
+};
+
+bool SamePage(const GraphicsDevice& a, const GraphicsDevice& b) {
+  return std::memcmp(a.PagePixels(a.ActivePage()), b.PagePixels(b.ActivePage()),
+                     static_cast<std::size_t>(a.Width()) * a.Height()) == 0;
+}
+
+TEST(GraphicsLines, PolylineIsMoveToAndLineToInOneCall) {
+  struct Path {
+    const char* name;
+    std::vector<pc::PointType> points;
+    int style = pc::SolidLn;
+    int thickness = pc::NormWidth;
+  };
+  const Path paths[] = {
+      {"inside", {{10, 10}, {40, 12}, {35, 55}, {10, 10}}},
+      {"one point", {{7, 7}}},
+      {"leaving the viewport", {{5, 5}, {300, 40}, {-50, 58}, {20, 20}}},
+      {"far off", {{-2000000000, 5}, {2000000000, 6}, {30, 30}}},
+      {"dashed and thick", {{3, 3}, {50, 50}, {10, 58}, {11, 2}}, pc::DashedLn, pc::ThickWidth},
+      {"thick along the border", {{0, 0}, {59, 0}, {59, 59}}, pc::SolidLn, pc::ThickWidth},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    std::ostringstream one_by_one_trace, polyline_trace;
+    GraphicsDevice one_by_one = Ega(), polyline = Ega();
+    for (GraphicsDevice* g : {&one_by_one, &polyline}) {
+      g->SetViewPort(2, 3, 61, 62, true);
+      g->SetColor(9);
+      g->SetLineStyle(path.style, 0, path.thickness);
+    }
+    one_by_one.SetTrace(&one_by_one_trace);
+    polyline.SetTrace(&polyline_trace);
+    one_by_one.MoveTo(path.points[0].x, path.points[0].y);
+    for (std::size_t i = 1; i < path.points.size(); ++i)
+      one_by_one.LineTo(path.points[i].x, path.points[i].y);
+    polyline.DrawPolyline(static_cast<int>(path.points.size()), path.points.data());
+    // The position afterwards: a line from it.
+    for (GraphicsDevice* g : {&one_by_one, &polyline}) {
+      g->SetLineStyle(pc::SolidLn, 0, pc::NormWidth);
+      g->SetColor(4);
+      g->LineTo(30, 1);
+    }
+    EXPECT_EQ(polyline_trace.str(), one_by_one_trace.str());
+    EXPECT_TRUE(SamePage(polyline, one_by_one));
+  }
+
+  // Nothing to draw: no call in the trace, the position where it was.
+  std::ostringstream trace;
+  GraphicsDevice g = Ega();
+  g.MoveTo(4, 4);
+  g.SetTrace(&trace);
+  const pc::PointType some[] = {{9, 9}, {20, 9}};
+  g.DrawPolyline(0, some);
+  g.DrawPolyline(-1, some);
+  g.DrawPolyline(2, nullptr);
+  EXPECT_EQ(trace.str(), "");
+  g.LineTo(4, 0);
+  EXPECT_EQ(Picture(g, 4, 0, 4, 4), (std::vector<std::string>{"F", "F", "F", "F", "F"}));
+  EXPECT_EQ(g.GetPixel(9, 9), 0);
+}
+
+// Lines that lie inside the clip area and lines that cross its border are drawn on different
+// paths; a clipped line must keep exactly the pixels that the whole line has there.
+TEST(GraphicsLines, ClippingKeepsEachPixelWhereTheWholeLineHasIt) {
+  struct Style {
+    int style, thickness;
+  };
+  const Style styles[] = {{pc::SolidLn, pc::NormWidth},
+                          {pc::DashedLn, pc::NormWidth},
+                          {pc::SolidLn, pc::ThickWidth},
+                          {pc::CenterLn, pc::ThickWidth}};
+  Numbers n;
+  for (int line = 0; line < 400; ++line) {
+    const int x1 = n.Next(-60, 700), y1 = n.Next(-60, 410);
+    // Mostly short lines, as in a mesh, some across the page.
+    const int reach = line % 4 == 0 ? 800 : 40;
+    const int x2 = x1 + n.Next(-reach, reach), y2 = y1 + n.Next(-reach, reach);
+    const int left = n.Next(0, 600), top = n.Next(0, 300);
+    const int right = n.Next(left, 639), bottom = n.Next(top, 349);
+    const Style& style = styles[line % 4];
+    GraphicsDevice whole = Ega(), part = Ega();
+    part.SetViewPort(left, top, right, bottom, true);
+    for (GraphicsDevice* g : {&whole, &part}) g->SetLineStyle(style.style, 0, style.thickness);
+    whole.Line(x1, y1, x2, y2);
+    part.Line(x1 - left, y1 - top, x2 - left, y2 - top);
+    const std::uint8_t* w = whole.PagePixels(0);
+    const std::uint8_t* p = part.PagePixels(0);
+    int wrong = 0;
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+        wrong += p[y * 640 + x] != (inside ? w[y * 640 + x] : 0);
+      }
+    }
+    ASSERT_EQ(wrong, 0) << "line (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2 << ") in "
+                        << left << " " << top << " " << right << " " << bottom;
+  }
+}
+
 // ---- Fills ----
 
 TEST(GraphicsFill, FillPolyFillsTheInteriorAndOutlinesIt) {
@@ -482,6 +595,65 @@ TEST(GraphicsFill, FillReachesUnderTheGapsOfADashedOutline) {
     }
   }
   EXPECT_GT(outline, 80);
+}
+
+// A solid outline sets every pixel of the polygon's edges, so the device leaves them out of
+// the fill; the picture must be the one of the fill with its edges and the outline over it.
+TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
+  struct Fill {
+    int pattern;
+    pc::raster::FillPattern bits;
+  };
+  const Fill fills[] = {{pc::SolidFill, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+                        {pc::WideDotFill, {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}}};
+  const pc::raster::Rect clip{5, 6, 100, 90};
+  Numbers n;
+  pc::raster::PolygonScratch scratch;
+  for (int polygon = 0; polygon < 300; ++polygon) {
+    const int count = n.Next(1, 5);
+    std::vector<pc::PointType> points(static_cast<std::size_t>(count));
+    for (pc::PointType& p : points) p = {n.Next(-30, 120), n.Next(-30, 110)};
+    const Fill& fill = fills[polygon % 2];
+    const bool thick = polygon % 3 == 0;
+
+    GraphicsDevice g = Ega();
+    g.SetViewPort(clip.x1, clip.y1, clip.x2, clip.y2, true);
+    g.SetFillStyle(fill.pattern, 2);
+    g.SetColor(12);
+    g.SetLineStyle(pc::SolidLn, 0, thick ? pc::ThickWidth : pc::NormWidth);
+    g.FillPoly(count, points.data());
+
+    std::vector<std::uint8_t> page(640 * 350);
+    const pc::raster::Canvas canvas{page.data(), 640, 350, clip};
+    std::vector<pc::raster::Point> absolute;
+    for (const pc::PointType& p : points) absolute.push_back({p.x + clip.x1, p.y + clip.y1});
+    pc::raster::FillPolygon(canvas, absolute.data(), count, {fill.bits, 2, 0}, scratch, true);
+    for (int i = 0; i < count; ++i) {
+      pc::raster::DrawLine(canvas, absolute[i], absolute[(i + 1) % count], 12, {0xFFFF, thick});
+    }
+    ASSERT_EQ(std::memcmp(g.PagePixels(0), page.data(), page.size()), 0) << "polygon " << polygon;
+  }
+}
+
+// Long point lists take other working space than a cell's four corners; each corner given
+// three times must fill and outline exactly as the corners once.
+TEST(GraphicsFill, RepeatedCornersFillAsTheCornersOnce) {
+  Numbers n;
+  for (int polygon = 0; polygon < 100; ++polygon) {
+    std::vector<pc::PointType> corners(4), repeated;
+    for (pc::PointType& p : corners) p = {n.Next(-20, 90), n.Next(-20, 90)};
+    for (const pc::PointType& p : corners) repeated.insert(repeated.end(), 3, p);
+    GraphicsDevice once = Ega(), thrice = Ega();
+    for (GraphicsDevice* g : {&once, &thrice}) {
+      g->SetViewPort(3, 4, 80, 70, true);
+      g->SetFillStyle(pc::SolidFill, 2);
+      g->SetColor(12);
+      g->SetLineStyle(polygon % 2 ? pc::SolidLn : pc::DashedLn, 0, pc::NormWidth);
+    }
+    once.FillPoly(4, corners.data());
+    thrice.FillPoly(12, repeated.data());
+    ASSERT_TRUE(SamePage(once, thrice)) << "polygon " << polygon;
+  }
 }
 
 TEST(GraphicsFill, DegeneratePolygonsDrawTheirLines) {

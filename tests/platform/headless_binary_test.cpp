@@ -28,6 +28,28 @@ TEST(HeadlessBinary, BadOptionAndBadTokenEndWithTwo) {
   EXPECT_FALSE(fs::exists(dir / "exit.screen"));
 }
 
+// /dev/zero as the script was read until memory ran out; a script beyond the limit is now
+// refused before the program starts.
+TEST(HeadlessBinary, ScriptFilesBeyondTheLimitAreRefused) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "long.keys", std::string(4u << 20, ' ') + "Alt+K");
+  struct Case {
+    std::string file;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "script /dev/zero is longer than 4194304 bytes"},
+      {(dir / "long.keys").string(), "is longer than 4194304 bytes"},
+      {dir.path().string(), "cannot read script"},
+  };
+  for (const Case& c : cases) {
+    const vtest::RunResult r = vtest::RunHeadless(dir.path(), "", {c.file});
+    EXPECT_EQ(r.exit_code, 2) << c.file;
+    EXPECT_TRUE(Contains(r.out, c.message)) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "exit.screen"));
+  }
+}
+
 TEST(HeadlessBinary, AltKEndsWithZeroAndTheExitSnapshot) {
   vtest::ScratchDir dir;
   const vtest::RunResult r = vtest::RunHeadless(dir.path(), "Alt+K");

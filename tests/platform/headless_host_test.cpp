@@ -75,7 +75,7 @@ Outcome RunScript(const char* script, int (*program)()) {
   events.clear();
   const headless::ParsedScript parsed = ParseScript(script);
   EXPECT_TRUE(parsed.ok()) << script;
-  HeadlessHost host(parsed.steps);
+  HeadlessHost host(parsed.steps, parsed.names);
   headless::ScriptedPrinter printer(0, std::nullopt, std::cerr);
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   host.SetSnapshotWriter([](const std::string& name) { Record("[" + name + "]"); });

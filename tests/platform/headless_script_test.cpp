@@ -29,6 +29,7 @@ std::vector<ScriptStep> WithoutLines(std::vector<ScriptStep> steps) {
 struct GoodCase {
   const char* script;
   std::vector<ScriptStep> steps;
+  std::vector<std::string> names = {};
 };
 
 TEST(HeadlessScript, TokensDeliverTheirKeys) {
@@ -52,17 +53,20 @@ TEST(HeadlessScript, TokensDeliverTheirKeys) {
       {"Scan:0 Scan:59 Scan:255", {Sc(0), Sc(59), Sc(255)}},
       {"idle 0 idle 25 idle 0x10",
        {ScriptStep::Idle(0), ScriptStep::Idle(25), ScriptStep::Idle(16)}},
-      {"snap form snap end-2.x", {ScriptStep::Snap("form"), ScriptStep::Snap("end-2.x")}},
+      {"snap form snap end-2.x snap form",
+       {ScriptStep::Snap(0), ScriptStep::Snap(1), ScriptStep::Snap(2)},
+       {"form", "end-2.x", "form"}},
       {"# a comment Foo \"\nEnter # Bar\n#\nTab", {Ch(13), Ch(9)}},
       {"Enter#glued comment\nEsc", {Ch(13), Ch(27)}},
       {"\"x\"# comment after a string", {Ch('x')}},
-      {"idle\n  3 snap\n here", {ScriptStep::Idle(3), ScriptStep::Snap("here")}},
+      {"idle\n  3 snap\n here", {ScriptStep::Idle(3), ScriptStep::Snap(0)}, {"here"}},
       {"\r\nEnter\r\n", {Ch(13)}},
   };
   for (const GoodCase& c : cases) {
     const headless::ParsedScript parsed = ParseScript(c.script);
     ASSERT_TRUE(parsed.ok()) << c.script << ": " << parsed.error->message;
     EXPECT_EQ(WithoutLines(parsed.steps), c.steps) << c.script;
+    EXPECT_EQ(parsed.names, c.names) << c.script;
   }
 }
 
@@ -121,6 +125,20 @@ TEST(HeadlessScript, BadTokensAreReportedWithTheirLine) {
     ASSERT_FALSE(parsed.ok()) << c.script;
     EXPECT_EQ(parsed.error->message, c.message) << c.script;
   }
+}
+
+// A script beyond the limit is refused whole; one at the limit parses, in about twelve bytes
+// a key (it took some 75 bytes of memory for each byte of script).
+TEST(HeadlessScript, AScriptLongerThanTheLimitIsRefused) {
+  const std::string longest(headless::MaxScriptBytes, 'a');
+  const headless::ParsedScript fits = ParseScript("\"" + longest.substr(2) + "\"");
+  ASSERT_TRUE(fits.ok());
+  EXPECT_EQ(fits.steps.size(), headless::MaxScriptBytes - 2);
+  EXPECT_LE(fits.steps.capacity() * sizeof(ScriptStep), 12 * headless::MaxScriptBytes);
+
+  const headless::ParsedScript refused = ParseScript(longest + " ");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error->message, "script of 4194305 bytes is longer than 4194304");
 }
 
 TEST(HeadlessScript, KeyStepsDeliverExactlyTheKeys) {

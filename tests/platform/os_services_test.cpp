@@ -124,7 +124,7 @@ TEST_F(InScratchDir, ReadLineCases) {
 
 TEST_F(InScratchDir, WriteLineEndsWithCrLf) {
   pc::TextFile file;
-  ASSERT_TRUE(file.Create("out.fce"));
+  ASSERT_TRUE(file.CreateNew("out.fce"));
   EXPECT_TRUE(file.WriteLine("2x^2"));
   EXPECT_TRUE(file.WriteLine(""));
   EXPECT_TRUE(file.Write(std::string("\x1b\x0c\x0d\x0a\x1a\0", 6)));
@@ -132,13 +132,44 @@ TEST_F(InScratchDir, WriteLineEndsWithCrLf) {
   EXPECT_EQ(ReadFile("out.fce"), std::string("2x^2\r\n\r\n\x1b\x0c\x0d\x0a\x1a\0", 14));
 }
 
-TEST_F(InScratchDir, CreateReplacesAnOldFile) {
+TEST_F(InScratchDir, OverwriteEmptiesAnOrdinaryFileOrMakesANewOne) {
   WriteFile("f.fce", "a much longer old content\r\n");
-  pc::TextFile file;
-  ASSERT_TRUE(file.Create("f.fce"));
-  file.WriteLine("new");
-  EXPECT_TRUE(file.Close());
-  EXPECT_EQ(ReadFile("f.fce"), "new\r\n");
+  WriteFile("target", "the old content behind a link");
+  fs::create_symlink("target", "link");
+  for (const char* name : {"f.fce", "link", "new.prn"}) {
+    pc::TextFile file;
+    ASSERT_TRUE(file.Overwrite(name)) << name;
+    file.WriteLine("new");
+    EXPECT_TRUE(file.Close()) << name;
+    EXPECT_EQ(ReadFile(name), "new\r\n") << name;
+  }
+  EXPECT_TRUE(fs::is_symlink("link")) << "written through, not replaced";
+}
+
+// A FIFO nobody reads would block an open for ever; a device, a folder or a dead link is
+// not a file to write either. Each is refused at once and left as it was.
+TEST_F(InScratchDir, OverwriteAndCreateNewRefuseWhatIsNotAnOrdinaryFile) {
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  fs::create_symlink("fifo", "to-fifo");
+  fs::create_symlink("/dev/null", "to-null");
+  fs::create_directory("folder");
+  fs::create_symlink("nowhere", "dead");
+  WriteFile("outside", "keep");
+  fs::create_symlink("outside", "to-outside");
+  for (const char* name : {"fifo", "to-fifo", "to-null", "folder", "/dev/null"}) {
+    pc::TextFile file;
+    EXPECT_FALSE(file.Overwrite(name)) << name;
+    EXPECT_FALSE(file.IsOpen()) << name;
+  }
+  for (const char* name : {"fifo", "to-null", "folder", "dead", "to-outside", "outside"}) {
+    pc::TextFile file;
+    EXPECT_FALSE(file.CreateNew(name)) << name << ": any entry is taken";
+  }
+  EXPECT_EQ(ReadFile("outside"), "keep");
+  EXPECT_FALSE(fs::exists("nowhere")) << "CreateNew made the dead link's target";
+  pc::TextFile reader;
+  EXPECT_FALSE(reader.OpenRead("fifo"));
+  EXPECT_FALSE(reader.OpenReadWrite("to-fifo"));
 }
 
 TEST_F(InScratchDir, OpenRefusesWhatIsNotAnOrdinaryWritableFile) {
@@ -168,15 +199,44 @@ TEST_F(InScratchDir, OpenRefusesWhatIsNotAnOrdinaryWritableFile) {
   EXPECT_FALSE(file.WriteLine("x"));
 }
 
-TEST(TextFile, CloseReportsAWriteThatFailed) {
-  pc::TextFile file;
-  ASSERT_TRUE(file.Create("/dev/full"));
-  file.WriteLine("lost");  // buffered, so the failure may only show at the close
-  EXPECT_FALSE(file.Close());
+// Every step of writing a file that the disk refuses shows, at the latest at the close,
+// and no later write pretends to succeed.
+TEST_F(InScratchDir, ARefusedStepOfAWrittenFileIsReported) {
+  for (int step = 1; step <= 5; ++step) {
+    SCOPED_TRACE(step);
+    fs::remove("out.fce");
+    os_.FailFileStep(step);
+    pc::TextFile file(os_);
+    if (!file.CreateNew("out.fce")) {
+      EXPECT_EQ(step, 1);
+      EXPECT_FALSE(fs::exists("out.fce"));
+      continue;
+    }
+    file.WriteLine("lost");  // steps 2 and 3
+    file.Sync();             // step 4
+    EXPECT_FALSE(file.Close());
+  }
+  os_.FailFileStep(0);
+  pc::TextFile file(os_);
+  ASSERT_TRUE(file.Overwrite("out.fce"));
+  EXPECT_TRUE(file.WriteLine("kept") && file.Sync() && file.Close());
+  EXPECT_EQ(ReadFile("out.fce"), "kept\r\n");
+}
 
-  ASSERT_TRUE(file.Create("/dev/full"));
-  file.Write(std::string(1 << 20, 'x'));
-  EXPECT_FALSE(file.Close());
+// An interrupted step stops the program there: the exception, and no later step (the
+// destructor's close included) writes anything.
+TEST_F(InScratchDir, AnInterruptedStepWritesNothingMore) {
+  os_.FailFileStep(2, pc::StepFault::Interrupt);
+  {
+    pc::TextFile file(os_);
+    ASSERT_TRUE(file.CreateNew("cut.fce"));
+    EXPECT_THROW(file.Write("never"), pc::FileStepInterrupted);
+    EXPECT_FALSE(file.Write("after"));
+    EXPECT_FALSE(os_.Erase("cut.fce"));
+  }
+  EXPECT_EQ(ReadFile("cut.fce"), "");
+  os_.FailFileStep(0);
+  EXPECT_TRUE(os_.Erase("cut.fce"));
 }
 
 TEST_F(InScratchDir, EraseAndRename) {
@@ -190,6 +250,57 @@ TEST_F(InScratchDir, EraseAndRename) {
   EXPECT_FALSE(fs::exists("f.fce"));
   EXPECT_FALSE(os_.Erase("f.fce"));
   EXPECT_FALSE(os_.Rename("f.fce", "h.fce"));
+  fs::create_directory("empty.fce");
+  EXPECT_FALSE(os_.Erase("empty.fce")) << "a folder is not a file to erase";
+  EXPECT_TRUE(fs::is_directory("empty.fce"));
+}
+
+TEST_F(InScratchDir, ReplaceAndLinkOrCopy) {
+  WriteFile("f.fce", "current");
+  WriteFile("f.new", "newer");
+  ASSERT_TRUE(os_.LinkOrCopy("f.fce", "f.old"));
+  EXPECT_FALSE(os_.LinkOrCopy("f.new", "f.old")) << "never replaces";
+  ASSERT_TRUE(os_.Replace("f.new", "f.fce"));
+  EXPECT_EQ(ReadFile("f.fce"), "newer");
+  EXPECT_EQ(ReadFile("f.old"), "current");
+  EXPECT_FALSE(fs::exists("f.new"));
+  EXPECT_FALSE(os_.LinkOrCopy("missing", "other"));
+  EXPECT_TRUE(os_.SyncFolder("f.fce"));
+  EXPECT_FALSE(os_.SyncFolder("nowhere/f.fce"));
+}
+
+TEST_F(InScratchDir, InspectTellsWhatStandsUnderAName) {
+  WriteFile("file", "");
+  fs::create_symlink("file", "link");
+  fs::create_directory("folder");
+  ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+  const std::vector<std::pair<const char*, pc::Entry>> cases = {
+      {"file", pc::Entry::File},      {"link", pc::Entry::Link}, {"folder", pc::Entry::Folder},
+      {"fifo", pc::Entry::Other},     {"none", pc::Entry::None}, {"", pc::Entry::None},
+      {"/dev/null", pc::Entry::Other}};
+  for (const auto& [name, entry] : cases) EXPECT_EQ(os_.Inspect(name), entry) << name;
+}
+
+TEST_F(InScratchDir, ResolveNameIgnoresCaseOnlyWhenTheExactNameIsMissing) {
+  WriteFile("CASE.FCE", "");
+  WriteFile("two.fce", "");
+  WriteFile("TWO.FCE", "");
+  WriteFile("Two.Fce", "");
+  fs::create_directory("sub");
+  WriteFile("sub/Inner.FCE", "");
+  const std::vector<std::pair<const char*, const char*>> cases = {
+      {"CASE.FCE", "CASE.FCE"},
+      {"case.fce", "CASE.FCE"},
+      {"Case.Fce", "CASE.FCE"},
+      {"two.fce", "two.fce"},
+      {"TWO.FCE", "TWO.FCE"},
+      {"tWo.fce", ""},
+      {"none.fce", ""},
+      {"", ""},
+      {"sub/inner.fce", "sub/Inner.FCE"},
+      {"nowhere/x.fce", ""},
+      {"case.fc", ""}};
+  for (const auto& [typed, found] : cases) EXPECT_EQ(os_.ResolveName(typed), found) << typed;
 }
 
 TEST(OsServices, DiskFreeIsA32BitCount) {

@@ -1,5 +1,7 @@
 // Printing from the graph screen of the real program (key T), and the preview of what it
 // printed.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,6 +117,18 @@ TEST(PrintFromGraphScreen, PrinterAndFileGetTheSameBytes) {
   const std::string sent = vtest::ReadFile(to_printer / "lpt.bin");
   EXPECT_EQ(sent.size(), 22504u);
   EXPECT_EQ(sent, vtest::ReadFile(to_file / "Vektaris.PRN"));
+}
+
+// A FIFO under the print file's name held T up for ever; now the print is skipped and the
+// graph screen takes the next key.
+TEST(PrintFromGraphScreen, AFifoAsThePrintFileDoesNotHoldTheProgram) {
+  vtest::ScratchDir dir;
+  ASSERT_EQ(::mkfifo((dir / "Vektaris.PRN").c_str(), 0644), 0);
+  const vtest::RunResult run = vtest::RunHeadless(
+      dir.path(), Graph(4, 4) + "\"T\" snap after" + Leave, {"--printer", "busy"});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_EQ(vtest::ReadScreen(dir / "after.screen").mode, "graphics");
+  EXPECT_EQ(fs::status(dir / "Vektaris.PRN").type(), fs::file_type::fifo);
 }
 
 TEST(PrintFromGraphScreen, HeapAndDiskLimitsThroughTheProgram) {

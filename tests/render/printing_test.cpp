@@ -2,6 +2,8 @@
 // channel, the ink test and the limits of heap and disk.
 #include "render/printing.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +97,9 @@ TEST_F(PrintGraphTest, PrinterStatusChoosesTheChannel) {
     EXPECT_EQ(pc.host.console_text, c.message) << "status " << c.status;
     EXPECT_EQ(pc.printer.bytes.size(), c.to_printer ? 22504u : 0u) << "status " << c.status;
     EXPECT_EQ(FileWritten(), !c.to_printer) << "status " << c.status;
+    EXPECT_EQ(pc.host.print_files,
+              c.to_printer ? std::vector<std::string>{} : std::vector<std::string>{"Vektaris.PRN"})
+        << "status " << c.status;
     if (!c.to_printer) {
       EXPECT_EQ(File().size(), 22504u) << "status " << c.status;
     }
@@ -196,6 +201,7 @@ TEST_F(PrintGraphTest, FileNeedsRoomForOneBitAPixel) {
     PrintScreen();
     if (free < 21875) {
       EXPECT_EQ(File(), "an older print, left alone when there is no room");
+      EXPECT_TRUE(pc.host.print_files.empty()) << "nothing written, nothing reported";
     } else {
       EXPECT_EQ(File().size(), 22504u);  // overwritten
       EXPECT_EQ(File().substr(0, 2), "\x1B@");
@@ -211,6 +217,70 @@ TEST_F(PrintGraphTest, FileThatCannotBeCreatedIsNotReported) {
   EXPECT_TRUE(fs::is_directory(dir_ / "Vektaris.PRN"));
   EXPECT_EQ(pc.host.console_text, BusyMessage);
   EXPECT_TRUE(pc.printer.bytes.empty());
+  EXPECT_TRUE(pc.host.print_files.empty());
+}
+
+TEST_F(PrintGraphTest, FileThatCannotBeWrittenWholeIsNotReported) {
+  // A disk that fills up while the print is written: the file is no complete print, so the
+  // window must not say that the print went there.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", dir_ / "Vektaris.PRN");
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  pc.printer.status = 0x10;
+  PrintScreen();
+  EXPECT_EQ(pc.host.console_text, BusyMessage);
+  EXPECT_TRUE(pc.host.print_files.empty());
+}
+
+// A FIFO nobody reads would hold the open for ever and a device would swallow the page, so
+// neither is opened, also behind a link; a link to an ordinary file is written through.
+TEST_F(PrintGraphTest, APrintFileThatIsNotAnOrdinaryFileIsNotOpened) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& prn);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const fs::path& prn) { ASSERT_EQ(::mkfifo(prn.c_str(), 0644), 0); }},
+      {"a link to a FIFO",
+       [](const fs::path& prn) {
+         ASSERT_EQ(::mkfifo((prn.parent_path() / "fifo").c_str(), 0644), 0);
+         fs::create_symlink("fifo", prn);
+       }},
+      {"a link to a device", [](const fs::path& prn) { fs::create_symlink("/dev/null", prn); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove(entry.path());
+    c.make(dir_ / "Vektaris.PRN");
+    rtest::TestPc pc(pc::Adapter::EgaVga);
+    pc.printer.status = 0x10;
+    PrintScreen();
+    EXPECT_EQ(pc.host.console_text, BusyMessage);
+    EXPECT_TRUE(pc.printer.bytes.empty());
+    EXPECT_NE(fs::symlink_status(dir_ / "Vektaris.PRN").type(), fs::file_type::regular);
+  }
+
+  for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove(entry.path());
+  vtest::WriteFile(dir_ / "page.prn", "an older print");
+  fs::create_symlink("page.prn", dir_ / "Vektaris.PRN");
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  pc.printer.status = 0x10;
+  PrintScreen();
+  EXPECT_TRUE(fs::is_symlink(dir_ / "Vektaris.PRN"));
+  EXPECT_EQ(vtest::ReadFile(dir_ / "page.prn").size(), 22504u);
+}
+
+// A write the disk refuses loses the rest of the page without a word, and nothing after it
+// is written as if it had gone through.
+TEST_F(PrintGraphTest, AWriteThatFailsLosesTheRestOfThePage) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  pc.printer.status = 0x10;
+  pc.machine().os.FailFileStep(3);  // the open, the header, then the first band's command
+  PrintScreen();
+  EXPECT_EQ(File(), std::string("\x1B@\r\n\x1B"
+                                "A\x08\r\n",
+                                HeaderBytes));
+  EXPECT_EQ(pc.host.console_text, BusyMessage);
 }
 
 }  // namespace

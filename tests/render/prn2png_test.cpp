@@ -3,7 +3,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,12 +124,72 @@ TEST(Prn2Png, BadArgumentsAndFiles) {
       {{(dir / "in.prn").string(), (dir / "a.png").string(), "extra"}, "usage:"},
       {{(dir / "missing.prn").string(), (dir / "b.png").string()}, "cannot read"},
       {{(dir / "in.prn").string(), (dir / "no" / "such" / "c.png").string()}, "cannot write"},
+      {{dir.path().string(), (dir / "d.png").string()}, "is a folder, not a print file"},
+      // Read until memory ran out; now refused at a limit no print file of a page reaches.
+      {{"/dev/zero", (dir / "e.png").string()}, "is larger than 16777216 bytes"},
   };
   for (const Case& c : cases) {
     const ToolResult r = RunPrn2Png(c.args);
     EXPECT_EQ(r.exit_code, 2) << c.message;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
   }
+}
+
+TEST(Prn2Png, SaysWhenThePageIsTooLargeForPng) {
+  vtest::ScratchDir dir;
+  // 16 full bit-image commands on one line: a page 1,048,560 dots wide.
+  std::string stream = Header;
+  for (int i = 0; i < 16; ++i)
+    stream += std::string("\x1B*\x05\xFF\xFF") + std::string(65535, '\x80');
+  vtest::WriteFile(dir / "wide.prn", stream + "\r\n" + Trailer);
+  const ToolResult r = RunPrn2Png({(dir / "wide.prn").string(), (dir / "out.png").string()});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.out.find("page of 1048560 x 8 dots is too large for PNG (at most 1000000 a side)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+// OUT is written as any tool writes its output, and a failure leaves it as it was: the
+// tool used to delete OUT, a link or a device included, when the write failed.
+TEST(Prn2Png, OutputPathIsNeverRemovedOrReplacedByAFailure) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "in.prn", Header + ImageLine("\x80") + Trailer);
+  vtest::WriteFile(dir / "old.png", "an older page");
+  vtest::WriteFile(dir / "target.png", "");
+  fs::create_symlink("/dev/full", dir / "full.png");
+  fs::create_symlink("target.png", dir / "link.png");
+  const std::string in = (dir / "in.prn").string();
+
+  const ToolResult full = RunPrn2Png({in, (dir / "full.png").string()});
+  EXPECT_EQ(full.exit_code, 2);
+  EXPECT_NE(full.out.find("cannot write"), std::string::npos) << full.out;
+  EXPECT_EQ(fs::read_symlink(dir / "full.png"), "/dev/full");
+
+  // A disk that takes nothing more (as root too): the file beside OUT cannot grow.
+  const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
+  for (const char* out : {"old.png", "new.png"}) {
+    const std::string command = "trap '' XFSZ; ulimit -f 0; " + Quote(tool.string()) + " " +
+                                Quote(in) + " " + Quote((dir / out).string()) + " 2>/dev/null";
+    const int status = std::system(("sh -c " + Quote(command)).c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "old.png"), "an older page");
+  EXPECT_FALSE(fs::exists(dir / "new.png"));
+
+  ASSERT_EQ(RunPrn2Png({in, (dir / "link.png").string()}).exit_code, 0);
+  EXPECT_EQ(fs::read_symlink(dir / "link.png"), "target.png");
+  EXPECT_EQ(vtest::ReadIndexedPng(dir / "target.png").width, 1) << "written through the link";
+  ASSERT_EQ(RunPrn2Png({in, (dir / "old.png").string()}).exit_code, 0);
+  EXPECT_EQ(vtest::ReadIndexedPng(dir / "old.png").height, 8);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"full.png", "in.prn", "link.png", "old.png", "target.png"}))
+      << "nothing left beside OUT";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "tests/render/render_fixture.h"
 
 namespace render {
@@ -59,6 +61,19 @@ TEST(ScreenMap, FarValuesStayFarOffTheScreen) {
   EXPECT_EQ(MapX(30000), 32767);
   EXPECT_EQ(MapX(-30000), -32768);
   EXPECT_EQ(MapY(-30000), 32767);
+}
+
+TEST(ScreenMap, WholeNumbersBeyondTheFractionBitsStayAsTheyAre) {
+  rtest::TestPc pc(pc::Adapter::EgaVga);
+  ScreenMap = {1, 0, 1, true, 1, 0, 1, true};
+  EXPECT_EQ(MapX(0x1p52 - 0.5), 32767);  // the largest value that still has a half
+  EXPECT_EQ(MapX(1e20), 32767);
+  EXPECT_EQ(MapX(-1e20), -32768);
+  EXPECT_EQ(MapY(-0x1p53), -32768);
+  EXPECT_EQ(MapX(-0.4), 0);
+  ScreenMap.scaleX = 0x1p-60;  // tiny products round to zero from both sides
+  EXPECT_EQ(MapX(1), 0);
+  EXPECT_EQ(MapX(-1), 0);
 }
 
 TEST(ScreenMap, EmptyWindowDoesNotDivideByZero) {
@@ -141,4 +156,70 @@ TEST(Projection, TableFillsOnlyTheGridAndKeepsPixelsOfInvalidPoints) {
 
 }  // namespace
 
+}  // namespace render
+
+namespace render {
+namespace {
+
+// The table projects many points at once and may look their pixels up; every entry must be
+// what the single operations give for its point.
+TEST(Projection, TableAgreesWithTheSingleOperationsForEveryView) {
+  struct View {
+    const char* name;
+    std::array<int, 4> v, h, u;  // x, y, z, integer length
+    int spread;                  // grid units between neighbouring points
+    bool reversed;               // the screen window from right to left, bottom to top
+  };
+  const View views[] = {
+      {"the default view", {-43, -43, -43, 75}, {-53, 53, 0, 75}, {-31, -31, 61, 75}, 3, false},
+      {"from above", {0, 0, -75, 75}, {75, 0, 0, 75}, {0, 75, 0, 75}, 3, false},
+      {"axes not of length 75",
+       {-40, -40, -40, 69},
+       {-50, 50, 0, 71},
+       {-29, -29, 58, 70},
+       3,
+       false},
+      {"a reversed window", {-43, -43, -43, 75}, {-53, 53, 0, 75}, {-31, -31, 61, 75}, 3, true},
+      {"values too many to look up",
+       {-43, -43, -43, 75},
+       {-53, 53, 0, 75},
+       {-31, -31, 61, 75},
+       500,
+       false},
+  };
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    rtest::TestPc pc(pc::Adapter::EgaVga);
+    if (view.reversed) SetScreenWindow(274, -176, -192, 173);
+    rtest::SetAxis(model::ViewAxes::V, view.v[0], view.v[1], view.v[2], view.v[3]);
+    rtest::SetAxis(model::ViewAxes::H, view.h[0], view.h[1], view.h[2], view.h[3]);
+    rtest::SetAxis(model::ViewAxes::U, view.u[0], view.u[1], view.u[2], view.u[3]);
+    static model::ScaledPointArray points;
+    for (int i = 1; i <= model::MaxGridSide; ++i) {
+      for (int j = 1; j <= model::MaxGridSide; ++j) {
+        const int x = (i - 31) * view.spread, y = (j - 31) * view.spread;
+        points(i, j) = rtest::Valid(x, y, (x * y) % 97);
+        points(i, j).valid = (i * 7 + j * 3) % 11 != 0;  // some gaps
+      }
+    }
+    static ScreenPointTable table;
+    BuildScreenPointTable(model::MaxGridSide, model::MaxGridSide, points, table);
+    int wrong = 0;
+    for (int i = 1; i <= model::MaxGridSide; ++i) {
+      for (int j = 1; j <= model::MaxGridSide; ++j) {
+        const model::ScaledPoint& p = points(i, j);
+        const ScreenPoint& e = table(i, j);
+        ASSERT_EQ(e.valid, p.valid);
+        if (!p.valid) continue;
+        const model::IntPoint q = ProjectToViewPlane(p);
+        if (e.x != MapX(ProjectH(q)) || e.y != MapY(ProjectV(q))) {
+          if (++wrong <= 5) ADD_FAILURE() << "point (" << i << ", " << j << ")";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace
 }  // namespace render

@@ -33,33 +33,15 @@ struct PenCase {
 };
 
 TEST(WireMesh, PenRule) {
+  // clang-format off
   const PenCase cases[] = {
-      {"all valid: A lines of constant x, then B of constant y",
-       2,
-       3,
-       {},
-       {"M11", "L12", "L13", "M21", "L22", "L23", "M11", "L21", "M12", "L22", "M13", "L23"}},
-      {"an invalid point inside a line breaks it",
-       2,
-       3,
-       {{1, 2}},
-       {"M11", "M13", "M21", "L22", "L23", "M11", "L21", "M22", "M13", "L23"}},
-      {"an invalid first point: the line starts at the next valid one",
-       2,
-       3,
-       {{1, 1}},
-       {"M12", "L13", "M21", "L22", "L23", "M21", "M12", "L22", "M13", "L23"}},
-      {"an invalid last point does not break the next line",
-       2,
-       3,
-       {{2, 3}},
-       {"M11", "L12", "L13", "M21", "L22", "M11", "L21", "M12", "L22", "M13"}},
-      {"a valid point with invalid neighbours is only moved to",
-       3,
-       3,
-       {{1, 2}, {3, 2}, {2, 1}, {2, 3}},
-       {"M11", "M13", "M22", "M31", "M33", "M11", "M31", "M22", "M13", "M33"}},
+      {"all valid: A lines of constant x, then B of constant y", 2, 3, {}, {"M11", "L12", "L13", "M21", "L22", "L23", "M11", "L21", "M12", "L22", "M13", "L23"}},
+      {"an invalid point inside a line breaks it", 2, 3, {{1, 2}}, {"M11", "M13", "M21", "L22", "L23", "M11", "L21", "M22", "M13", "L23"}},
+      {"an invalid first point: the line starts at the next valid one", 2, 3, {{1, 1}}, {"M12", "L13", "M21", "L22", "L23", "M21", "M12", "L22", "M13", "L23"}},
+      {"an invalid last point does not break the next line", 2, 3, {{2, 3}}, {"M11", "L12", "L13", "M21", "L22", "M11", "L21", "M12", "L22", "M13"}},
+      {"a valid point with invalid neighbours is only moved to", 3, 3, {{1, 2}, {3, 2}, {2, 1}, {2, 3}}, {"M11", "M13", "M22", "M31", "M33", "M11", "M31", "M22", "M13", "M33"}},
   };
+  // clang-format on
   for (const PenCase& c : cases) {
     rtest::TestPc pc(pc::Adapter::EgaVga);
     rtest::ViewFromAbove();

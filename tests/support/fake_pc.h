@@ -62,11 +62,13 @@ class FakeHost : public pc::Host {
   }
   void Delay(int delay_ms) override { delays.push_back(delay_ms); }
   void ConsoleText(std::string_view text) override { console_text += text; }
+  void PrintFileWritten(std::string_view name) override { print_files.emplace_back(name); }
 
   int waits = 0;
   int polls = 0;
   std::vector<int> delays;
   std::string console_text;
+  std::vector<std::string> print_files;  // each print file reported as written
 
  private:
   struct Step {

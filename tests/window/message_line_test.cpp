@@ -46,5 +46,17 @@ TEST(WindowMessageLine, WindowNoticesReplaceTheMessage) {
   EXPECT_EQ(line.Current(200), "Obrazovka ulozena do vektaris-001.png");
 }
 
+TEST(WindowMessageLine, AnAppendedNoticeFollowsTheMessageOnView) {
+  MessageLine line;
+  line.ConsoleText(" Tiskarna neni pripravena !!! \r\n", true, 0);
+  line.Append("Tisk ulozen do /home/user/Vektaris.PRN", 50);
+  EXPECT_EQ(line.Current(50),
+            " Tiskarna neni pripravena !!!   Tisk ulozen do /home/user/Vektaris.PRN");
+  EXPECT_EQ(line.ExpiresAt(50), 50 + MessageShowMs) << "the joined line gets its full time";
+  // With the message gone, the notice stands alone.
+  line.Append("Tisk ulozen do /tmp/Vektaris.PRN", 60 + 2 * MessageShowMs);
+  EXPECT_EQ(line.Current(60 + 2 * MessageShowMs), "Tisk ulozen do /tmp/Vektaris.PRN");
+}
+
 }  // namespace
 }  // namespace pc::window

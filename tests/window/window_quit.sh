@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Closing the window ends the program at once with exit code 0, here while the graph
-# screen is on view. Without a window manager the close arrives the way SDL also reports
+# screen turns by itself. Without a window manager the close arrives the way SDL also reports
 # it: as its quit event, which a SIGTERM raises.
 set -u
 program=$1
@@ -17,7 +17,9 @@ for value in -1 1 -1 1 10 10 -1 -1 -1; do
 done
 xdotool key alt+g
 sleep 0.5
-xdotool key space Left
+# Automatic turning runs, so the close most likely arrives while an image waits its turn.
+xdotool key space Left a
+sleep 0.5
 
 kill -TERM "$program_pid"
 expect_clean_exit "after the window was closed"

@@ -1,0 +1,219 @@
+#include "platform/png/png_file.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::png {
+
+namespace {
+
+std::string SystemError(const char* what) {
+  return std::string(what) + ": " + std::strerror(errno);
+}
+
+bool WriteAll(int fd, std::string_view bytes, std::string& error) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      error = SystemError("cannot write");
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Ends a file this writer created and filled; false (and the file gone) when any of it
+// failed.
+bool Finish(int fd, const std::filesystem::path& path, bool ok, bool flush, std::string& error) {
+  if (ok && flush && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    error = SystemError("cannot write");
+    ok = false;
+  }
+  if (::close(fd) != 0 && ok) {
+    error = SystemError("cannot write");
+    ok = false;
+  }
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// A complete file beside `path`, renamed into its place in one step.
+bool WriteBesideAndRename(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                          std::string& error) {
+  std::string temporary = path.string() + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    error = SystemError("cannot create a file beside it");
+    return false;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 || (error = SystemError("cannot set permissions"), false);
+  ok = ok && WriteAll(fd, bytes, error);
+  if (!Finish(fd, temporary, ok, true, error)) return false;
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = SystemError("cannot rename into place");
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// libpng's simple writing interface has no density, so its chunk goes in by hand, right
+// after the header chunk, which is where a reader looks for it before the image data.
+void InsertDensity(std::string& png, std::uint32_t x, std::uint32_t y) {
+  constexpr std::size_t AfterHeader = 8 + 4 + 4 + 13 + 4;  // signature, IHDR chunk
+  std::string chunk = "pHYs";
+  AppendBigEndian(chunk, x);
+  AppendBigEndian(chunk, y);
+  chunk += '\x01';  // per metre
+  std::string framed;
+  AppendBigEndian(framed, 9);
+  framed += chunk;
+  AppendBigEndian(framed, Crc32(chunk));
+  png.insert(AfterHeader, framed);
+}
+
+}  // namespace
+
+bool Encode(const Picture& picture, std::string& bytes, std::string& error) {
+  const bool indexed = picture.colours == Picture::Colours::Indexed;
+  if (picture.width <= 0 || picture.height <= 0) {
+    error = "empty picture";
+    return false;
+  }
+  if (picture.width > MaxSide || picture.height > MaxSide) {
+    error = "picture of " + std::to_string(picture.width) + " x " + std::to_string(picture.height) +
+            " pixels is too large for PNG (at most " + std::to_string(MaxSide) + " a side)";
+    return false;
+  }
+  const std::size_t channels = indexed ? 1 : 3;
+  const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+  const std::size_t entries = picture.palette.size() / 3;
+  if (picture.pixels.size() != count * channels ||
+      (indexed && (entries == 0 || entries > 256 || picture.palette.size() % 3 != 0))) {
+    error = "pixels or palette of the wrong size";
+    return false;
+  }
+  if (indexed) {
+    for (const std::uint8_t index : picture.pixels) {
+      if (index >= entries) {
+        error = "pixel outside the palette";
+        return false;
+      }
+    }
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(picture.width);
+  image.height = static_cast<png_uint_32>(picture.height);
+  image.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
+  image.colormap_entries = indexed ? static_cast<png_uint_32>(entries) : 0;
+  const void* colour_map = indexed ? picture.palette.data() : nullptr;
+  const auto stride = static_cast<png_int_32>(picture.width * channels);
+  // Written into a buffer of a likely size first; when the picture needs more, the call
+  // says how much, and the second try fits.
+  png_alloc_size_t size = count * channels / 2 + 4096;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bytes.assign(size, '\0');
+    const png_alloc_size_t offered = size;
+    if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(), stride,
+                                  colour_map) != 0) {
+      break;
+    }
+    if (size <= offered || attempt == 1) {
+      error = image.message[0] != '\0' ? image.message : "cannot encode the picture";
+      png_image_free(&image);
+      return false;
+    }
+    image.warning_or_error = 0;
+    image.message[0] = '\0';
+  }
+  bytes.resize(size);
+  if (picture.pixels_per_metre_x > 0 && picture.pixels_per_metre_y > 0)
+    InsertDensity(bytes, picture.pixels_per_metre_x, picture.pixels_per_metre_y);
+  return true;
+}
+
+bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, Placement placement,
+                    std::string& error) {
+  if (placement == Placement::CreateNew) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      error = SystemError("cannot create");
+      return false;
+    }
+    return Finish(fd, path, WriteAll(fd, bytes, error), true, error);
+  }
+
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) {
+      error = SystemError("cannot look at it");
+      return false;
+    }
+    return WriteBesideAndRename(path, bytes, NewFileMode(), error);
+  }
+  if (S_ISREG(info.st_mode)) {
+    return WriteBesideAndRename(path, bytes, info.st_mode & 07777, error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = "is a folder";
+    return false;
+  }
+  // A link, a device or a FIFO: written through, never removed or replaced.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError("cannot open");
+    return false;
+  }
+  struct stat target {};
+  if (::fstat(fd, &target) == 0 && S_ISREG(target.st_mode) && ::ftruncate(fd, 0) != 0) {
+    error = SystemError("cannot empty");
+    ::close(fd);
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes, error);
+  if (::close(fd) != 0 && ok) {
+    error = SystemError("cannot write");
+    ok = false;
+  }
+  return ok;
+}
+
+bool WritePng(const std::filesystem::path& path, const Picture& picture, Placement placement,
+              std::string& error) {
+  std::string bytes;
+  return Encode(picture, bytes, error) && WriteFileBytes(path, bytes, placement, error);
+}
+
+}  // namespace pc::png

@@ -1,0 +1,15 @@
+// The spooler port of a build without the scheduler's library: no queue is ever there.
+#include "platform/spooler/scheduler_client.h"
+#include "platform/spooler/spooler_port.h"
+
+namespace pc::spooler {
+
+QueueState AskQueue(const std::string&) {
+  return {};
+}
+
+bool SubmitJob(const std::string&, const std::string&, const std::string&, const char*) {
+  return false;
+}
+
+}  // namespace pc::spooler

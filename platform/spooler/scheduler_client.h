@@ -1,0 +1,17 @@
+// What the spooler port asks of the system's print scheduler. A build without the
+// scheduler's library (a cross build, say) has no scheduler to ask: every queue is missing,
+// which the port reports as no printer attached, and no job is taken.
+#pragma once
+
+#include <string>
+
+namespace pc::spooler {
+
+// The document format of a job passed to the printer unchanged.
+inline constexpr const char* RawFormat = "application/vnd.cups-raw";
+
+// Sends `document` as one job of `queue`; false when the scheduler did not take it all.
+bool SubmitJob(const std::string& queue, const std::string& title, const std::string& document,
+               const char* document_format);
+
+}  // namespace pc::spooler

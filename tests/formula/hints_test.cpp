@@ -1,0 +1,90 @@
+// The compilation's hints let the evaluation skip work whose outcome is known; with or
+// without them every point must give the same bits, error flag and fault.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formula/engine_state.h"
+#include "formula/formula.h"
+
+namespace formula {
+
+namespace {
+struct Outcome {
+  ExtendedBits bits;
+  bool error = false;
+  int fault = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+
+Outcome EvaluatePoint(const Real& x, const Real& y, CompiledFormula& compiled) {
+  Outcome out;
+  ErrorFlag = false;
+  try {
+    out.bits = ToBits(EvaluateFormula(x, y, compiled).Value());
+  } catch (const ArithmeticFault& fault) {
+    out.fault = fault.code;
+  }
+  out.error = ErrorFlag;
+  ErrorFlag = false;
+  return out;
+}
+
+TEST(CodeHints, MarkUnitProductsAndWholeLiteralExponents) {
+  struct Case {
+    const char* formula;
+    const char* code;
+    const char* hints;
+  };
+  const Case cases[] = {
+      {"-X^2", "aXb^*", "...el"},
+      {"X*1", "Xa*", "..r"},
+      {"X^3-Y^0.5", "Xa^bYc^*-", "..o....l."},
+      {"X^(-2)", "Xa^", "..e"},
+      {"X^(2+1)", "Xab+^", "....."},   // not a literal
+      {"X^2147483648", "Xa^", "..."},  // beyond the truncation
+      {"2*X", "aX*", "..."},
+  };
+  for (const Case& c : cases) {
+    CompiledFormula compiled;
+    CompileFormula(c.formula, compiled);
+    EXPECT_EQ(compiled.Code, c.code) << c.formula;
+    EXPECT_EQ(compiled.Hints, c.hints) << c.formula;
+  }
+}
+
+TEST(CodeHints, ChangeNoResult) {
+  const char* const formulas[] = {"-X^2",
+                                  "-x",
+                                  "x*1",
+                                  "1*x",
+                                  "-1*x*y",
+                                  "x^2",
+                                  "x^3",
+                                  "x^(-3)",
+                                  "x^0",
+                                  "y^(-2)",
+                                  "-(x^2+y^2)",
+                                  "x^2147483647",
+                                  "x^(-2147483647)",
+                                  "(x-y)^4",
+                                  "-x^5*(-1)"};
+  const Real values[] = {Real(),   Real(1),     Real(-1),    Real(2.5),
+                         Real(-3), Real(1e-30), Real(-1e30), Real(1.7e38)};
+  for (const char* formula : formulas) {
+    CompiledFormula hinted;
+    CompileFormula(formula, hinted);
+    ASSERT_EQ(hinted.Hints.size(), hinted.Code.size()) << formula << " " << hinted.Code;
+    CompiledFormula plain = hinted;
+    plain.Hints.clear();
+    for (const Real& x : values) {
+      for (const Real& y : values) {
+        EXPECT_TRUE(EvaluatePoint(x, y, hinted) == EvaluatePoint(x, y, plain))
+            << formula << " at " << ToLongDouble(x) << ", " << ToLongDouble(y);
+      }
+    }
+  }
+}
+}  // namespace
+
+}  // namespace formula

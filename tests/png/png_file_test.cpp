@@ -1,0 +1,177 @@
+// The one PNG writer: what it refuses to encode, and what it does with the path it is given
+// when writing works and when it fails.
+#include "platform/png/png_file.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_headless.h"
+
+namespace pc::png {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> TwoColours = {255, 255, 255, 0, 0, 0};
+const std::vector<std::uint8_t> Dots = {0, 1, 1, 0, 1, 0};
+
+Picture Indexed(const std::vector<std::uint8_t>& pixels, int width, int height,
+                const std::vector<std::uint8_t>& palette = TwoColours) {
+  return {width, height, Picture::Colours::Indexed, pixels, palette};
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// While it lives, any write that makes a file grow fails (EFBIG) instead of ending the
+// process: a full disk that even root cannot write past.
+class FilesCannotGrow {
+ public:
+  FilesCannotGrow() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~FilesCannotGrow() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST(PngEncode, IndexedAndRgbPicturesReadBack) {
+  vtest::ScratchDir dir;
+  std::string error;
+  ASSERT_TRUE(WritePng(dir / "i.png", Indexed(Dots, 3, 2), Placement::Replace, error)) << error;
+  const vtest::IndexedImage image = vtest::ReadIndexedPng(dir / "i.png");
+  EXPECT_EQ(image.width, 3);
+  EXPECT_EQ(image.height, 2);
+  EXPECT_EQ(image.pixels, Dots);
+
+  std::string bytes;
+  const std::vector<std::uint8_t> rgb(3 * 4 * 5, 0x7F);
+  ASSERT_TRUE(Encode({4, 5, Picture::Colours::Rgb, rgb, {}}, bytes, error)) << error;
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  EXPECT_EQ(static_cast<int>(bytes[25]), 2) << "colour type RGB";
+}
+
+TEST(PngEncode, RefusesPicturesThatAreNotOne) {
+  const std::vector<std::uint8_t> one = {0};
+  const std::vector<std::uint8_t> wide(1'000'001, 0);
+  struct Case {
+    const char* what;
+    Picture picture;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"no pixels", Indexed({}, 0, 0), "empty picture"},
+      {"a negative side", Indexed(one, -1, 1), "empty picture"},
+      {"too wide", Indexed(wide, 1'000'001, 1), "too large for PNG (at most 1000000 a side)"},
+      {"too few pixels", Indexed(one, 2, 1), "wrong size"},
+      {"no palette", Indexed(one, 1, 1, {}), "wrong size"},
+      {"a palette of broken entries", Indexed(one, 1, 1, {1, 2}), "wrong size"},
+      {"an index beyond the palette", Indexed(Dots, 3, 2, {0, 0, 0}), "outside the palette"},
+      {"rgb without all channels", {1, 1, Picture::Colours::Rgb, one, {}}, "wrong size"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes, error;
+    EXPECT_FALSE(Encode(c.picture, bytes, error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+// Replace: an ordinary file is replaced in one step with its permissions kept, and nothing
+// is left beside it; a link, a device or a FIFO is written through and stays what it is.
+TEST(PngWriteFile, ReplaceWritesThroughWhatIsNotAnOrdinaryFile) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "old.png", "an older picture");
+  ::chmod((dir / "old.png").c_str(), 0640);
+  vtest::WriteFile(dir / "target", "old");
+  fs::create_symlink("target", dir / "link.png");
+  fs::create_symlink("/dev/null", dir / "null.png");
+  std::string error;
+  for (const char* name : {"new.png", "old.png", "link.png", "null.png"}) {
+    EXPECT_TRUE(WriteFileBytes(dir / name, "bytes", Placement::Replace, error)) << name << error;
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "new.png"), "bytes");
+  EXPECT_EQ(vtest::ReadFile(dir / "old.png"), "bytes");
+  EXPECT_EQ(fs::status(dir / "old.png").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(vtest::ReadFile(dir / "target"), "bytes");
+  EXPECT_EQ(fs::read_symlink(dir / "link.png"), "target");
+  EXPECT_EQ(fs::read_symlink(dir / "null.png"), "/dev/null");
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"link.png", "new.png", "null.png", "old.png", "target"}));
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+  const std::string reader =
+      "cat '" + (dir / "fifo.png").string() + "' > '" + (dir / "read").string() + "' &";
+  ASSERT_EQ(std::system(reader.c_str()), 0);
+  EXPECT_TRUE(WriteFileBytes(dir / "fifo.png", "through the pipe", Placement::Replace, error));
+  for (int i = 0; i < 200 && vtest::ReadFile(dir / "read").empty(); ++i) ::usleep(10000);
+  EXPECT_EQ(vtest::ReadFile(dir / "read"), "through the pipe");
+  EXPECT_EQ(fs::symlink_status(dir / "fifo.png").type(), fs::file_type::fifo);
+}
+
+// A write that fails leaves the path as it was and nothing of its own behind.
+TEST(PngWriteFile, AFailureLeavesThePathAsItWas) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "old.png", "an older picture");
+  fs::create_symlink("/dev/full", dir / "full.png");
+  fs::create_directory(dir / "folder.png");
+  std::string error;
+  EXPECT_FALSE(WriteFileBytes(dir / "full.png", "bytes", Placement::Replace, error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_FALSE(WriteFileBytes(dir / "folder.png", "bytes", Placement::Replace, error));
+  EXPECT_EQ(error, "is a folder");
+  EXPECT_FALSE(WriteFileBytes(dir / "no" / "x.png", "bytes", Placement::Replace, error));
+  {
+    FilesCannotGrow full_disk;
+    for (const Placement placement : {Placement::Replace, Placement::CreateNew}) {
+      EXPECT_FALSE(WriteFileBytes(dir / "new.png", "bytes", placement, error));
+      EXPECT_FALSE(WriteFileBytes(dir / "old.png", "bytes", placement, error));
+    }
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "old.png"), "an older picture");
+  EXPECT_EQ(fs::read_symlink(dir / "full.png"), "/dev/full");
+  EXPECT_TRUE(fs::is_directory(dir / "folder.png"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.png", "full.png", "old.png"}));
+}
+
+TEST(PngWriteFile, CreateNewRefusesAnyEntryThere) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "file.png", "mine");
+  fs::create_symlink("nowhere", dir / "dead.png");
+  fs::create_symlink("/dev/null", dir / "null.png");
+  std::string error;
+  for (const char* name : {"file.png", "dead.png", "null.png"}) {
+    EXPECT_FALSE(WriteFileBytes(dir / name, "bytes", Placement::CreateNew, error)) << name;
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "file.png"), "mine");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  EXPECT_TRUE(WriteFileBytes(dir / "fresh.png", "bytes", Placement::CreateNew, error));
+  EXPECT_EQ(vtest::ReadFile(dir / "fresh.png"), "bytes");
+}
+
+}  // namespace
+
+}  // namespace pc::png
