@@ -30,11 +30,12 @@ std::string Show(ExtendedBits b) {
   return text;
 }
 
+// The comparison with the coprocessor, where there is one.
+#if VEKTARIS_HAVE_X87
 SoftExtended Soft(ExtendedBits b) {
   return SoftExtended::FromBits(b);
 }
 
-#if VEKTARIS_HAVE_X87
 long double Hard(ExtendedBits b) {
   long double x = 0;
   __builtin_memcpy(&x, &b.significand, 8);
@@ -123,7 +124,6 @@ class Comparison {
   long pairs_ = 0;
   int failures_ = 0;
 };
-#endif
 
 // Operands the engine and the rounding meet at their edges: the signed zeros, the smallest
 // and largest denormals and normal values, the exponent limits of the real type and of the
@@ -185,6 +185,7 @@ std::vector<ExtendedBits> HardOperands() {
   }
   return out;
 }
+#endif
 
 TEST(SoftExtended, AgreesWithTheCoprocessorOnHardOperands) {
 #if VEKTARIS_HAVE_X87
@@ -404,8 +405,13 @@ TEST(Extended, ComposeRoundedRoundsOnceAtEveryRange) {
 }
 
 TEST(Extended, LongDoubleRoundTrip) {
-  for (const long double v : {0.0L, -1.5L, 0x1.23456789abcdef1p-16400L, 1e4000L}) {
-    EXPECT_EQ(ToLongDouble(FromLongDouble(v)), v);
+  // Every extended value is a long double too, the x86 format itself or a wider one, so it
+  // comes back unchanged: zero, an ordinary value, a denormal, one near the top.
+  for (const ExtendedBits bits :
+       {ExtendedBits{0, 0}, ToBits(Extended(-1.5)), ExtendedBits{0x0123456789ABCDEF, 0},
+        ExtendedBits{0xABCDEF0123456789, 0x7FFE}}) {
+    EXPECT_EQ(ToBits(FromLongDouble(ToLongDouble(FromBits(bits.significand, bits.sign_exponent)))),
+              bits);
   }
 }
 
