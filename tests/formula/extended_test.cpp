@@ -30,7 +30,8 @@ std::string Show(ExtendedBits b) {
   return text;
 }
 
-SoftExtended Soft(ExtendedBits b) {
+// Without the coprocessor to compare with, the operand tables go unused.
+[[maybe_unused]] SoftExtended Soft(ExtendedBits b) {
   return SoftExtended::FromBits(b);
 }
 
@@ -129,7 +130,7 @@ class Comparison {
 // and largest denormals and normal values, the exponent limits of the real type and of the
 // extended format, significands that make ties and carries, infinities, quiet and
 // signalling NaNs and encodings the coprocessor rejects.
-std::vector<ExtendedBits> HardOperands() {
+[[maybe_unused]] std::vector<ExtendedBits> HardOperands() {
   const std::uint64_t top = std::uint64_t{1} << 63;
   const std::uint64_t patterns[] = {top,
                                     top | 1,
