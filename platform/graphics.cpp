@@ -326,12 +326,8 @@ void GraphicsDevice::FillPoly(int count, const PointType* points) {
       count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
   for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
   path[count] = path[0];
-  const raster::Canvas canvas = ActiveCanvas();
-  const raster::LineStyle style = CurrentLine();
-  // A solid outline, thin or thick, sets every pixel of the edges itself.
-  const bool outline_covers_edges = style.pattern == 0xFFFF;
-  raster::FillPolygon(canvas, path, count, CurrentFill(), poly_scratch_, !outline_covers_edges);
-  raster::DrawPolyline(canvas, path, count + 1, static_cast<std::uint8_t>(colour_), style);
+  raster::FillOutlinedPolygon(ActiveCanvas(), path, count, CurrentFill(),
+                              static_cast<std::uint8_t>(colour_), CurrentLine(), poly_scratch_);
   ++generation_;
 }
 

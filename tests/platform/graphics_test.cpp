@@ -599,6 +599,8 @@ TEST(GraphicsFill, FillReachesUnderTheGapsOfADashedOutline) {
 
 // A solid outline sets every pixel of the polygon's edges, so the device leaves them out of
 // the fill; the picture must be the one of the fill with its edges and the outline over it.
+// Small polygons that lie inside the viewport are drawn without clip tests, and must give
+// the same picture as those that cross its border.
 TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   struct Fill {
     int pattern;
@@ -607,14 +609,25 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   const Fill fills[] = {{pc::SolidFill, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
                         {pc::WideDotFill, {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}}};
   const pc::raster::Rect clip{5, 6, 100, 90};
+  // Where the points lie, relative to the viewport, and how many a polygon has.
+  struct Points {
+    const char* name;
+    int x1, y1, x2, y2;
+    int most;
+  };
+  const Points cases[] = {{"across the border", -30, -30, 120, 110, 5},
+                          {"inside", 0, 0, 95, 84, 10},
+                          {"a cell's size, inside", 40, 40, 60, 50, 4}};
   Numbers n;
   pc::raster::PolygonScratch scratch;
-  for (int polygon = 0; polygon < 300; ++polygon) {
-    const int count = n.Next(1, 5);
+  for (int polygon = 0; polygon < 900; ++polygon) {
+    const Points& where = cases[polygon % 3];
+    SCOPED_TRACE(where.name);
+    const int count = n.Next(1, where.most);
     std::vector<pc::PointType> points(static_cast<std::size_t>(count));
-    for (pc::PointType& p : points) p = {n.Next(-30, 120), n.Next(-30, 110)};
-    const Fill& fill = fills[polygon % 2];
-    const bool thick = polygon % 3 == 0;
+    for (pc::PointType& p : points) p = {n.Next(where.x1, where.x2), n.Next(where.y1, where.y2)};
+    const Fill& fill = fills[polygon / 3 % 2];
+    const bool thick = polygon / 3 % 3 == 0;
 
     GraphicsDevice g = Ega();
     g.SetViewPort(clip.x1, clip.y1, clip.x2, clip.y2, true);
