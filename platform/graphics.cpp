@@ -313,9 +313,8 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
   return {static_cast<std::uint16_t>(line_pattern_), thickness_ == ThickWidth};
 }
 
-void GraphicsDevice::FillPoly(int count, const PointType* points) {
-  if (trace_) TraceFillPoly(*trace_, count, points);
-  if (count <= 0 || points == nullptr || !HasPage()) return;
+void GraphicsDevice::FillPolyOn(const raster::Canvas& canvas, int count, const PointType* points,
+                                const raster::FillStyle& fill, raster::LineStyle outline) {
   // The points on the page, and the first once more to close the outline; a cell's few
   // stay on the stack.
   std::array<raster::Point, 9> few;
@@ -326,9 +325,40 @@ void GraphicsDevice::FillPoly(int count, const PointType* points) {
       count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
   for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
   path[count] = path[0];
-  raster::FillOutlinedPolygon(ActiveCanvas(), path, count, CurrentFill(),
-                              static_cast<std::uint8_t>(colour_), CurrentLine(), poly_scratch_);
+  raster::FillOutlinedPolygon(canvas, path, count, fill, static_cast<std::uint8_t>(colour_),
+                              outline, poly_scratch_);
   ++generation_;
+}
+
+void GraphicsDevice::FillPoly(int count, const PointType* points) {
+  if (trace_) TraceFillPoly(*trace_, count, points);
+  if (count <= 0 || points == nullptr || !HasPage()) return;
+  FillPolyOn(ActiveCanvas(), count, points, CurrentFill(), CurrentLine());
+}
+
+void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
+  if (count <= 0 || polygons == nullptr) return;
+  const auto points_of = [](const StyledPolygon& p) { return std::min(p.count, 4); };
+  if (trace_ || !HasPage()) {
+    for (int k = 0; k < count; ++k) {
+      SetFillStyle(polygons[k].pattern, polygons[k].colour);
+      FillPoly(points_of(polygons[k]), polygons[k].points.data());
+    }
+    return;
+  }
+  // Untraced, the state that the calls would read each time is read once; the fill style
+  // is looked up again only when a polygon changes it.
+  const raster::Canvas canvas = ActiveCanvas();
+  const raster::LineStyle outline = CurrentLine();
+  raster::FillStyle fill = CurrentFill();
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    const int pattern = fill_pattern_, colour = fill_colour_;
+    SetFillStyle(polygon.pattern, polygon.colour);
+    if (fill_pattern_ != pattern || fill_colour_ != colour) fill = CurrentFill();
+    if (polygon.count > 0)
+      FillPolyOn(canvas, points_of(polygon), polygon.points.data(), fill, outline);
+  }
 }
 
 void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {

@@ -45,6 +45,14 @@ struct PointType {
   int y = 0;
 };
 
+// A polygon of up to four points and the fill style it is filled in.
+struct StyledPolygon {
+  int pattern = SolidFill;
+  int colour = 15;
+  int count = 0;  // of the points below; a larger count is taken as 4
+  std::array<PointType, 4> points{};
+};
+
 // One mode of a driver, as the driver file describes it.
 using driver_file::ModeRecord;
 
@@ -95,6 +103,10 @@ class GraphicsDevice {
   // Fills the polygon's interior with the fill style and draws its closed outline in the
   // drawing colour and line style.
   void FillPoly(int count, const PointType* points);
+  // SetFillStyle(pattern, colour) and FillPoly(count, points) for each polygon in turn, with
+  // the same pixels, the same fill style afterwards and the same trace lines as those calls;
+  // the drawing state is taken once for all of them. A count below 1 does nothing.
+  void FillPolygons(int count, const StyledPolygon* polygons);
   void Bar(int x1, int y1, int x2, int y2);  // filled with the fill style, no outline
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
@@ -143,6 +155,9 @@ class GraphicsDevice {
     };
     return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
   }
+  // FillPoly's drawing, for a polygon known to have points and a page to go on.
+  void FillPolyOn(const raster::Canvas& canvas, int count, const PointType* points,
+                  const raster::FillStyle& fill, raster::LineStyle outline);
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);
 

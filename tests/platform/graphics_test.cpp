@@ -669,6 +669,72 @@ TEST(GraphicsFill, RepeatedCornersFillAsTheCornersOnce) {
   }
 }
 
+// FillPolygons stands for SetFillStyle and FillPoly for each polygon: traced or not, the
+// pixels, the trace and the fill style left behind must be those of the calls.
+TEST(GraphicsFill, FillPolygonsIsSetFillStyleAndFillPolyInOneCall) {
+  using pc::StyledPolygon;
+  struct Case {
+    const char* name;
+    std::vector<StyledPolygon> polygons;
+    int line_style = pc::SolidLn;
+    int thickness = pc::NormWidth;
+  };
+  const StyledPolygon cell{pc::SolidFill, 3, 4, {{{10, 10}, {16, 11}, {15, 17}, {9, 15}}}};
+  const StyledPolygon triangle{pc::SolidFill, 1, 4, {{{12, 12}, {20, 14}, {13, 22}, {12, 12}}}};
+  const StyledPolygon dotted{pc::WideDotFill, 7, 4, {{{20, 5}, {40, 8}, {35, 30}, {22, 25}}}};
+  const StyledPolygon across{pc::SolidFill, 2, 4, {{{-5, 40}, {30, 45}, {70, 59}, {10, 62}}}};
+  const Case cases[] = {
+      {"cells", {cell, triangle, cell, dotted, cell}},
+      {"across the border", {across, cell, across}},
+      {"thick and dashed outlines", {cell, dotted, across}, pc::DashedLn, pc::ThickWidth},
+      // An unknown pattern leaves the fill style as it was; so does a colour's high bits.
+      {"unknown pattern", {cell, {99, 5, 4, cell.points}, {pc::SolidFill, 0x1E, 4, cell.points}}},
+      // Counts as FillPoly takes them: nothing, or fewer points; more than the four that a
+      // polygon holds are not read.
+      {"counts",
+       {{pc::SolidFill, 4, 0, cell.points},
+        {pc::SolidFill, 5, -3, cell.points},
+        {pc::SolidFill, 6, 1, cell.points},
+        {pc::SolidFill, 8, 3, across.points},
+        {pc::SolidFill, 9, 7, dotted.points}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream one_by_one_trace, together_trace;
+    GraphicsDevice one_by_one = Ega(), together = Ega(), untraced = Ega();
+    for (GraphicsDevice* g : {&one_by_one, &together, &untraced}) {
+      g->SetViewPort(2, 3, 61, 62, true);
+      g->SetColor(12);
+      g->SetLineStyle(c.line_style, 0, c.thickness);
+    }
+    one_by_one.SetTrace(&one_by_one_trace);
+    together.SetTrace(&together_trace);
+    for (const StyledPolygon& p : c.polygons) {
+      one_by_one.SetFillStyle(p.pattern, p.colour);
+      one_by_one.FillPoly(std::min(p.count, 4), p.points.data());
+    }
+    const auto before = untraced.Generation();
+    together.FillPolygons(static_cast<int>(c.polygons.size()), c.polygons.data());
+    untraced.FillPolygons(static_cast<int>(c.polygons.size()), c.polygons.data());
+    EXPECT_NE(untraced.Generation(), before);
+    // The fill style afterwards: a bar in it.
+    for (GraphicsDevice* g : {&one_by_one, &together, &untraced}) g->Bar(50, 0, 57, 7);
+    EXPECT_EQ(together_trace.str(), one_by_one_trace.str());
+    EXPECT_TRUE(SamePage(together, one_by_one));
+    EXPECT_TRUE(SamePage(untraced, one_by_one));
+  }
+
+  // Nothing to draw: no call in the trace.
+  std::ostringstream trace;
+  GraphicsDevice g = Ega();
+  g.SetTrace(&trace);
+  g.FillPolygons(0, &cell);
+  g.FillPolygons(-1, &cell);
+  g.FillPolygons(2, nullptr);
+  EXPECT_EQ(trace.str(), "");
+  EXPECT_EQ(CountNonZero(g, 0), 0);
+}
+
 TEST(GraphicsFill, DegeneratePolygonsDrawTheirLines) {
   GraphicsDevice g = Ega();
   g.SetFillStyle(pc::SolidFill, 2);
