@@ -313,27 +313,20 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
   return {static_cast<std::uint16_t>(line_pattern_), thickness_ == ThickWidth};
 }
 
-void GraphicsDevice::FillPolyOn(const raster::Canvas& canvas, int count, const PointType* points,
-                                const raster::FillStyle& fill, raster::LineStyle outline) {
-  // The points on the page, and the first once more to close the outline; a cell's few
-  // stay on the stack.
+void GraphicsDevice::FillPoly(int count, const PointType* points) {
+  if (trace_) TraceFillPoly(*trace_, count, points);
+  if (count <= 0 || points == nullptr || !HasPage()) return;
+  // A cell's few points stay on the stack.
   std::array<raster::Point, 9> few;
   if (count + 1 > static_cast<int>(few.size())) {
     poly_points_.resize(static_cast<std::size_t>(count) + 1);
   }
   raster::Point* const path =
       count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
-  for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
-  path[count] = path[0];
-  raster::FillOutlinedPolygon(canvas, path, count, fill, static_cast<std::uint8_t>(colour_),
-                              outline, poly_scratch_);
+  ClosedPath(count, points, path);
+  raster::FillOutlinedPolygon(ActiveCanvas(), path, count, CurrentFill(),
+                              static_cast<std::uint8_t>(colour_), CurrentLine(), poly_scratch_);
   ++generation_;
-}
-
-void GraphicsDevice::FillPoly(int count, const PointType* points) {
-  if (trace_) TraceFillPoly(*trace_, count, points);
-  if (count <= 0 || points == nullptr || !HasPage()) return;
-  FillPolyOn(ActiveCanvas(), count, points, CurrentFill(), CurrentLine());
 }
 
 void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
@@ -346,18 +339,24 @@ void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
     }
     return;
   }
-  // Untraced, the state that the calls would read each time is read once; the fill style
-  // is looked up again only when a polygon changes it.
+  // Untraced, the state that the calls would read each time is read once, and the fill
+  // style is set only when a polygon asks for another one.
   const raster::Canvas canvas = ActiveCanvas();
   const raster::LineStyle outline = CurrentLine();
+  const std::uint8_t colour = static_cast<std::uint8_t>(colour_);
   raster::FillStyle fill = CurrentFill();
   for (int k = 0; k < count; ++k) {
     const StyledPolygon& polygon = polygons[k];
-    const int pattern = fill_pattern_, colour = fill_colour_;
-    SetFillStyle(polygon.pattern, polygon.colour);
-    if (fill_pattern_ != pattern || fill_colour_ != colour) fill = CurrentFill();
-    if (polygon.count > 0)
-      FillPolyOn(canvas, points_of(polygon), polygon.points.data(), fill, outline);
+    if (polygon.pattern != fill_pattern_ || ColourNumber(polygon.colour) != fill_colour_) {
+      SetFillStyle(polygon.pattern, polygon.colour);
+      fill = CurrentFill();
+    }
+    const int points = points_of(polygon);
+    if (points <= 0) continue;
+    std::array<raster::Point, 5> path;
+    ClosedPath(points, polygon.points.data(), path.data());
+    raster::FillOutlinedPolygon(canvas, path.data(), points, fill, colour, outline, poly_scratch_);
+    ++generation_;
   }
 }
 

@@ -147,17 +147,18 @@ class GraphicsDevice {
   raster::FillStyle CurrentFill() const;
   raster::LineStyle CurrentLine() const;
   // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
-  // overflow; such a point lies off every page either way.
+  // overflow; such a point lies off every page either way. The viewport's corner lies on
+  // the page, so the limits moved by it stay far inside an int.
   raster::Point Absolute(int x, int y) const {
-    const auto hold = [](long long v) {
-      constexpr long long Limit = 1 << 29;
-      return static_cast<int>(std::clamp(v, -Limit, Limit));
-    };
-    return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+    constexpr int Limit = 1 << 29;
+    return {std::clamp(x, -Limit - vp_x1_, Limit - vp_x1_) + vp_x1_,
+            std::clamp(y, -Limit - vp_y1_, Limit - vp_y1_) + vp_y1_};
   }
-  // FillPoly's drawing, for a polygon known to have points and a page to go on.
-  void FillPolyOn(const raster::Canvas& canvas, int count, const PointType* points,
-                  const raster::FillStyle& fill, raster::LineStyle outline);
+  // The points on the page in `path`, and the first once more to close the outline.
+  void ClosedPath(int count, const PointType* points, raster::Point* path) const {
+    for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
+    path[count] = path[0];
+  }
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);
 

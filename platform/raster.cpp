@@ -251,8 +251,31 @@ namespace {
   return edge_count;
 }
 
-// The interior by the even-odd rule: for each row from ymin to ymax, the pixels whose centres
-// lie between alternate crossings, passed to span(y, left, right). A row has at most one
+// The crossing of row y with an edge that cuts it.
+[[gnu::always_inline]] inline double Crossing(const PolygonScratch::Edge& e, int y) {
+  return e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
+}
+
+// The pixels of row y whose centres lie between alternate crossings of the row, sorted
+// left to right, passed to span(y, left, right).
+template <class Span>
+[[gnu::always_inline]] inline void SpansBetween(const double* found, int found_count, int y,
+                                                int width, Span&& span) {
+  for (int k = 0; k + 1 < found_count; k += 2) {
+    // Held just beyond the page, a crossing keeps which of the page's pixels lie between
+    // it and the next, and fits an int, where truncating and correcting by one is what
+    // ceil and floor give.
+    const double beyond = width + 1.0;
+    const double a = std::clamp(found[k], -2.0, beyond);
+    const double b = std::clamp(found[k + 1], -2.0, beyond);
+    const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
+    const int left = a_whole + (a > a_whole ? 1 : 0);
+    const int right = b_whole - (b < b_whole ? 1 : 0);
+    if (left <= right) span(y, left, right);
+  }
+}
+
+// The interior by the even-odd rule, row by row from ymin to ymax. A row has at most one
 // crossing an edge, so `found` needs room for edge_count of them.
 template <class Span>
 [[gnu::always_inline]] inline void ScanRows(const PolygonScratch::Edge* edges, int edge_count,
@@ -264,29 +287,51 @@ template <class Span>
       const PolygonScratch::Edge& e = edges[i];
       if (y < e.top || y >= e.bottom) continue;
       // A handful of crossings: sorted as they come, by insertion.
-      const double c = e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
+      const double c = Crossing(e, y);
       int j = found_count++;
       for (; j > 0 && found[j - 1] > c; --j) found[j] = found[j - 1];
       found[j] = c;
     }
-    for (int k = 0; k + 1 < found_count; k += 2) {
-      // Held just beyond the page, a crossing keeps which of the page's pixels lie between
-      // it and the next, and fits an int, where truncating and correcting by one is what
-      // ceil and floor give.
-      const double beyond = width + 1.0;
-      const double a = std::clamp(found[k], -2.0, beyond);
-      const double b = std::clamp(found[k + 1], -2.0, beyond);
-      const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
-      const int left = a_whole + (a > a_whole ? 1 : 0);
-      const int right = b_whole - (b < b_whole ? 1 : 0);
-      if (left <= right) span(y, left, right);
-    }
+    SpansBetween(found, found_count, y, width, span);
   }
 }
 
 // The polygons of a surface's cells and triangles have this many points at most; their
 // edges and crossings stay on the stack.
 constexpr int FewPoints = 8;
+// ScanEdges pays for its table of crossings from about this many rows on; below, asking each
+// edge in each row is as quick. Above FewRows the table would be large for the stack.
+constexpr int TallRows = 8;
+constexpr int FewRows = 48;
+
+// ScanRows for a polygon of at most FewPoints points over at most FewRows rows, edge by edge:
+// each edge's crossings are worked out in one run of its rows, instead of every row asking
+// every edge whether it cuts it. Each row gets the same crossings, so the same spans.
+template <class Span>
+[[gnu::always_inline]] inline void ScanEdges(const PolygonScratch::Edge* edges, int edge_count,
+                                             int ymin, int ymax, int width, Span&& span) {
+  std::array<std::array<double, FewPoints>, FewRows> crossings;
+  std::array<int, FewRows> counts;
+  const int rows = ymax - ymin;  // the last row is no edge's: edges end before their bottom
+  std::fill_n(counts.begin(), rows, 0);
+  for (int i = 0; i < edge_count; ++i) {
+    const PolygonScratch::Edge& e = edges[i];
+    for (int y = e.top; y < e.bottom; ++y) {
+      const int row = y - ymin;
+      crossings[row][counts[row]++] = Crossing(e, y);
+    }
+  }
+  for (int row = 0; row < rows; ++row) {
+    double* const found = crossings[row].data();
+    const int found_count = counts[row];
+    if (found_count == 2) {
+      if (found[0] > found[1]) std::swap(found[0], found[1]);
+    } else {
+      std::sort(found, found + found_count);
+    }
+    SpansBetween(found, found_count, ymin + row, width, span);
+  }
+}
 
 }  // namespace
 
@@ -336,9 +381,17 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
     if (inner.Contains(bounds.x1, bounds.y1) && inner.Contains(bounds.x2, bounds.y2)) {
       // Every crossing lies between two of the points, so every span is inside the clip
       // rectangle, and so is every pixel of the outline.
-      std::array<double, FewPoints> found;
-      ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
-               [&](int y, int left, int right) { FillInsideSpan(canvas, y, left, right, fill); });
+      const auto fill_span = [&](int y, int left, int right) {
+        FillInsideSpan(canvas, y, left, right, fill);
+      };
+      const int rows = bounds.y2 - bounds.y1;
+      if (rows > TallRows && rows <= FewRows) {
+        ScanEdges(edges.data(), edge_count, bounds.y1, bounds.y2, canvas.width, fill_span);
+      } else {
+        std::array<double, FewPoints> found;
+        ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
+                 fill_span);
+      }
       for (int i = 0; i < count; ++i) DrawInsideLine(canvas, path[i], path[i + 1], colour, style);
       return;
     }
