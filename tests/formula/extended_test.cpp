@@ -30,12 +30,12 @@ std::string Show(ExtendedBits b) {
   return text;
 }
 
-// The comparison with the coprocessor, where there is one.
-#if VEKTARIS_HAVE_X87
-SoftExtended Soft(ExtendedBits b) {
+// Without the coprocessor to compare with, the operand tables go unused.
+[[maybe_unused]] SoftExtended Soft(ExtendedBits b) {
   return SoftExtended::FromBits(b);
 }
 
+#if VEKTARIS_HAVE_X87
 long double Hard(ExtendedBits b) {
   long double x = 0;
   __builtin_memcpy(&x, &b.significand, 8);
@@ -124,12 +124,13 @@ class Comparison {
   long pairs_ = 0;
   int failures_ = 0;
 };
+#endif
 
 // Operands the engine and the rounding meet at their edges: the signed zeros, the smallest
 // and largest denormals and normal values, the exponent limits of the real type and of the
 // extended format, significands that make ties and carries, infinities, quiet and
 // signalling NaNs and encodings the coprocessor rejects.
-std::vector<ExtendedBits> HardOperands() {
+[[maybe_unused]] std::vector<ExtendedBits> HardOperands() {
   const std::uint64_t top = std::uint64_t{1} << 63;
   const std::uint64_t patterns[] = {top,
                                     top | 1,
@@ -185,7 +186,6 @@ std::vector<ExtendedBits> HardOperands() {
   }
   return out;
 }
-#endif
 
 TEST(SoftExtended, AgreesWithTheCoprocessorOnHardOperands) {
 #if VEKTARIS_HAVE_X87
@@ -405,13 +405,13 @@ TEST(Extended, ComposeRoundedRoundsOnceAtEveryRange) {
 }
 
 TEST(Extended, LongDoubleRoundTrip) {
-  // Every extended value is a long double too, the x86 format itself or a wider one, so it
-  // comes back unchanged: zero, an ordinary value, a denormal, one near the top.
-  for (const ExtendedBits bits :
-       {ExtendedBits{0, 0}, ToBits(Extended(-1.5)), ExtendedBits{0x0123456789ABCDEF, 0},
-        ExtendedBits{0xABCDEF0123456789, 0x7FFE}}) {
-    EXPECT_EQ(ToBits(FromLongDouble(ToLongDouble(FromBits(bits.significand, bits.sign_exponent)))),
-              bits);
+  // Extended values, a denormal and a huge one among them: long double holds each exactly on
+  // every machine (it is the extended format itself, or wider), and each comes back the same.
+  const ExtendedBits values[] = {
+      {0, 0}, {0xC000000000000000, 0xBFFF}, {0x0123456789ABCDEF, 0}, {0xF123456789ABCDEF, 0x7F00}};
+  for (const ExtendedBits& b : values) {
+    const long double v = ToLongDouble(FromBits(b.significand, b.sign_exponent));
+    EXPECT_EQ(ToBits(FromLongDouble(v)), b) << Show(b);
   }
 }
 
