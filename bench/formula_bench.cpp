@@ -59,13 +59,15 @@ void BM_CompileFormula(benchmark::State& state) {
 
 // One pass of the engine over the grid, as the grid computation makes it: flag cleared and
 // faults trapped around every point.
-long double EngineGrid(formula::CompiledFormula& compiled) {
-  long double sum = 0;
+formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
+  formula::Extended sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
       formula::ErrorFlag = false;
       try {
-        sum += formula::EvaluateFormula(GridValue(i), GridValue(j), compiled);
+        const formula::Real x = formula::FromLongDouble(GridValue(i));
+        const formula::Real y = formula::FromLongDouble(GridValue(j));
+        sum = sum + formula::EvaluateFormula(x, y, compiled);
       } catch (const formula::ArithmeticFault&) {
         formula::ErrorFlag = true;
       }
@@ -131,10 +133,10 @@ void BM_EngineOverFloor(benchmark::State& state) {
 }
 
 void BM_RealRound(benchmark::State& state) {
-  long double value = 1.2345678901234567L;
+  formula::Extended value = formula::FromLongDouble(1.2345678901234567L);
   for (auto _ : state) {
     benchmark::DoNotOptimize(value);
-    long double rounded = formula::Real::Round(value);
+    formula::Extended rounded = formula::Real::Round(value);
     benchmark::DoNotOptimize(rounded);
   }
 }

@@ -316,23 +316,48 @@ raster::LineStyle GraphicsDevice::CurrentLine() const {
 void GraphicsDevice::FillPoly(int count, const PointType* points) {
   if (trace_) TraceFillPoly(*trace_, count, points);
   if (count <= 0 || points == nullptr || !HasPage()) return;
-  // The points on the page, and the first once more to close the outline; a cell's few
-  // stay on the stack.
+  // A cell's few points stay on the stack.
   std::array<raster::Point, 9> few;
   if (count + 1 > static_cast<int>(few.size())) {
     poly_points_.resize(static_cast<std::size_t>(count) + 1);
   }
   raster::Point* const path =
       count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
-  for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
-  path[count] = path[0];
-  const raster::Canvas canvas = ActiveCanvas();
-  const raster::LineStyle style = CurrentLine();
-  // A solid outline, thin or thick, sets every pixel of the edges itself.
-  const bool outline_covers_edges = style.pattern == 0xFFFF;
-  raster::FillPolygon(canvas, path, count, CurrentFill(), poly_scratch_, !outline_covers_edges);
-  raster::DrawPolyline(canvas, path, count + 1, static_cast<std::uint8_t>(colour_), style);
+  ClosedPath(count, points, path);
+  raster::FillOutlinedPolygon(ActiveCanvas(), path, count, CurrentFill(),
+                              static_cast<std::uint8_t>(colour_), CurrentLine(), poly_scratch_);
   ++generation_;
+}
+
+void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
+  if (count <= 0 || polygons == nullptr) return;
+  const auto points_of = [](const StyledPolygon& p) { return std::min(p.count, 4); };
+  if (trace_ || !HasPage()) {
+    for (int k = 0; k < count; ++k) {
+      SetFillStyle(polygons[k].pattern, polygons[k].colour);
+      FillPoly(points_of(polygons[k]), polygons[k].points.data());
+    }
+    return;
+  }
+  // Untraced, the state that the calls would read each time is read once, and the fill
+  // style is set only when a polygon asks for another one.
+  const raster::Canvas canvas = ActiveCanvas();
+  const raster::LineStyle outline = CurrentLine();
+  const std::uint8_t colour = static_cast<std::uint8_t>(colour_);
+  raster::FillStyle fill = CurrentFill();
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    if (polygon.pattern != fill_pattern_ || ColourNumber(polygon.colour) != fill_colour_) {
+      SetFillStyle(polygon.pattern, polygon.colour);
+      fill = CurrentFill();
+    }
+    const int points = points_of(polygon);
+    if (points <= 0) continue;
+    std::array<raster::Point, 5> path;
+    ClosedPath(points, polygon.points.data(), path.data());
+    raster::FillOutlinedPolygon(canvas, path.data(), points, fill, colour, outline, poly_scratch_);
+    ++generation_;
+  }
 }
 
 void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {

@@ -45,6 +45,14 @@ struct PointType {
   int y = 0;
 };
 
+// A polygon of up to four points and the fill style it is filled in.
+struct StyledPolygon {
+  int pattern = SolidFill;
+  int colour = 15;
+  int count = 0;  // of the points below; a larger count is taken as 4
+  std::array<PointType, 4> points{};
+};
+
 // One mode of a driver, as the driver file describes it.
 using driver_file::ModeRecord;
 
@@ -95,6 +103,10 @@ class GraphicsDevice {
   // Fills the polygon's interior with the fill style and draws its closed outline in the
   // drawing colour and line style.
   void FillPoly(int count, const PointType* points);
+  // SetFillStyle(pattern, colour) and FillPoly(count, points) for each polygon in turn, with
+  // the same pixels, the same fill style afterwards and the same trace lines as those calls;
+  // the drawing state is taken once for all of them. A count below 1 does nothing.
+  void FillPolygons(int count, const StyledPolygon* polygons);
   void Bar(int x1, int y1, int x2, int y2);  // filled with the fill style, no outline
   void MoveTo(int x, int y);
   void LineTo(int x, int y);
@@ -135,13 +147,17 @@ class GraphicsDevice {
   raster::FillStyle CurrentFill() const;
   raster::LineStyle CurrentLine() const;
   // Far-off coordinates are held to a range where the arithmetic of the raster code cannot
-  // overflow; such a point lies off every page either way.
+  // overflow; such a point lies off every page either way. The viewport's corner lies on
+  // the page, so the limits moved by it stay far inside an int.
   raster::Point Absolute(int x, int y) const {
-    const auto hold = [](long long v) {
-      constexpr long long Limit = 1 << 29;
-      return static_cast<int>(std::clamp(v, -Limit, Limit));
-    };
-    return {hold(static_cast<long long>(vp_x1_) + x), hold(static_cast<long long>(vp_y1_) + y)};
+    constexpr int Limit = 1 << 29;
+    return {std::clamp(x, -Limit - vp_x1_, Limit - vp_x1_) + vp_x1_,
+            std::clamp(y, -Limit - vp_y1_, Limit - vp_y1_) + vp_y1_};
+  }
+  // The points on the page in `path`, and the first once more to close the outline.
+  void ClosedPath(int count, const PointType* points, raster::Point* path) const {
+    for (int i = 0; i < count; ++i) path[i] = Absolute(points[i].x, points[i].y);
+    path[count] = path[0];
   }
   void DrawLineRelative(int x1, int y1, int x2, int y2);
   void DrawText(int x, int y, std::string_view text);

@@ -94,6 +94,38 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
+// memset for the few pixels of a cell's row, where the call would cost more than the
+// stores: overlapping stores of four or eight bytes cover any count up to 16.
+[[gnu::always_inline]] inline void SetBytes(std::uint8_t* p, std::uint8_t value, int count) {
+  if (count > 16) {
+    std::memset(p, value, static_cast<std::size_t>(count));
+  } else if (count >= 8) {
+    const std::uint64_t eight = value * 0x0101010101010101u;
+    std::memcpy(p, &eight, 8);
+    std::memcpy(p + count - 8, &eight, 8);
+  } else if (count >= 4) {
+    const std::uint32_t four = value * 0x01010101u;
+    std::memcpy(p, &four, 4);
+    std::memcpy(p + count - 4, &four, 4);
+  } else {
+    p[0] = value, p[count / 2] = value, p[count - 1] = value;  // one to three
+  }
+}
+
+// One row of a fill known to lie inside the clip rectangle: FillSpan without the clipping.
+[[gnu::always_inline]] inline void FillInsideSpan(const Canvas& canvas, int y, int xa, int xb,
+                                                  const FillStyle& fill) {
+  std::uint8_t* row = canvas.pixels + static_cast<std::ptrdiff_t>(y) * canvas.width;
+  const std::uint8_t bits = fill.pattern[static_cast<std::size_t>(y & 7)];
+  if (bits == 0xFF || bits == 0x00) {
+    SetBytes(row + xa, bits ? fill.colour : fill.background, xb - xa + 1);
+    return;
+  }
+  for (int x = xa; x <= xb; ++x) {
+    row[x] = (bits & (0x80u >> (x & 7))) ? fill.colour : fill.background;
+  }
+}
+
 // The line of WalkLine for a line known to lie inside the page with every pixel it sets,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
 // Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
@@ -191,65 +223,138 @@ void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
   for (int y = y1; y <= y2; ++y) FillSpan(canvas, y, rect.x1, rect.x2, fill);
 }
 
-void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
-                 PolygonScratch& scratch, bool boundary) {
-  if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
-  // The edges that cut rows, each counted on [top, bottom) so that a vertex shared by two
-  // edges is counted once; a horizontal edge cuts none. A row has at most one crossing an
-  // edge. The few edges of a cell or a triangle stay on the stack; longer lists use the
-  // caller's space.
-  constexpr int Few = 8;
-  std::array<PolygonScratch::Edge, Few> few_edges;
-  std::array<double, Few> few_crossings;
-  if (count > Few) {
-    scratch.edges.resize(static_cast<std::size_t>(count));
-    scratch.crossings.resize(static_cast<std::size_t>(count));
-  }
-  PolygonScratch::Edge* const edges = count > Few ? scratch.edges.data() : few_edges.data();
-  double* const found = count > Few ? scratch.crossings.data() : few_crossings.data();
-  int edge_count = 0;
-  int ymin = points[0].y, ymax = points[0].y;
-  for (int i = 0; i < count; ++i) {
-    const Point p = points[i];
-    const Point q = points[i + 1 == count ? 0 : i + 1];
-    ymin = std::min(ymin, p.y);
-    ymax = std::max(ymax, p.y);
-    if (p.y == q.y) continue;
-    edges[edge_count++] = {std::min(p.y, q.y),
-                           std::max(p.y, q.y),
-                           p.y,
-                           static_cast<double>(p.x),
-                           static_cast<double>(std::int64_t{q.x} - p.x),
-                           static_cast<double>(std::int64_t{q.y} - p.y)};
-  }
-  ymin = std::max(ymin, canvas.clip.y1);
-  ymax = std::min(ymax, canvas.clip.y2);
+namespace {
 
-  // Interior: pixels whose centres lie between alternate crossings of a row.
+// A polygon's edges that cut rows, each counted on [top, bottom) so that a vertex shared by
+// two edges is counted once; a horizontal edge cuts none. Returns how many edges it stored,
+// and in `bounds` the rectangle around the points. The order of the edges is of no
+// consequence: a row's crossings are sorted.
+[[gnu::always_inline]] inline int CollectEdges(const Point* points, int count,
+                                               PolygonScratch::Edge* edges, Rect& bounds) {
+  int edge_count = 0;
+  bounds = {points[0].x, points[0].y, points[0].x, points[0].y};
+  Point p = points[count - 1];  // the closing edge first
+  for (int i = 0; i < count; ++i) {
+    const Point q = points[i];
+    bounds.x1 = std::min(bounds.x1, q.x), bounds.x2 = std::max(bounds.x2, q.x);
+    bounds.y1 = std::min(bounds.y1, q.y), bounds.y2 = std::max(bounds.y2, q.y);
+    if (p.y != q.y) {
+      edges[edge_count++] = {std::min(p.y, q.y),
+                             std::max(p.y, q.y),
+                             p.y,
+                             static_cast<double>(p.x),
+                             static_cast<double>(std::int64_t{q.x} - p.x),
+                             static_cast<double>(std::int64_t{q.y} - p.y)};
+    }
+    p = q;
+  }
+  return edge_count;
+}
+
+// The crossing of row y with an edge that cuts it.
+[[gnu::always_inline]] inline double Crossing(const PolygonScratch::Edge& e, int y) {
+  return e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
+}
+
+// The pixels of row y whose centres lie between alternate crossings of the row, sorted
+// left to right, passed to span(y, left, right).
+template <class Span>
+[[gnu::always_inline]] inline void SpansBetween(const double* found, int found_count, int y,
+                                                int width, Span&& span) {
+  for (int k = 0; k + 1 < found_count; k += 2) {
+    // Held just beyond the page, a crossing keeps which of the page's pixels lie between
+    // it and the next, and fits an int, where truncating and correcting by one is what
+    // ceil and floor give.
+    const double beyond = width + 1.0;
+    const double a = std::clamp(found[k], -2.0, beyond);
+    const double b = std::clamp(found[k + 1], -2.0, beyond);
+    const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
+    const int left = a_whole + (a > a_whole ? 1 : 0);
+    const int right = b_whole - (b < b_whole ? 1 : 0);
+    if (left <= right) span(y, left, right);
+  }
+}
+
+// The interior by the even-odd rule, row by row from ymin to ymax. A row has at most one
+// crossing an edge, so `found` needs room for edge_count of them.
+template <class Span>
+[[gnu::always_inline]] inline void ScanRows(const PolygonScratch::Edge* edges, int edge_count,
+                                            int ymin, int ymax, double* found, int width,
+                                            Span&& span) {
   for (int y = ymin; y <= ymax; ++y) {
     int found_count = 0;
     for (int i = 0; i < edge_count; ++i) {
       const PolygonScratch::Edge& e = edges[i];
       if (y < e.top || y >= e.bottom) continue;
       // A handful of crossings: sorted as they come, by insertion.
-      const double c = e.x0 + static_cast<double>(std::int64_t{y} - e.y0) * e.dx / e.dy;
+      const double c = Crossing(e, y);
       int j = found_count++;
       for (; j > 0 && found[j - 1] > c; --j) found[j] = found[j - 1];
       found[j] = c;
     }
-    for (int k = 0; k + 1 < found_count; k += 2) {
-      // Held just beyond the page, a crossing keeps which of the page's pixels lie between
-      // it and the next, and fits an int, where truncating and correcting by one is what
-      // ceil and floor give.
-      const double beyond = canvas.width + 1.0;
-      const double a = std::clamp(found[k], -2.0, beyond);
-      const double b = std::clamp(found[k + 1], -2.0, beyond);
-      const int a_whole = static_cast<int>(a), b_whole = static_cast<int>(b);
-      const int left = a_whole + (a > a_whole ? 1 : 0);
-      const int right = b_whole - (b < b_whole ? 1 : 0);
-      if (left <= right) FillSpan(canvas, y, left, right, fill);
+    SpansBetween(found, found_count, y, width, span);
+  }
+}
+
+// The polygons of a surface's cells and triangles have this many points at most; their
+// edges and crossings stay on the stack.
+constexpr int FewPoints = 8;
+// ScanEdges pays for its table of crossings from about this many rows on; below, asking each
+// edge in each row is as quick. Above FewRows the table would be large for the stack.
+constexpr int TallRows = 8;
+constexpr int FewRows = 48;
+
+// ScanRows for a polygon of at most FewPoints points over at most FewRows rows, edge by edge:
+// each edge's crossings are worked out in one run of its rows, instead of every row asking
+// every edge whether it cuts it. Each row gets the same crossings, so the same spans.
+template <class Span>
+[[gnu::always_inline]] inline void ScanEdges(const PolygonScratch::Edge* edges, int edge_count,
+                                             int ymin, int ymax, int width, Span&& span) {
+  std::array<std::array<double, FewPoints>, FewRows> crossings;
+  std::array<int, FewRows> counts;
+  const int rows = ymax - ymin;  // the last row is no edge's: edges end before their bottom
+  std::fill_n(counts.begin(), rows, 0);
+  for (int i = 0; i < edge_count; ++i) {
+    const PolygonScratch::Edge& e = edges[i];
+    for (int y = e.top; y < e.bottom; ++y) {
+      const int row = y - ymin;
+      crossings[row][counts[row]++] = Crossing(e, y);
     }
   }
+  for (int row = 0; row < rows; ++row) {
+    double* const found = crossings[row].data();
+    const int found_count = counts[row];
+    if (found_count == 2) {
+      if (found[0] > found[1]) std::swap(found[0], found[1]);
+    } else {
+      std::sort(found, found + found_count);
+    }
+    SpansBetween(found, found_count, ymin + row, width, span);
+  }
+}
+
+}  // namespace
+
+void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
+                 PolygonScratch& scratch, bool boundary) {
+  if (count <= 0 || points == nullptr || canvas.clip.Empty()) return;
+  // The edges and the crossings of a row: a few on the stack, longer lists in the caller's
+  // space.
+  std::array<PolygonScratch::Edge, FewPoints> few_edges;
+  std::array<double, FewPoints> few_crossings;
+  const bool few = count <= FewPoints;
+  if (!few) {
+    scratch.edges.resize(static_cast<std::size_t>(count));
+    scratch.crossings.resize(static_cast<std::size_t>(count));
+  }
+  PolygonScratch::Edge* const edges = few ? few_edges.data() : scratch.edges.data();
+  double* const found = few ? few_crossings.data() : scratch.crossings.data();
+  Rect bounds;
+  const int edge_count = CollectEdges(points, count, edges, bounds);
+  const int ymin = std::max(bounds.y1, canvas.clip.y1);
+  const int ymax = std::min(bounds.y2, canvas.clip.y2);
+  ScanRows(edges, edge_count, ymin, ymax, found, canvas.width,
+           [&](int y, int left, int right) { FillSpan(canvas, y, left, right, fill); });
 
   // Boundary: the edges' own pixels, so that the fill reaches under every outline pixel.
   if (!boundary) return;
@@ -261,6 +366,38 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
                  canvas.pixels[y * canvas.width + x] = PatternColour(fill, x, y);
              });
   }
+}
+
+void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, const FillStyle& fill,
+                         std::uint8_t colour, LineStyle style, PolygonScratch& scratch) {
+  if (count <= 0 || path == nullptr || canvas.clip.Empty()) return;
+  // A solid outline, thin or thick, sets every pixel of the edges itself.
+  const bool solid = style.pattern == 0xFFFF;
+  if (solid && count <= FewPoints) {
+    std::array<PolygonScratch::Edge, FewPoints> edges;
+    Rect bounds;
+    const int edge_count = CollectEdges(path, count, edges.data(), bounds);
+    const Rect inner = UntestedArea(canvas.clip, style);
+    if (inner.Contains(bounds.x1, bounds.y1) && inner.Contains(bounds.x2, bounds.y2)) {
+      // Every crossing lies between two of the points, so every span is inside the clip
+      // rectangle, and so is every pixel of the outline.
+      const auto fill_span = [&](int y, int left, int right) {
+        FillInsideSpan(canvas, y, left, right, fill);
+      };
+      const int rows = bounds.y2 - bounds.y1;
+      if (rows > TallRows && rows <= FewRows) {
+        ScanEdges(edges.data(), edge_count, bounds.y1, bounds.y2, canvas.width, fill_span);
+      } else {
+        std::array<double, FewPoints> found;
+        ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
+                 fill_span);
+      }
+      for (int i = 0; i < count; ++i) DrawInsideLine(canvas, path[i], path[i + 1], colour, style);
+      return;
+    }
+  }
+  FillPolygon(canvas, path, count, fill, scratch, !solid);
+  DrawPolyline(canvas, path, count + 1, colour, style);
 }
 
 void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,

@@ -80,6 +80,13 @@ struct PolygonScratch {
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
                  PolygonScratch& scratch, bool boundary = true);
 
+// FillPolygon and then the closed outline in `colour` and `style` over it, with the pixels
+// of those two calls. `path` holds count + 1 points, the first once more at the end. A
+// small polygon whose points lie where its outline needs no clipping is filled and outlined
+// without a clip test.
+void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, const FillStyle& fill,
+                         std::uint8_t colour, LineStyle style, PolygonScratch& scratch);
+
 // Draws the set bits of an 8-pixel-wide glyph of `rows` rows (bit 7 leftmost) with its
 // top-left corner at (x, y); clear bits leave the page untouched.
 void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,

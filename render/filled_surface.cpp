@@ -91,32 +91,44 @@ void Substitute(Cell& cell) {
   }
 }
 
-void Fill(pc::GraphicsDevice& g, const FillStyle& style, const pc::PointType& p1,
-          const pc::PointType& p2, const pc::PointType& p3, const pc::PointType& p4) {
-  g.SetFillStyle(style.pattern, style.colour);
-  const pc::PointType poly[4] = {p1, p2, p3, p4};
-  g.FillPoly(4, poly);
-}
+// The polygons of one row of cells, two for each cell at most, given to the device in one
+// call: it takes its drawing state once for all of them.
+class PolygonRow {
+ public:
+  void Fill(const FillStyle& style, const pc::PointType& p1, const pc::PointType& p2,
+            const pc::PointType& p3, const pc::PointType& p4) {
+    polygons_[static_cast<std::size_t>(count_++)] = {
+        style.pattern, style.colour, 4, {p1, p2, p3, p4}};
+  }
+  void Draw(pc::GraphicsDevice& g) {
+    g.FillPolygons(count_, polygons_.data());
+    count_ = 0;
+  }
 
-void FillCellAsQuad(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
+ private:
+  std::array<pc::StyledPolygon, 2 * (model::MaxGridSide - 1)> polygons_;
+  int count_ = 0;
+};
+
+void FillCellAsQuad(PolygonRow& row, Cell& cell, const FillStyles& styles) {
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
   if (cell.count == 4) {
     // The two diagonals give the cell's mean orientation.
-    Fill(g, ShadeStyle(Minus(*r[0], *r[2]), Minus(*r[1], *r[3]), styles), p[0], p[1], p[2], p[3]);
+    row.Fill(ShadeStyle(Minus(*r[0], *r[2]), Minus(*r[1], *r[3]), styles), p[0], p[1], p[2], p[3]);
     return;
   }
   Substitute(cell);
-  Fill(g, ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
+  row.Fill(ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
 }
 
-void FillCellAsTriangles(pc::GraphicsDevice& g, Cell& cell, const FillStyles& styles) {
+void FillCellAsTriangles(PolygonRow& row, Cell& cell, const FillStyles& styles) {
   Substitute(cell);
   const auto& r = cell.corners;
   const auto& p = cell.pixels;
-  Fill(g, ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
+  row.Fill(ShadeStyle(Minus(*r[0], *r[1]), Minus(*r[2], *r[1]), styles), p[0], p[1], p[2], p[0]);
   if (cell.count == 4) {
-    Fill(g, ShadeStyle(Minus(*r[0], *r[3]), Minus(*r[2], *r[3]), styles), p[0], p[0], p[2], p[3]);
+    row.Fill(ShadeStyle(Minus(*r[0], *r[3]), Minus(*r[2], *r[3]), styles), p[0], p[0], p[2], p[3]);
   }
 }
 
@@ -163,6 +175,7 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
 
   pc::GraphicsDevice& g = pc::Gfx();
   const CellOrder order = CellOrders[near];
+  PolygonRow row;
   for (int step_i = 1; step_i <= count_x - 1; ++step_i) {
     const int i = order.i_down ? count_x - step_i : step_i;
     for (int step_j = 1; step_j <= count_y - 1; ++step_j) {
@@ -170,11 +183,12 @@ void DrawFilledSurface(const model::SurfaceGrid& grid, int half_span,
       Cell cell = CollectCell(i, j, points, table);
       if (cell.count < 3) continue;  // nothing to fill; what lies behind stays visible
       if (options.triangles) {
-        FillCellAsTriangles(g, cell, styles);
+        FillCellAsTriangles(row, cell, styles);
       } else {
-        FillCellAsQuad(g, cell, styles);
+        FillCellAsQuad(row, cell, styles);
       }
     }
+    row.Draw(g);
   }
 
   if (options.frame) DrawFrameFaces(near, true);

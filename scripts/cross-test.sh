@@ -84,6 +84,7 @@ cmake -S "$root" -B "$build" "${cross_options[@]}" -DCMAKE_BUILD_TYPE=RelWithDeb
   -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_PREFIX_PATH="$deps" \
   -DPNG_LIBRARY="$deps/usr/lib/$triple/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$deps/usr/include" \
   -DZLIB_LIBRARY="$deps/usr/lib/$triple/libz.a" -DZLIB_INCLUDE_DIR="$deps/usr/include" \
+  -DMPFR_LIBRARY="$deps/usr/lib/$triple/libmpfr.a" -DGMP_LIBRARY="$deps/usr/lib/$triple/libgmp.a" \
   >/dev/null
 cmake --build "$build" -j "$jobs"
 

@@ -25,7 +25,7 @@ std::string Snapshot(const std::string& first_attribute_row) {
 }
 
 int RunScreen2Png(const fs::path& in, const fs::path& out, std::string& output) {
-  std::string command;
+  std::string command = vtest::EmulatorCommand();
   for (const fs::path& word : {vtest::BuildDir() / "vektaris-screen2png", in, out}) {
     command += '\'';
     command += word.string();

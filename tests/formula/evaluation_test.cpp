@@ -194,7 +194,9 @@ TEST(ApplyFunction, ValuesAndDomainRules) {
       // division by zero, although v itself is not 0.
       {"cotgh(x)", 1e-30L, 0, 0, false, FaultDivisionByZero},
       // A little further out the difference of the exponentials is no longer 0: a value.
-      {"cotgh(x)", 1e-15L, 0, 2 / (std::exp(1e-15L) - std::exp(-1e-15L))},
+      // In extended precision exp(x) is 1 + 9223 units of 2^-63 and exp(-x) is 1 less 18447
+      // units of 2^-64, so the difference is 36893 units of 2^-64.
+      {"cotgh(x)", 1e-15L, 0, 0x1p65L / 36893},
       {"cotg(x)", 0, 0, 0, true},
       {"cotg(x)", 1, 0, 1 / std::tan(1.0L)},
       {"tg(x)", 1, 0, std::tan(1.0L)},

@@ -30,7 +30,8 @@ std::string Show(ExtendedBits b) {
   return text;
 }
 
-SoftExtended Soft(ExtendedBits b) {
+// Without the coprocessor to compare with, the operand tables go unused.
+[[maybe_unused]] SoftExtended Soft(ExtendedBits b) {
   return SoftExtended::FromBits(b);
 }
 
@@ -129,7 +130,7 @@ class Comparison {
 // and largest denormals and normal values, the exponent limits of the real type and of the
 // extended format, significands that make ties and carries, infinities, quiet and
 // signalling NaNs and encodings the coprocessor rejects.
-std::vector<ExtendedBits> HardOperands() {
+[[maybe_unused]] std::vector<ExtendedBits> HardOperands() {
   const std::uint64_t top = std::uint64_t{1} << 63;
   const std::uint64_t patterns[] = {top,
                                     top | 1,
@@ -404,8 +405,13 @@ TEST(Extended, ComposeRoundedRoundsOnceAtEveryRange) {
 }
 
 TEST(Extended, LongDoubleRoundTrip) {
-  for (const long double v : {0.0L, -1.5L, 0x1.23456789abcdef1p-16400L, 1e4000L}) {
-    EXPECT_EQ(ToLongDouble(FromLongDouble(v)), v);
+  // Extended values, a denormal and a huge one among them: long double holds each exactly on
+  // every machine (it is the extended format itself, or wider), and each comes back the same.
+  const ExtendedBits values[] = {
+      {0, 0}, {0xC000000000000000, 0xBFFF}, {0x0123456789ABCDEF, 0}, {0xF123456789ABCDEF, 0x7F00}};
+  for (const ExtendedBits& b : values) {
+    const long double v = ToLongDouble(FromBits(b.significand, b.sign_exponent));
+    EXPECT_EQ(ToBits(FromLongDouble(v)), b) << Show(b);
   }
 }
 

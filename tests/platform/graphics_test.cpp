@@ -599,6 +599,8 @@ TEST(GraphicsFill, FillReachesUnderTheGapsOfADashedOutline) {
 
 // A solid outline sets every pixel of the polygon's edges, so the device leaves them out of
 // the fill; the picture must be the one of the fill with its edges and the outline over it.
+// Small polygons that lie inside the viewport are drawn without clip tests, and must give
+// the same picture as those that cross its border.
 TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   struct Fill {
     int pattern;
@@ -607,14 +609,25 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   const Fill fills[] = {{pc::SolidFill, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
                         {pc::WideDotFill, {0x80, 0x00, 0x08, 0x00, 0x80, 0x00, 0x08, 0x00}}};
   const pc::raster::Rect clip{5, 6, 100, 90};
+  // Where the points lie, relative to the viewport, and how many a polygon has.
+  struct Points {
+    const char* name;
+    int x1, y1, x2, y2;
+    int most;
+  };
+  const Points cases[] = {{"across the border", -30, -30, 120, 110, 5},
+                          {"inside", 0, 0, 95, 84, 10},
+                          {"a cell's size, inside", 40, 40, 60, 50, 4}};
   Numbers n;
   pc::raster::PolygonScratch scratch;
-  for (int polygon = 0; polygon < 300; ++polygon) {
-    const int count = n.Next(1, 5);
+  for (int polygon = 0; polygon < 900; ++polygon) {
+    const Points& where = cases[polygon % 3];
+    SCOPED_TRACE(where.name);
+    const int count = n.Next(1, where.most);
     std::vector<pc::PointType> points(static_cast<std::size_t>(count));
-    for (pc::PointType& p : points) p = {n.Next(-30, 120), n.Next(-30, 110)};
-    const Fill& fill = fills[polygon % 2];
-    const bool thick = polygon % 3 == 0;
+    for (pc::PointType& p : points) p = {n.Next(where.x1, where.x2), n.Next(where.y1, where.y2)};
+    const Fill& fill = fills[polygon / 3 % 2];
+    const bool thick = polygon / 3 % 3 == 0;
 
     GraphicsDevice g = Ega();
     g.SetViewPort(clip.x1, clip.y1, clip.x2, clip.y2, true);
@@ -654,6 +667,72 @@ TEST(GraphicsFill, RepeatedCornersFillAsTheCornersOnce) {
     thrice.FillPoly(12, repeated.data());
     ASSERT_TRUE(SamePage(once, thrice)) << "polygon " << polygon;
   }
+}
+
+// FillPolygons stands for SetFillStyle and FillPoly for each polygon: traced or not, the
+// pixels, the trace and the fill style left behind must be those of the calls.
+TEST(GraphicsFill, FillPolygonsIsSetFillStyleAndFillPolyInOneCall) {
+  using pc::StyledPolygon;
+  struct Case {
+    const char* name;
+    std::vector<StyledPolygon> polygons;
+    int line_style = pc::SolidLn;
+    int thickness = pc::NormWidth;
+  };
+  const StyledPolygon cell{pc::SolidFill, 3, 4, {{{10, 10}, {16, 11}, {15, 17}, {9, 15}}}};
+  const StyledPolygon triangle{pc::SolidFill, 1, 4, {{{12, 12}, {20, 14}, {13, 22}, {12, 12}}}};
+  const StyledPolygon dotted{pc::WideDotFill, 7, 4, {{{20, 5}, {40, 8}, {35, 30}, {22, 25}}}};
+  const StyledPolygon across{pc::SolidFill, 2, 4, {{{-5, 40}, {30, 45}, {70, 59}, {10, 62}}}};
+  const Case cases[] = {
+      {"cells", {cell, triangle, cell, dotted, cell}},
+      {"across the border", {across, cell, across}},
+      {"thick and dashed outlines", {cell, dotted, across}, pc::DashedLn, pc::ThickWidth},
+      // An unknown pattern leaves the fill style as it was; so does a colour's high bits.
+      {"unknown pattern", {cell, {99, 5, 4, cell.points}, {pc::SolidFill, 0x1E, 4, cell.points}}},
+      // Counts as FillPoly takes them: nothing, or fewer points; more than the four that a
+      // polygon holds are not read.
+      {"counts",
+       {{pc::SolidFill, 4, 0, cell.points},
+        {pc::SolidFill, 5, -3, cell.points},
+        {pc::SolidFill, 6, 1, cell.points},
+        {pc::SolidFill, 8, 3, across.points},
+        {pc::SolidFill, 9, 7, dotted.points}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream one_by_one_trace, together_trace;
+    GraphicsDevice one_by_one = Ega(), together = Ega(), untraced = Ega();
+    for (GraphicsDevice* g : {&one_by_one, &together, &untraced}) {
+      g->SetViewPort(2, 3, 61, 62, true);
+      g->SetColor(12);
+      g->SetLineStyle(c.line_style, 0, c.thickness);
+    }
+    one_by_one.SetTrace(&one_by_one_trace);
+    together.SetTrace(&together_trace);
+    for (const StyledPolygon& p : c.polygons) {
+      one_by_one.SetFillStyle(p.pattern, p.colour);
+      one_by_one.FillPoly(std::min(p.count, 4), p.points.data());
+    }
+    const auto before = untraced.Generation();
+    together.FillPolygons(static_cast<int>(c.polygons.size()), c.polygons.data());
+    untraced.FillPolygons(static_cast<int>(c.polygons.size()), c.polygons.data());
+    EXPECT_NE(untraced.Generation(), before);
+    // The fill style afterwards: a bar in it.
+    for (GraphicsDevice* g : {&one_by_one, &together, &untraced}) g->Bar(50, 0, 57, 7);
+    EXPECT_EQ(together_trace.str(), one_by_one_trace.str());
+    EXPECT_TRUE(SamePage(together, one_by_one));
+    EXPECT_TRUE(SamePage(untraced, one_by_one));
+  }
+
+  // Nothing to draw: no call in the trace.
+  std::ostringstream trace;
+  GraphicsDevice g = Ega();
+  g.SetTrace(&trace);
+  g.FillPolygons(0, &cell);
+  g.FillPolygons(-1, &cell);
+  g.FillPolygons(2, nullptr);
+  EXPECT_EQ(trace.str(), "");
+  EXPECT_EQ(CountNonZero(g, 0), 0);
 }
 
 TEST(GraphicsFill, DegeneratePolygonsDrawTheirLines) {

@@ -169,8 +169,9 @@ TEST(Prn2Png, OutputPathIsNeverRemovedOrReplacedByAFailure) {
   // A disk that takes nothing more (as root too): the file beside OUT cannot grow.
   const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
   for (const char* out : {"old.png", "new.png"}) {
-    const std::string command = "trap '' XFSZ; ulimit -f 0; " + Quote(tool.string()) + " " +
-                                Quote(in) + " " + Quote((dir / out).string()) + " 2>/dev/null";
+    const std::string command = "trap '' XFSZ; ulimit -f 0; " + vtest::EmulatorCommand() +
+                                Quote(tool.string()) + " " + Quote(in) + " " +
+                                Quote((dir / out).string()) + " 2>/dev/null";
     const int status = std::system(("sh -c " + Quote(command)).c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
   }
