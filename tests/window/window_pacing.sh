@@ -25,11 +25,17 @@ sleep 0.3
 xdotool key a
 sleep 1.5
 # "Prepocitavam", white, stands at (MaxX - 250, MaxY - 25) of the graph area, which starts
-# at (1, 1) of the 640 x 350 page: it is on view between the images.
-import -window "$window" auto.png 2>/dev/null
-read -r w h < <(identify -format '%w %h' auto.png)
-white=$(convert auto.png -crop "$((96 * w / 640))x$((8 * h / 350))+$((390 * w / 640))+$((325 * h / 350))" \
-  +repage -fill black +opaque white -fill white -opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
+# at (1, 1) of the 640 x 350 page: it is on view between the images. A screenshot can
+# fall on the instant a new image is put on view, so a few are taken, a little apart.
+white=0
+for shot in 1 2 3 4 5; do
+  import -window "$window" auto.png 2>/dev/null
+  read -r w h < <(identify -format '%w %h' auto.png)
+  white=$(convert auto.png -crop "$((96 * w / 640))x$((8 * h / 350))+$((390 * w / 640))+$((325 * h / 350))" \
+    +repage -fill black +opaque white -fill white -opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "${white:-0}" -ge 50 ] && break
+  sleep 0.13
+done
 sleep 1.5
 marker=$(grep -c '^flip ' latency.log)
 xdotool key Left  # stops automatic turning and turns once
