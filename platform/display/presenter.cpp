@@ -88,6 +88,22 @@ void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapt
   for (std::size_t i = 0; i < count; ++i) out[i] = colours[pixels[i] & 0x0F];
 }
 
+void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, bool graphics_shown,
+                 int visual_page, TextLook look, Frame& frame) {
+  const Adapter adapter = graphics.GetAdapter();
+  if (!graphics_shown) {
+    RenderTextScreen(screen, adapter, look, frame);
+    return;
+  }
+  const std::uint8_t* pixels = graphics.PagePixels(visual_page);
+  if (pixels != nullptr) {
+    RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
+  } else {
+    frame.Resize(graphics.Width(), graphics.Height());
+    std::fill(frame.pixels.begin(), frame.pixels.end(), Palette[Black]);
+  }
+}
+
 bool HasBlinkingCells(const TextScreen& screen) {
   for (int row = 1; row <= TextRows; ++row)
     for (int column = 1; column <= TextColumns; ++column)

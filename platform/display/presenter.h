@@ -51,6 +51,11 @@ void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, 
 // palette; on the Hercules colour 0 is dark phosphor and every other colour lit.
 void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame);
 
+// What the monitor shows: page `visual_page` of the graphics device when `graphics_shown`
+// (black while the device has no such page, before any mode), else the text screen.
+void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, bool graphics_shown,
+                 int visual_page, TextLook look, Frame& frame);
+
 // True when some cell has the blink bit, so that the picture changes with the blink phase.
 bool HasBlinkingCells(const TextScreen& screen);
 

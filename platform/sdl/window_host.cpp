@@ -168,21 +168,10 @@ WindowHost::View WindowHost::CurrentView(std::uint64_t now_ms) const {
 }
 
 void WindowHost::RenderView(const View& view, bool with_message, display::Frame& frame) const {
-  const GraphicsDevice& graphics = machine_->graphics;
-  const Adapter adapter = graphics.GetAdapter();
-  if (view.graphics) {
-    const std::uint8_t* pixels = graphics.PagePixels(view.visual_page);
-    if (pixels != nullptr) {
-      display::RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
-    } else {
-      frame.Resize(graphics.Width(), graphics.Height());
-      std::fill(frame.pixels.begin(), frame.pixels.end(), display::Palette[Black]);
-    }
-  } else {
-    display::RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
-                              frame);
-  }
-  if (with_message && !view.message.empty()) display::DrawOverlayLine(view.message, adapter, frame);
+  display::RenderShown(machine_->screen, machine_->graphics, view.graphics, view.visual_page,
+                       {view.blink_visible, view.cursor_visible}, frame);
+  if (with_message && !view.message.empty())
+    display::DrawOverlayLine(view.message, machine_->graphics.GetAdapter(), frame);
 }
 
 bool WindowHost::PresentIfChanged() {

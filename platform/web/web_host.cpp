@@ -104,20 +104,8 @@ WebHost::View WebHost::CurrentView(double now_ms) const {
 }
 
 void WebHost::RenderView(const View& view, display::Frame& frame) const {
-  const GraphicsDevice& graphics = machine_->graphics;
-  const Adapter adapter = graphics.GetAdapter();
-  if (view.graphics) {
-    const std::uint8_t* pixels = graphics.PagePixels(view.visual_page);
-    if (pixels != nullptr) {
-      display::RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
-    } else {
-      frame.Resize(graphics.Width(), graphics.Height());
-      std::fill(frame.pixels.begin(), frame.pixels.end(), display::Palette[Black]);
-    }
-  } else {
-    display::RenderTextScreen(machine_->screen, adapter, {view.blink_visible, view.cursor_visible},
-                              frame);
-  }
+  display::RenderShown(machine_->screen, machine_->graphics, view.graphics, view.visual_page,
+                       {view.blink_visible, view.cursor_visible}, frame);
 }
 
 void WebHost::ShowFrame(const display::Frame& frame) {

@@ -116,6 +116,19 @@ TEST_F(WindowTextPicture, HerculesShowsTextAsPhosphorShadesThatKeepColoursApart)
   EXPECT_EQ(grey & 0xFF, PhosphorLit & 0xFF);
 }
 
+TEST(ShownPicture, TextScreenOrTheVisualPageBlackBeforeAnyMode) {
+  TextScreen screen;
+  const GraphicsDevice graphics(Adapter::EgaVga);  // no mode entered: no page yet
+  Frame frame;
+  RenderShown(screen, graphics, false, 0, {}, frame);
+  EXPECT_EQ(frame.width, TextWidth);
+  EXPECT_EQ(frame.height, TextHeight);
+  RenderShown(screen, graphics, true, 0, {}, frame);
+  EXPECT_EQ(frame.width, 640);
+  EXPECT_EQ(frame.height, 350);
+  for (const std::uint32_t pixel : frame.pixels) ASSERT_EQ(pixel, Palette[Black]);
+}
+
 TEST(WindowMessageBar, DrawsOneBarOverTheTopAndCutsLongText) {
   std::vector<std::uint8_t> page(640 * 350, LightGray);
   Frame frame;
