@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/print_stream.h"
 #include "tests/support/run_headless.h"
 
 namespace render {
@@ -45,16 +46,9 @@ ToolResult RunPrn2Png(const std::vector<std::string>& args) {
   return result;
 }
 
-const std::string Header(
-    "\x1B@\r\n\x1B"
-    "A\x08\r\n");
-const std::string Trailer("\x1B\x0C\r\n");
-
-std::string ImageLine(const std::string& data) {
-  const std::size_t n = data.size();
-  return std::string("\x1B*\x05") + static_cast<char>(n % 256) + static_cast<char>(n / 256) + data +
-         "\r\n";
-}
+const std::string& Header = vtest::PrintHeader;
+const std::string& Trailer = vtest::PrintTrailer;
+using vtest::ImageLine;
 
 TEST(Prn2Png, DrawsEachLineAsEightDotRowsTopBitFirst) {
   vtest::ScratchDir dir;

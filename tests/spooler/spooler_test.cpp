@@ -18,6 +18,7 @@
 #include "platform/spooler/printer_choice.h"
 #include "platform/spooler/spooler_port.h"
 #include "tests/spooler/scheduler.h"
+#include "tests/support/print_stream.h"
 #include "tests/support/run_headless.h"
 
 namespace pc::spooler {
@@ -89,16 +90,9 @@ TEST(SpoolerChoice, JobTitleNamesTheProgramAndTheFormula) {
 
 // ---- With a scheduler of the test's own ----
 
-const std::string Header(
-    "\x1B@\r\n\x1B"
-    "A\x08\r\n");
-const std::string Trailer("\x1B\x0C\r\n");
-
-std::string ImageLine(const std::string& data) {
-  const std::size_t n = data.size();
-  return std::string("\x1B*\x05") + static_cast<char>(n % 256) + static_cast<char>(n / 256) + data +
-         "\r\n";
-}
+const std::string& Header = vtest::PrintHeader;
+const std::string& Trailer = vtest::PrintTrailer;
+using vtest::ImageLine;
 
 // A page whose data bytes hold what looks like the closing ESC FF.
 const std::string Page = Header + ImageLine(std::string("\x1B\x0C\x80\x01", 4)) + Trailer;
