@@ -88,14 +88,28 @@ void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapt
   for (std::size_t i = 0; i < count; ++i) out[i] = colours[pixels[i] & 0x0F];
 }
 
-void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, bool graphics_shown,
-                 int visual_page, TextLook look, Frame& frame) {
+Shown ShownNow(const TextScreen& screen, const GraphicsDevice& graphics, bool blink_phase_on) {
+  Shown shown;
+  shown.graphics = graphics.GraphicsShown();
+  if (shown.graphics) {
+    shown.generation = graphics.Generation();
+    shown.visual_page = graphics.VisualPage();
+  } else {
+    shown.generation = screen.Generation();
+    shown.look.cursor_visible = blink_phase_on;
+    shown.look.blink_visible = !HasBlinkingCells(screen) || blink_phase_on;
+  }
+  return shown;
+}
+
+void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, const Shown& shown,
+                 Frame& frame) {
   const Adapter adapter = graphics.GetAdapter();
-  if (!graphics_shown) {
-    RenderTextScreen(screen, adapter, look, frame);
+  if (!shown.graphics) {
+    RenderTextScreen(screen, adapter, shown.look, frame);
     return;
   }
-  const std::uint8_t* pixels = graphics.PagePixels(visual_page);
+  const std::uint8_t* pixels = graphics.PagePixels(shown.visual_page);
   if (pixels != nullptr) {
     RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
   } else {

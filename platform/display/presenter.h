@@ -41,6 +41,7 @@ inline constexpr int TextHeight = TextRows * CellHeight;   // 400
 struct TextLook {
   bool blink_visible = true;   // characters with the blink bit shown (or hidden)
   bool cursor_visible = true;  // the hardware cursor's underline drawn
+  friend bool operator==(TextLook, TextLook) = default;
 };
 
 // The text screen, 640 x 400. On the Hercules the monitor is monochrome: each colour is
@@ -51,10 +52,22 @@ void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, 
 // palette; on the Hercules colour 0 is dark phosphor and every other colour lit.
 void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame);
 
-// What the monitor shows: page `visual_page` of the graphics device when `graphics_shown`
-// (black while the device has no such page, before any mode), else the text screen.
-void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, bool graphics_shown,
-                 int visual_page, TextLook look, Frame& frame);
+// What the monitor shows, as much as decides whether its picture must be drawn again.
+struct Shown {
+  bool graphics = false;
+  std::uint64_t generation = 0;  // of the text screen or of the graphics device
+  int visual_page = 0;
+  TextLook look;  // blinking is a feature of the text screen only
+  friend bool operator==(const Shown&, const Shown&) = default;
+};
+
+// What the monitor shows now; `blink_phase_on` is the blink's phase of the moment.
+Shown ShownNow(const TextScreen& screen, const GraphicsDevice& graphics, bool blink_phase_on);
+
+// Its picture: the graphics device's visual page (black while the device has no such page,
+// before any mode), or the text screen.
+void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, const Shown& shown,
+                 Frame& frame);
 
 // True when some cell has the blink bit, so that the picture changes with the blink phase.
 bool HasBlinkingCells(const TextScreen& screen);

@@ -152,24 +152,13 @@ void WindowHost::Attach(Machine& machine) {
 
 WindowHost::View WindowHost::CurrentView(std::uint64_t now_ms) const {
   View view;
-  const GraphicsDevice& graphics = machine_->graphics;
-  view.graphics = graphics.GraphicsShown();
-  if (view.graphics) {
-    view.generation = graphics.Generation();
-    view.visual_page = graphics.VisualPage();
-    // Blinking is a feature of the text screen only.
-  } else {
-    view.generation = machine_->screen.Generation();
-    view.cursor_visible = BlinkVisible(now_ms);
-    view.blink_visible = !display::HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
-  }
+  view.picture = display::ShownNow(machine_->screen, machine_->graphics, BlinkVisible(now_ms));
   view.message = std::string(message_.Current(now_ms));
   return view;
 }
 
 void WindowHost::RenderView(const View& view, bool with_message, display::Frame& frame) const {
-  display::RenderShown(machine_->screen, machine_->graphics, view.graphics, view.visual_page,
-                       {view.blink_visible, view.cursor_visible}, frame);
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame);
   if (with_message && !view.message.empty())
     display::DrawOverlayLine(view.message, machine_->graphics.GetAdapter(), frame);
 }
@@ -235,7 +224,7 @@ void WindowHost::PaceToRefresh() {
 // program then answers it with an image of its own, and the held one is never shown.
 bool WindowHost::PaceUnpromptedImage(int previous_page) {
   View before = CurrentView(NowMs());
-  before.visual_page = previous_page;
+  before.picture.visual_page = previous_page;
   PresentView(before);
   const std::uint64_t due = last_image_ms_ + UnpromptedImageMs;
   Keyboard& keyboard = machine_->keyboard;
@@ -398,8 +387,7 @@ void WindowHost::Notice(std::string_view text) {
 void WindowHost::SaveScreen() {
   // The screen itself, without the message line, with blinking characters visible.
   View view = CurrentView(NowMs());
-  view.blink_visible = true;
-  view.cursor_visible = true;
+  view.picture.look = {};
   display::Frame page;
   RenderView(view, false, page);
   display::Frame shot;

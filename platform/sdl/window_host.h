@@ -60,11 +60,7 @@ class WindowHost final : public Host {
  private:
   // What is on view; the window is drawn again only when this changes.
   struct View {
-    bool graphics = false;
-    std::uint64_t generation = 0;  // of the text screen or of the graphics device
-    int visual_page = 0;
-    bool blink_visible = true;
-    bool cursor_visible = true;
+    display::Shown picture;
     std::string message;
     friend bool operator==(const View&, const View&) = default;
   };

@@ -89,23 +89,11 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifier
 // ---- What is on view ----
 
 WebHost::View WebHost::CurrentView(double now_ms) const {
-  View view;
-  const GraphicsDevice& graphics = machine_->graphics;
-  view.graphics = graphics.GraphicsShown();
-  if (view.graphics) {
-    view.generation = graphics.Generation();
-    view.visual_page = graphics.VisualPage();
-  } else {
-    view.generation = machine_->screen.Generation();
-    view.cursor_visible = BlinkVisible(now_ms);
-    view.blink_visible = !display::HasBlinkingCells(machine_->screen) || BlinkVisible(now_ms);
-  }
-  return view;
+  return display::ShownNow(machine_->screen, machine_->graphics, BlinkVisible(now_ms));
 }
 
 void WebHost::RenderView(const View& view, display::Frame& frame) const {
-  display::RenderShown(machine_->screen, machine_->graphics, view.graphics, view.visual_page,
-                       {view.blink_visible, view.cursor_visible}, frame);
+  display::RenderShown(machine_->screen, machine_->graphics, view, frame);
 }
 
 void WebHost::ShowFrame(const display::Frame& frame) {
@@ -248,8 +236,7 @@ std::string WebHost::ScreenText() const {
 void WebHost::Screenshot() {
   if (machine_ == nullptr) return;
   View view = CurrentView(emscripten_get_now());
-  view.blink_visible = true;
-  view.cursor_visible = true;
+  view.look = {};
   display::Frame shot;
   RenderView(view, shot);
   std::vector<std::uint8_t> rgba;

@@ -48,14 +48,7 @@ class WebHost final : public Host {
 
  private:
   // What is on view; the canvas is drawn again only when this changes.
-  struct View {
-    bool graphics = false;
-    std::uint64_t generation = 0;  // of the text screen or of the graphics device
-    int visual_page = 0;
-    bool blink_visible = true;
-    bool cursor_visible = true;
-    friend bool operator==(const View&, const View&) = default;
-  };
+  using View = display::Shown;
 
   View CurrentView(double now_ms) const;
   void RenderView(const View& view, display::Frame& frame) const;

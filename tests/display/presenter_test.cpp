@@ -120,10 +120,12 @@ TEST(ShownPicture, TextScreenOrTheVisualPageBlackBeforeAnyMode) {
   TextScreen screen;
   const GraphicsDevice graphics(Adapter::EgaVga);  // no mode entered: no page yet
   Frame frame;
-  RenderShown(screen, graphics, false, 0, {}, frame);
+  RenderShown(screen, graphics, Shown{}, frame);
   EXPECT_EQ(frame.width, TextWidth);
   EXPECT_EQ(frame.height, TextHeight);
-  RenderShown(screen, graphics, true, 0, {}, frame);
+  Shown graphics_page;
+  graphics_page.graphics = true;
+  RenderShown(screen, graphics, graphics_page, frame);
   EXPECT_EQ(frame.width, 640);
   EXPECT_EQ(frame.height, 350);
   for (const std::uint32_t pixel : frame.pixels) ASSERT_EQ(pixel, Palette[Black]);
