@@ -83,8 +83,9 @@
   // ---- Keys ----
 
   function modifiers(event) {
+    const state = (name) => (event.getModifierState ? event.getModifierState(name) : false);
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-           (event.getModifierState && event.getModifierState('CapsLock') ? 8 : 0);
+           (state('CapsLock') ? 8 : 0) | (state('AltGraph') ? 16 : 0);
   }
   // Two short texts in a buffer of the program's memory, then the number.
   let textBuffer = 0;

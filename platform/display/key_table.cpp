@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "platform/code_page.h"
+
 namespace pc::display {
 
 namespace {
@@ -198,6 +200,68 @@ std::optional<KeyCode> TranslateKey(Key key, KeyModifiers modifiers) {
   }
   if (code == NoKey) return std::nullopt;
   return code;
+}
+
+bool TypesCharacter(Key key, KeyModifiers modifiers) {
+  if (modifiers.alt || modifiers.control) return false;
+  const std::optional<KeyCode> code = TranslateKey(key, modifiers);
+  // Enter, Tab, Esc and Backspace have characters too, but below the blank: they are keys.
+  return code && !code->extended && code->code >= ' ';
+}
+
+namespace {
+
+// Decodes the UTF-8 character at `text[at]`, advancing `at` past it; nothing for a byte that
+// starts no well-formed character (it is skipped alone). Overlong forms, surrogates and
+// values beyond U+10FFFF are not well-formed.
+std::optional<char32_t> NextCharacter(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at++);
+  if (lead < 0x80) return lead;
+  // The lead byte says how many continuation bytes follow, and the least value that needs
+  // them.
+  struct Form {
+    unsigned first, last, payload_mask;
+    int extra;
+    char32_t least;
+  };
+  constexpr Form Forms[] = {
+      {0xC2, 0xDF, 0x1F, 1, 0x80}, {0xE0, 0xEF, 0x0F, 2, 0x800}, {0xF0, 0xF4, 0x07, 3, 0x10000}};
+  const Form* form = nullptr;
+  for (const Form& f : Forms)
+    if (lead >= f.first && lead <= f.last) form = &f;
+  if (form == nullptr) return std::nullopt;
+  char32_t value = lead & form->payload_mask;
+  std::size_t end = at;
+  for (int i = 0; i < form->extra; ++i, ++end) {
+    if (end >= text.size() || (byte(end) & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (byte(end) & 0x3F);
+  }
+  if (value < form->least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return std::nullopt;
+  at = end;
+  return value;
+}
+
+}  // namespace
+
+std::vector<KeyCode> TypedKeys(std::string_view utf8) {
+  std::vector<KeyCode> keys;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> character = NextCharacter(utf8, at);
+    if (!character) continue;
+    if (const std::optional<std::uint8_t> byte = TypedCodePageByte(*character))
+      keys.push_back(KeyCode::Char(*byte));
+  }
+  return keys;
+}
+
+std::optional<char32_t> SingleCharacter(std::string_view utf8) {
+  if (utf8.empty()) return std::nullopt;
+  std::size_t at = 0;
+  const std::optional<char32_t> character = NextCharacter(utf8, at);
+  if (!character || at != utf8.size()) return std::nullopt;
+  return character;
 }
 
 }  // namespace pc::display

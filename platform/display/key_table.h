@@ -3,14 +3,20 @@
 // window, the web page) maps its own key events to a `Key` and asks this one table, so the
 // same key press gives the same PC code everywhere.
 //
-// A `Key` names a key by what it is on a US keyboard. Letters follow the keyboard layout
-// (the backend passes the letter the layout puts on the key), everything else is the key's
-// place; the shifted symbols are those of the US layout. One key press gives exactly one
-// PC key.
+// Characters come from the user's keyboard layout, commands from the key. A key press that
+// types (a plain or shifted press of a key with a character) reaches the program as the
+// character the layout made of it, which the backend reads from its text input
+// (`TypedKeys`). Every other press, and Alt and Ctrl combinations, is translated by the
+// key: a `Key` names a key by its place on the keyboard, except the letters, which follow
+// the letter the layout puts on the key (Alt+Z is the key marked Z). The table's character
+// columns are those of a US keyboard; the layout's own characters replace them when the
+// press types.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/pc_types.h"
 
@@ -31,6 +37,18 @@ enum class Key : std::uint8_t {
 };
 inline constexpr int KeyCount = static_cast<int>(Key::KeypadEnter) + 1;
 
+// Whether a backend's table of key places, pairs of its own key name and a `Key`, names
+// every key after the letters exactly once (the letters go by the layout).
+template <typename Pairs>
+constexpr bool EveryKeyOnce(const Pairs& places) {
+  for (int k = static_cast<int>(Key::Z) + 1; k < KeyCount; ++k) {
+    int count = 0;
+    for (const auto& place : places) count += static_cast<int>(place.second) == k ? 1 : 0;
+    if (count != 1) return false;
+  }
+  return true;
+}
+
 // The letter key for 'a'..'z' or 'A'..'Z'; nothing for any other character.
 std::optional<Key> LetterKey(char letter);
 
@@ -46,5 +64,18 @@ struct KeyModifiers {
 // combination. Alt wins over Ctrl, Ctrl over Shift; Caps Lock swaps the case of letters,
 // Num Lock turns the keypad's cursor keys into digits (Shift swaps them back).
 std::optional<KeyCode> TranslateKey(Key key, KeyModifiers modifiers);
+
+// Whether the press types a character (no Alt, no Ctrl; letters, digits, punctuation, the
+// space bar and the keypad's digits with Num Lock): then its character is the layout's.
+bool TypesCharacter(Key key, KeyModifiers modifiers);
+
+// The PC keys of a text the keyboard layout typed (UTF-8), one a character. A character the
+// screen's code page has no byte for (an e with caron, a Euro sign) gives no key at all, so
+// that it can never arrive as a different character; bytes that are no UTF-8 are skipped.
+std::vector<KeyCode> TypedKeys(std::string_view utf8);
+
+// The single character of a text (UTF-8), or nothing when the text is empty, longer or no
+// UTF-8: tells a typed character ("a", "(") from the name of a key ("Enter", "Dead").
+std::optional<char32_t> SingleCharacter(std::string_view utf8);
 
 }  // namespace pc::display

@@ -9,7 +9,6 @@
 
 #include "platform/display/screenshot.h"
 #include "platform/display/sharp_scale.h"
-#include "platform/sdl/key_table.h"
 
 namespace pc::window {
 
@@ -131,8 +130,8 @@ bool WindowHost::Open(std::string& error) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
-  // Keys are read as key presses; text input events would only duplicate them.
-  SDL_StopTextInput();
+  // What a press types comes from text input, which follows the keyboard layout.
+  SDL_StartTextInput();
 
   if (const char* log = std::getenv("VEKTARIS_LATENCY_LOG"); log != nullptr && *log != '\0')
     latency_log_ = std::fopen(log, "w");
@@ -332,13 +331,29 @@ bool WindowHost::PumpEvents(Keyboard& keyboard) {
   bool pushed = false;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) pushed = HandleEvent(event, keyboard) || pushed;
+  // A press and the text it typed come in one go: once they are read, a press still waiting
+  // for its text typed nothing.
+  typing_.Settle();
   return pushed;
 }
 
 bool WindowHost::WaitForEvent(int timeout_ms, Keyboard& keyboard) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return false;
-  return HandleEvent(event, keyboard);
+  const bool pushed = HandleEvent(event, keyboard);
+  return PumpEvents(keyboard) || pushed;
+}
+
+bool WindowHost::Deliver(Keyboard& keyboard) {
+  if (typed_.empty()) return false;
+  for (const KeyCode key : typed_) {
+    keyboard.Push(key);
+    ++keys_since_flip_;
+    if (latency_log_ != nullptr)
+      pending_keys_.emplace_back(last_key_symbol_, SDL_GetPerformanceCounter());
+  }
+  typed_.clear();
+  return true;
 }
 
 bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
@@ -365,13 +380,13 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
         if (event.key.repeat == 0) ToggleFullScreen();
         return false;
       }
-      const std::optional<KeyCode> key = TranslateKey(sym, mod);
-      if (!key) return false;
-      keyboard.Push(*key);
-      ++keys_since_flip_;
-      if (latency_log_ != nullptr) pending_keys_.emplace_back(sym, SDL_GetPerformanceCounter());
-      return true;
+      last_key_symbol_ = sym;
+      typing_.KeyDown(event.key.keysym, typed_);
+      return Deliver(keyboard);
     }
+    case SDL_TEXTINPUT:
+      typing_.TextInput(event.text.text, typed_);
+      return Deliver(keyboard);
     default:
       return false;
   }

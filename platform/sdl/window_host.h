@@ -26,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/machine.h"
 #include "platform/sdl/message_line.h"
+#include "platform/sdl/typing.h"
 
 namespace pc::window {
 
@@ -79,6 +80,8 @@ class WindowHost final : public Host {
   // Waits up to `timeout_ms` for one event and handles it.
   bool WaitForEvent(int timeout_ms, Keyboard& keyboard);
   bool HandleEvent(const SDL_Event& event, Keyboard& keyboard);
+  // Hands the keys typed so far to the program; true when there were any.
+  bool Deliver(Keyboard& keyboard);
   // Milliseconds until the view changes by itself (blink, message ending); capped.
   int TimeToNextChange(std::uint64_t now_ms) const;
 
@@ -117,6 +120,10 @@ class WindowHost final : public Host {
 
   std::FILE* latency_log_ = nullptr;
   std::vector<std::pair<SDL_Keycode, std::uint64_t>> pending_keys_;  // key, counter at read
+
+  Typing typing_;
+  std::vector<KeyCode> typed_;                  // keys of the events just read, not yet handed over
+  SDL_Keycode last_key_symbol_ = SDLK_UNKNOWN;  // the press they came from, for the log
 };
 
 }  // namespace pc::window

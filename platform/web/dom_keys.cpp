@@ -2,6 +2,7 @@
 #include "platform/web/dom_keys.h"
 
 #include <utility>
+#include <vector>
 
 namespace pc::web {
 
@@ -74,16 +75,7 @@ constexpr std::pair<std::string_view, Key> DomKeys[] = {
     {"NumpadEnter", Key::KeypadEnter},
 };
 
-// Each key after the letters has exactly one code.
-constexpr bool EveryKeyOnce() {
-  for (int k = static_cast<int>(Key::Z) + 1; k < display::KeyCount; ++k) {
-    int count = 0;
-    for (const auto& entry : DomKeys) count += static_cast<int>(entry.second) == k ? 1 : 0;
-    if (count != 1) return false;
-  }
-  return true;
-}
-static_assert(EveryKeyOnce());
+static_assert(display::EveryKeyOnce(DomKeys));
 
 bool IsKeypadDigit(Key key) {
   return (key >= Key::Keypad7 && key <= Key::Keypad0) || key == Key::KeypadPeriod;
@@ -104,18 +96,31 @@ std::optional<display::Key> KeyFromDom(std::string_view code, std::string_view k
 }
 
 std::optional<KeyCode> TranslateDomKey(std::string_view code, std::string_view key, int modifiers) {
+  // AltGr (reported as AltGraph, and on some systems as Ctrl+Alt as well) types characters.
+  const bool alt_graph = (modifiers & ModAltGraph) != 0;
+  const display::KeyModifiers pressed = {.shift = (modifiers & ModShift) != 0,
+                                         .control = (modifiers & ModControl) != 0 && !alt_graph,
+                                         .alt = (modifiers & ModAlt) != 0 && !alt_graph,
+                                         .caps_lock = (modifiers & ModCapsLock) != 0};
+  // A press that types is the character the layout made of it, whatever key made it; the
+  // browser has applied Shift, Caps Lock, AltGr, Num Lock and dead keys already.
+  const std::optional<char32_t> typed = display::SingleCharacter(key);
+  if (typed && !pressed.alt && !pressed.control) {
+    const std::vector<KeyCode> keys = display::TypedKeys(key);
+    if (keys.empty()) return std::nullopt;
+    return keys.front();
+  }
+
   const std::optional<Key> mapped = KeyFromDom(code, key);
   if (!mapped) return std::nullopt;
-  // The browser has already applied Num Lock and Shift to the keypad: a keypad key that
-  // gives a character is a digit key, one that gives a name ("ArrowUp") a cursor key.
-  const bool keypad_digit = IsKeypadDigit(*mapped);
-  const bool num_lock = keypad_digit && key.size() == 1;
-  const bool shift = (modifiers & ModShift) != 0 && !keypad_digit;
-  return display::TranslateKey(*mapped, {.shift = shift,
-                                         .control = (modifiers & ModControl) != 0,
-                                         .alt = (modifiers & ModAlt) != 0,
-                                         .caps_lock = (modifiers & ModCapsLock) != 0,
-                                         .num_lock = num_lock});
+  // The keypad's keys that come by name are its cursor keys: the browser reports its digits
+  // (Num Lock on, or off with Shift) as characters, and has applied Shift already.
+  display::KeyModifiers as_key = pressed;
+  if (IsKeypadDigit(*mapped)) as_key.shift = false;
+  // A key that types but whose event names no character ("Dead" for the first half of an
+  // accent, "Unidentified", "Process" while an input method composes) gives nothing now.
+  if (display::TypesCharacter(*mapped, as_key)) return std::nullopt;
+  return display::TranslateKey(*mapped, as_key);
 }
 
 }  // namespace pc::web

@@ -11,14 +11,15 @@
 namespace pc::web {
 
 // Modifier bits as the page passes them.
-inline constexpr int ModShift = 1, ModControl = 2, ModAlt = 4, ModCapsLock = 8;
+inline constexpr int ModShift = 1, ModControl = 2, ModAlt = 4, ModCapsLock = 8, ModAltGraph = 16;
 
 // The keyboard key of an event; nothing for keys the PC keyboard lacks. Letters follow the
-// layout: a `key` that is a letter names the key, otherwise its place does.
+// layout: a `key` that is a Latin letter names the key, otherwise its place does.
 std::optional<display::Key> KeyFromDom(std::string_view code, std::string_view key);
 
-// The PC code of a key event, or nothing. The keypad's digits are digits when the browser
-// reports them as such (Num Lock on), its cursor keys otherwise.
+// The PC code of a key event, or nothing. A press that types is the character `key` names
+// (the layout's), one the screen's code page lacks gives nothing; every other press, and
+// Alt and Ctrl combinations, go by the key (see display::TranslateKey).
 std::optional<KeyCode> TranslateDomKey(std::string_view code, std::string_view key, int modifiers);
 
 }  // namespace pc::web

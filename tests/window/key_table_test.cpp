@@ -13,6 +13,20 @@ constexpr KeyCode S(int s) {
   return KeyCode::Scan(static_cast<std::uint8_t>(s));
 }
 
+// A key of a US keyboard: its symbol and its place.
+SDL_Keysym Us(SDL_Keycode sym, Uint16 mod) {
+  SDL_Keysym keysym{};
+  keysym.sym = sym;
+  keysym.mod = mod;
+  if (sym >= 'a' && sym <= 'z') {
+    keysym.scancode = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (sym - 'a'));
+  } else {
+    // SDL's own table of a US keyboard, which needs no video initialised.
+    keysym.scancode = SDL_GetScancodeFromName(SDL_GetKeyName(sym));
+  }
+  return keysym;
+}
+
 struct Case {
   const char* what;
   SDL_Keycode sym;
@@ -79,7 +93,7 @@ const Case Cases[] = {
 
 TEST(WindowKeys, TranslatesKeysToPcCodes) {
   for (const Case& c : Cases) {
-    const std::optional<KeyCode> got = TranslateKey(c.sym, c.mod);
+    const std::optional<KeyCode> got = TranslateKey(Us(c.sym, c.mod));
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.what;
     if (got) {
       EXPECT_EQ(got->code, c.expected->code) << c.what;
@@ -92,8 +106,8 @@ TEST(WindowKeys, TranslatesKeysToPcCodes) {
 TEST(WindowKeys, EveryLetterHasDistinctAltAndControlCodes) {
   bool alt_seen[256] = {}, control_seen[256] = {};
   for (char letter = 'a'; letter <= 'z'; ++letter) {
-    const auto alt = TranslateKey(letter, KMOD_LALT);
-    const auto control = TranslateKey(letter, KMOD_LCTRL);
+    const auto alt = TranslateKey(Us(letter, KMOD_LALT));
+    const auto control = TranslateKey(Us(letter, KMOD_LCTRL));
     ASSERT_TRUE(alt && alt->extended) << letter;
     ASSERT_TRUE(control && !control->extended) << letter;
     EXPECT_FALSE(alt_seen[alt->code]) << letter;

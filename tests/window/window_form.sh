@@ -9,15 +9,6 @@ start_xvfb
 
 start_program "$program"
 
-# The colour at the centre of text cell (column, row), with the 640 x 400 text screen
-# scaled into the 4:3 area of a window of width w and height h.
-cell_probe() {
-  local column=$1 row=$2 w=$3 h=$4 pw ph px py
-  if [ $((w * 3)) -gt $((h * 4)) ]; then ph=$h; pw=$((h * 4 / 3)); else pw=$w; ph=$((w * 3 / 4)); fi
-  px=$(((w - pw) / 2)); py=$(((h - ph) / 2))
-  echo "%[hex:p{$((px + (2 * column - 1) * pw / 160)),$((py + (2 * row - 1) * ph / 50))}]"
-}
-
 # Cells that the form paints in known colours and leaves free of text.
 probes=(
   "79 1 AAAAAA row 1 bar"

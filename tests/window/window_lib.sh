@@ -22,9 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a display number it picks itself, so tests can run side by side.
+# Starts Xvfb on a display number it picks itself, so tests can run side by side. It keeps
+# its state when its last client leaves, so that a keyboard layout set before the program
+# starts is still in force when it opens its window.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" \
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$scratch/display" \
     2>"$scratch/xvfb.log" &
   xvfb_pid=$!
   local i
@@ -51,6 +53,16 @@ start_program() {
   if [ -z "$window" ]; then
     echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1
   fi
+}
+
+# The colour probe (an ImageMagick %[hex:...] escape) at the centre of text cell (column,
+# row), with the 640 x 400 text screen scaled into the 4:3 area of a window of width w and
+# height h.
+cell_probe() {
+  local column=$1 row=$2 w=$3 h=$4 pw ph px py
+  if [ $((w * 3)) -gt $((h * 4)) ]; then ph=$h; pw=$((h * 4 / 3)); else pw=$w; ph=$((w * 3 / 4)); fi
+  px=$(((w - pw) / 2)); py=$(((h - ph) / 2))
+  echo "%[hex:p{$((px + (2 * column - 1) * pw / 160)),$((py + (2 * row - 1) * ph / 50))}]"
 }
 
 # Waits up to 5 s for the program to end and checks that it ended with exit code 0;
