@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,18 +21,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable for one scope.
+// Sets an environment variable for one scope, or removes it (`value` null), and puts back
+// what was there: the regenerate script runs these tests with VEKTARIS_UPDATE_GOLDEN=1.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    setenv(name, value.c_str(), 1);
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* before = std::getenv(name);
+    if (before != nullptr) before_ = before;
+    had_ = before != nullptr;
+    if (value != nullptr)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
-  ~ScopedEnv() { unsetenv(name_); }
+  ~ScopedEnv() {
+    if (had_)
+      setenv(name_, before_.c_str(), 1);
+    else
+      unsetenv(name_);
+  }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   const char* name_;
+  std::string before_;
+  bool had_ = false;
 };
 
 // The messages of the failures `ExpectGolden(name, actual)` reports.
@@ -77,7 +92,8 @@ class GoldenTest : public testing::Test {
   }
 
   vtest::ScratchDir golden_;
-  ScopedEnv env_{"VEKTARIS_GOLDEN_DIR", golden_.path().string()};
+  ScopedEnv golden_dir_{"VEKTARIS_GOLDEN_DIR", golden_.path().c_str()};
+  ScopedEnv no_update_{"VEKTARIS_UPDATE_GOLDEN", nullptr};
 };
 
 TEST_F(GoldenTest, GoldenDirIsTheScratchFolderAndResultsAreKeptInTheBuild) {
