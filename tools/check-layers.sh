@@ -11,6 +11,11 @@ set -euo pipefail
 root=${1:-$(dirname "$0")/..}
 root=$(cd "$root" && pwd)
 cd "$root"
+# Without git no file would be listed, and an empty tree passes every rule.
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" != "$(pwd -P)" ]; then
+  echo "check-layers: $root is not the top of a git work tree" >&2
+  exit 1
+fi
 
 # From the top down; a folder may include itself and any folder after it, so the folders
 # cannot include each other in a circle.
@@ -75,6 +80,10 @@ while IFS= read -r file; do
   folder_of "$file"
   [ -n "$folder" ] || fail "$file: not in a folder of the layers"
 done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+if [ "${#files[@]}" -eq 0 ]; then
+  echo "check-layers: no source file in $root" >&2
+  exit 1
+fi
 
 quoted='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 # FILE:LINE for every include of one of our headers, quoted or in angle brackets.
@@ -114,7 +123,7 @@ while IFS= read -r hit; do
     refusal "$from" "$to"
     [ -z "$why" ] || fail "$file includes $header: $why"
   fi
-done < <([ "${#files[@]}" -eq 0 ] || grep -H -E \
+done < <(grep -H -E \
   '^[[:space:]]*#[[:space:]]*include[[:space:]]*("|<(main|app|graph_screen|render|model|formula|platform|tests|bench|fuzz|tools)/)' \
   "${files[@]}" || true)
 

@@ -27,6 +27,19 @@ if ! out=$("$checker" "$scratch" 2>&1); then
 fi
 
 status=0
+# A folder the checker cannot list passes nothing: not a git work tree, or one without sources.
+mkdir "$scratch/.empty"
+if "$checker" "$scratch/.empty" >/dev/null 2>&1; then
+  echo "FAIL: a folder outside git passes the check"
+  status=1
+fi
+git -C "$scratch/.empty" init -q .
+if "$checker" "$scratch/.empty" >/dev/null 2>&1; then
+  echo "FAIL: a work tree without sources passes the check"
+  status=1
+fi
+rm -rf "$scratch/.empty"
+
 # FILE|LINE: LINE is added to FILE (a new file when it does not exist); each must fail.
 cases=(
   'render/frame.cpp|#include "../graph_screen/graph_screen.h"'
