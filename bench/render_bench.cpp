@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "drawing_floor.h"
+#include "bench/drawing_floor.h"
 
 #include "model/graph_driver.h"
 #include "model/surface_grid.h"

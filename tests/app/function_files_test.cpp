@@ -13,6 +13,7 @@
 
 #include "app/function_files.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/golden.h"
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/app/app_test_support.h"
+#include "tests/support/golden.h"
 
 namespace app {
 

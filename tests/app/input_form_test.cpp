@@ -8,6 +8,7 @@
 
 #include "app/input_form.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/golden.h"
 
 namespace app {
 

@@ -13,6 +13,7 @@
 #include "model/plot_settings.h"
 #include "model/view_axes.h"
 #include "tests/app/app_test_support.h"
+#include "tests/support/golden.h"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include "graph_screen/graph_screen.h"
 #include "model/graph_driver.h"
 #include "tests/graph_screen/graph_rig.h"
+#include "tests/support/golden.h"
 #include "tests/support/run_headless.h"
 
 namespace graph {

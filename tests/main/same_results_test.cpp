@@ -11,10 +11,10 @@
 // of every sample and not only its rough size.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/golden.h"
 #include "tests/support/run_headless.h"
 
 namespace {
@@ -106,27 +106,6 @@ std::string Script(const SameCase& c) {
   return script;
 }
 
-// A picture compared by its colour numbers, not by the bytes of its compression.
-void ExpectGoldenPicture(const std::string& name, const fs::path& actual) {
-  const fs::path golden = vtest::SourceDir() / "tests" / "golden" / name;
-  const char* update = std::getenv("VEKTARIS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(golden.parent_path());
-    fs::copy_file(actual, golden, fs::copy_options::overwrite_existing);
-    return;
-  }
-  ASSERT_TRUE(fs::exists(golden)) << "no golden file " << golden;
-  const vtest::IndexedImage expected = vtest::ReadIndexedPng(golden);
-  const vtest::IndexedImage image = vtest::ReadIndexedPng(actual);
-  ASSERT_EQ(image.width, expected.width);
-  ASSERT_EQ(image.height, expected.height);
-  int differing = 0;
-  for (std::size_t k = 0; k < image.pixels.size(); ++k) {
-    differing += image.pixels[k] != expected.pixels[k];
-  }
-  EXPECT_EQ(differing, 0) << "pixels differ from golden " << name;
-}
-
 TEST(SameResults, EveryCaseReproducesItsGoldenFiles) {
   for (const SameCase& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +119,7 @@ TEST(SameResults, EveryCaseReproducesItsGoldenFiles) {
     const std::string golden = std::string("same_results/") + c.name;
     vtest::ExpectGolden(golden + ".trace", vtest::ReadFile(dir / "trace.txt"));
     vtest::ExpectGolden(golden + ".screen", vtest::ReadFile(dir / "graph.screen"));
-    ExpectGoldenPicture(golden + ".png", dir / "graph.png");
+    vtest::ExpectGolden(golden + ".png", vtest::ReadFile(dir / "graph.png"));
     EXPECT_EQ(fs::exists(dir / "Vektaris.PRN"), c.print);
     if (c.print) vtest::ExpectGolden(golden + ".prn", vtest::ReadFile(dir / "Vektaris.PRN"));
   }

@@ -7,12 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace vtest {
 
@@ -133,43 +132,67 @@ Screen ReadScreen(const fs::path& file) {
   return screen;
 }
 
-IndexedImage ReadIndexedPng(const fs::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str()))
-    throw std::runtime_error("cannot read PNG " + file.string());
-  // Read the raw palette indices, not colours: decode with libpng's low-level API.
-  png_image_free(&image);
+namespace {
 
-  FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) throw std::runtime_error("cannot open " + file.string());
+// libpng's reader over the bytes of a file in memory.
+struct PngBytes {
+  const std::string* bytes;
+  std::size_t at;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
+  auto* in = static_cast<PngBytes*>(png_get_io_ptr(png));
+  if (count > in->bytes->size() - in->at) png_error(png, "the file ends early");
+  std::memcpy(out, in->bytes->data() + in->at, count);
+  in->at += count;
+}
+
+}  // namespace
+
+IndexedImage DecodeIndexedPng(const std::string& bytes) {
+  if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0)
+    throw std::runtime_error("not a PNG file");
+  // Read the raw palette indices, not colours: decode with libpng's low-level API.
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
+  PngBytes in{&bytes, 0};
   IndexedImage result;
+  std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    throw std::runtime_error("bad PNG " + file.string());
+    throw std::runtime_error("bad PNG");
   }
-  png_init_io(png, in);
+  png_set_read_fn(png, &in, ReadPngBytes);
   png_read_info(png, info);
   if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(in);
-    throw std::runtime_error("PNG is not palette-indexed: " + file.string());
+    throw std::runtime_error("PNG is not palette-indexed");
   }
   png_set_packing(png);  // 1, 2 or 4 bits a pixel become one byte each
   png_read_update_info(png, info);
   result.width = static_cast<int>(png_get_image_width(png, info));
   result.height = static_cast<int>(png_get_image_height(png, info));
+  // A damaged header must not ask for more memory than any picture of the program needs.
+  if (static_cast<long long>(result.width) * result.height > (1LL << 26)) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw std::runtime_error("PNG too large for a test picture");
+  }
   result.pixels.resize(static_cast<size_t>(result.width) * result.height);
-  std::vector<png_bytep> rows(result.height);
+  rows.resize(result.height);
   for (int y = 0; y < result.height; ++y)
     rows[y] = result.pixels.data() + static_cast<size_t>(y) * result.width;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(in);
   return result;
+}
+
+IndexedImage ReadIndexedPng(const fs::path& file) {
+  const std::string bytes = ReadFile(file);
+  try {
+    return DecodeIndexedPng(bytes);
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string(e.what()) + ": " + file.string());
+  }
 }
 
 fs::path SourceDir() {
@@ -177,44 +200,6 @@ fs::path SourceDir() {
 }
 fs::path BuildDir() {
   return VEKTARIS_BUILD_DIR;
-}
-
-}  // namespace vtest
-
-namespace vtest {
-
-void ExpectGolden(const std::string& name, const std::string& actual) {
-  const fs::path golden = SourceDir() / "tests" / "golden" / name;
-  const char* update = std::getenv("VEKTARIS_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    fs::create_directories(golden.parent_path());
-    WriteFile(golden, actual);
-    return;
-  }
-  if (!fs::exists(golden)) {
-    ADD_FAILURE() << "no golden file " << golden
-                  << " (run tools/regenerate-goldens.sh and review the result)";
-    return;
-  }
-  const std::string expected = ReadFile(golden);
-  if (expected == actual) return;
-  // Point at the first differing line to keep the message readable.
-  std::istringstream a(actual), e(expected);
-  std::string al, el;
-  int line = 1;
-  while (true) {
-    const bool has_a = static_cast<bool>(std::getline(a, al));
-    const bool has_e = static_cast<bool>(std::getline(e, el));
-    if (!has_a && !has_e) break;
-    if (!has_a || !has_e || al != el) {
-      ADD_FAILURE() << "differs from golden " << name << " at line " << line
-                    << "\n  expected: " << (has_e ? el : "<end>")
-                    << "\n  actual:   " << (has_a ? al : "<end>");
-      return;
-    }
-    ++line;
-  }
-  ADD_FAILURE() << "differs from golden " << name << " (line ends)";
 }
 
 }  // namespace vtest

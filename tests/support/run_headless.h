@@ -60,6 +60,8 @@ struct IndexedImage {
   int At(int x, int y) const { return pixels.at(static_cast<size_t>(y) * width + x); }
 };
 IndexedImage ReadIndexedPng(const std::filesystem::path& file);
+// The same from the bytes of a PNG file; throws std::runtime_error for anything else.
+IndexedImage DecodeIndexedPng(const std::string& bytes);
 
 std::filesystem::path SourceDir();  // the repository
 std::filesystem::path BuildDir();   // the build folder
@@ -69,14 +71,5 @@ std::filesystem::path BuildDir();   // the build folder
 // of a shell command: each word quoted and followed by a blank.
 std::vector<std::string> EmulatorWords();
 std::string EmulatorCommand();
-
-}  // namespace vtest
-
-namespace vtest {
-
-// Compares `actual` with tests/golden/NAME. With VEKTARIS_UPDATE_GOLDEN=1 in the
-// environment the golden file is written instead (tools/regenerate-goldens.sh), so golden
-// files are never edited by hand.
-void ExpectGolden(const std::string& name, const std::string& actual);
 
 }  // namespace vtest
