@@ -38,9 +38,8 @@ void DrawGraph() {
   ToggleButton(Button(form::GrafButton));
   ValidateInputs();
   if (!formula::ErrorFlag) {
-    model::PlotSettings.Zoom = ButtonState(Button(form::ZoomButton));
-    model::PlotSettings.Formula =
-        formula::RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField]));
+    model::SetPlotZoom(ButtonState(Button(form::ZoomButton)));
+    model::SetPlotFormula(formula::RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField])));
     graph::RunGraphScreen(model::PlotSettings.Formula);
   }
   DrawInputForm();
@@ -97,7 +96,7 @@ void RunCommand(std::uint8_t scan_code) {
       break;
     case pc::scan::AltR:
       ToggleButton(Button(form::RadButton));
-      formula::DegreeMode = ButtonState(Button(form::RadButton));
+      formula::SetDegreeMode(ButtonState(Button(form::RadButton)));
       break;
     case pc::scan::F1:
       ShowHelp();

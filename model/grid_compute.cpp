@@ -39,13 +39,13 @@ void PointFaultHandler(int fault_code, GridPoint& point) {
   pc::Console& crt = pc::Crt();
   crt.WriteLn(std::to_string(fault_code));
   crt.WriteLn("mimo vypocetni rozsah");
-  formula::ErrorFlag = true;
+  formula::SetErrorFlag();
   point.valid = false;
 }
 
 void EvaluatePoint(formula::Real x, formula::Real y, GridPoint& point,
                    formula::CompiledFormula& compiled) {
-  formula::ErrorFlag = false;
+  formula::ClearErrorFlag();
   point.x = x;
   point.y = y;
   try {

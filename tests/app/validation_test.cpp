@@ -232,9 +232,10 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
                 InputForm.Fields[i]);
       SetFieldText(c.fields[i], InputForm.Fields[i]);
     }
-    model::PlotSettings.X1 = model::PlotSettings.X2 = model::PlotSettings.Y1 =
-        model::PlotSettings.Y2 = 7;
-    model::PlotSettings.NX = model::PlotSettings.NY = 7;
+    model::PlotSettingsRecord sevens = model::PlotSettings;
+    sevens.X1 = sevens.X2 = sevens.Y1 = sevens.Y2 = 7;
+    sevens.NX = sevens.NY = 7;
+    model::SetPlotSettings(sevens);
     model::ViewAxes::V.x = model::ViewAxes::V.y = model::ViewAxes::V.z = 7;
     // One key for the error box, if it comes; a second one that must stay unread.
     pc_machine.host.SetKeys({pc::KeyCode::Char('a'), pc::KeyCode::Char('b')});

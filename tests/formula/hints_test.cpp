@@ -19,14 +19,14 @@ struct Outcome {
 
 Outcome EvaluatePoint(const Real& x, const Real& y, CompiledFormula& compiled) {
   Outcome out;
-  ErrorFlag = false;
+  ClearErrorFlag();
   try {
     out.bits = ToBits(EvaluateFormula(x, y, compiled).Value());
   } catch (const ArithmeticFault& fault) {
     out.fault = fault.code;
   }
   out.error = ErrorFlag;
-  ErrorFlag = false;
+  ClearErrorFlag();
   return out;
 }
 
