@@ -53,6 +53,37 @@ TEST(CodeHints, MarkUnitProductsAndWholeLiteralExponents) {
   }
 }
 
+// Whatever makes the code makes one hint a token: a checked formula, a text that never
+// passed the check (its code leaves no single value), and a code converted on its own
+// after a longer one.
+TEST(CodeHints, OneForEveryTokenWhereverTheCodeIsMade) {
+  struct Case {
+    const char* text;
+    const char* hints;
+  };
+  const Case compiled_cases[] = {
+      {"-X^2", "...el"}, {"x+", ".."}, {"*", "."}, {"x1*", "...."}, {"", ""},
+  };
+  for (const Case& c : compiled_cases) {
+    CompiledFormula compiled;
+    CompileFormula("x^2*1-y^3", compiled);
+    CompileFormula(c.text, compiled);
+    EXPECT_EQ(compiled.Hints.size(), compiled.Code.size()) << c.text << " " << compiled.Code;
+    EXPECT_EQ(compiled.Hints, c.hints) << c.text << " " << compiled.Code;
+  }
+  const Case converted_cases[] = {
+      {"(a)", "."},
+      {"(X*a)", "..."},
+      {"(X+Y)S", "...."},
+  };
+  for (const Case& c : converted_cases) {
+    CompiledFormula compiled;
+    CompileFormula("x^2*1-y^3", compiled);
+    ConvertToPostfix(c.text, compiled);
+    EXPECT_EQ(compiled.Hints, c.hints) << c.text << " " << compiled.Code;
+  }
+}
+
 TEST(CodeHints, ChangeNoResult) {
   const char* const formulas[] = {"-X^2",
                                   "-x",
