@@ -6,6 +6,8 @@
 #include "formula/formula.h"
 #include "graph_screen/graph_screen.h"
 #include "model/plot_settings.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace app {

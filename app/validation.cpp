@@ -7,7 +7,10 @@
 #include "formula/formula.h"
 #include "model/plot_settings.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 
 namespace app {
 

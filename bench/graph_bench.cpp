@@ -11,7 +11,11 @@
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 #include "render/projection.h"
 #include "render/wire_mesh.h"
 

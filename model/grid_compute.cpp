@@ -8,6 +8,8 @@
 #include "model/int_rounding.h"
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace model {

@@ -19,12 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/adapter.h"
 #include "platform/drivers/driver_format.h"
 #include "platform/raster.h"
 
 namespace pc {
-
-enum class Adapter { EgaVga, Hercules };
 
 // Driver numbers and results as the program sees them.
 inline constexpr int DetectDriver = 0;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/png/png_file.h"
 
 namespace headless {

@@ -12,6 +12,7 @@
 #include "formula/engine_state.h"
 #include "model/plot_settings.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {

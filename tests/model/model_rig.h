@@ -14,6 +14,8 @@
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "tests/support/fake_pc.h"
 
