@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/text_screen.h"
 
 namespace app {
 

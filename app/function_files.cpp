@@ -2,7 +2,10 @@
 
 #include "app/form_texts.h"
 #include "formula/formula.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 
 namespace app {
 

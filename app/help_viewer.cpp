@@ -5,7 +5,10 @@
 
 #include "app/form_texts.h"
 #include "app/function_files.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 
 namespace app {
 

@@ -6,6 +6,8 @@
 #include "formula/formula.h"
 #include "graph_screen/graph_screen.h"
 #include "model/plot_settings.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace app {
@@ -38,9 +40,8 @@ void DrawGraph() {
   ToggleButton(Button(form::GrafButton));
   ValidateInputs();
   if (!formula::ErrorFlag) {
-    model::PlotSettings.Zoom = ButtonState(Button(form::ZoomButton));
-    model::PlotSettings.Formula =
-        formula::RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField]));
+    model::SetPlotZoom(ButtonState(Button(form::ZoomButton)));
+    model::SetPlotFormula(formula::RemoveBlanks(FieldText(InputForm.Fields[form::FormulaField])));
     graph::RunGraphScreen(model::PlotSettings.Formula);
   }
   DrawInputForm();
@@ -97,7 +98,7 @@ void RunCommand(std::uint8_t scan_code) {
       break;
     case pc::scan::AltR:
       ToggleButton(Button(form::RadButton));
-      formula::DegreeMode = ButtonState(Button(form::RadButton));
+      formula::SetDegreeMode(ButtonState(Button(form::RadButton)));
       break;
     case pc::scan::F1:
       ShowHelp();

@@ -4,7 +4,11 @@
 #include "app/input_form.h"
 #include "formula/engine_state.h"
 #include "model/graph_driver.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
 #include "render/projection.h"
 
 namespace app {

@@ -1,11 +1,16 @@
 #include "app/validation.h"
 
+#include <utility>
+
 #include "app/input_form.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 #include "model/plot_settings.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 
 namespace app {
 
@@ -37,9 +42,8 @@ bool Fail(std::string_view message) {
   return false;
 }
 
-// Field order; the first bad field ends the check.
-bool Validate() {
-  model::PlotSettingsRecord& s = model::PlotSettings;
+// Field order; the first bad field ends the check, and what was read until then is kept.
+bool Validate(model::PlotSettingsRecord& s) {
   if (!formula::CheckFormulaSyntax(FieldText(InputForm.Fields[form::FormulaField])))
     return Fail(form::BadSyntax);
   if (!ReadRealField(1, s.X1)) return Fail(form::BadX1);
@@ -60,13 +64,15 @@ bool Validate() {
 }  // namespace
 
 void ValidateInputs() {
-  formula::ErrorFlag = false;
-  Validate();
+  formula::ClearErrorFlag();
+  model::PlotSettingsRecord settings = model::PlotSettings;
+  Validate(settings);
+  model::SetPlotSettings(std::move(settings));
 }
 
 void ShowInputError(std::string_view message) {
   pc::Console& crt = pc::Crt();
-  formula::ErrorFlag = true;
+  formula::SetErrorFlag();
   // The form window loses its fields and buttons; title and key rows stay.
   crt.SetTextAttr(0x70);
   crt.ClrScr();

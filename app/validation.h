@@ -13,9 +13,10 @@ constexpr std::int32_t GridMemoryNeeded(std::int32_t nx, std::int32_t ny) {
   return (nx + 1) * 19 * (ny + 1) + 1024;
 }
 
-// Reads the form's fields; writes X1, X2, Y1, Y2, NX, NY of PlotSettings and V of
-// ViewAxes one after another (a failed conversion stores 0). ErrorFlag is false after
-// a success and true after the error box.
+// Reads the form's fields into X1, X2, Y1, Y2, NX, NY of PlotSettings and V of ViewAxes
+// one after another, until the first bad one (a failed conversion stores 0; the fields
+// after it keep their values). ErrorFlag is false after a success and true after the
+// error box.
 void ValidateInputs();
 // Shows the error box in the form window, waits for one key and sets ErrorFlag.
 void ShowInputError(std::string_view message);

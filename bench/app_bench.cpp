@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/graphics.h"
 #include "platform/headless/printer_file.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace {

@@ -63,13 +63,13 @@ formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
   formula::Extended sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
-      formula::ErrorFlag = false;
+      formula::ClearErrorFlag();
       try {
         const formula::Real x = formula::FromLongDouble(GridValue(i));
         const formula::Real y = formula::FromLongDouble(GridValue(j));
         sum = sum + formula::EvaluateFormula(x, y, compiled);
       } catch (const formula::ArithmeticFault&) {
-        formula::ErrorFlag = true;
+        formula::SetErrorFlag();
       }
     }
   }

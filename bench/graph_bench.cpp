@@ -4,13 +4,18 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "formula/formula.h"
 #include "graph_screen/graph_screen.h"
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 #include "render/projection.h"
 #include "render/wire_mesh.h"
 
@@ -57,14 +62,16 @@ struct BenchMachine {
 };
 
 void Settings(const std::string& formula) {
-  model::PlotSettings.Formula = formula;
-  model::PlotSettings.X1 = -3;
-  model::PlotSettings.X2 = 3;
-  model::PlotSettings.Y1 = -3;
-  model::PlotSettings.Y2 = 3;
-  model::PlotSettings.NX = 60;
-  model::PlotSettings.NY = 60;
-  model::PlotSettings.Zoom = false;
+  model::PlotSettingsRecord settings;
+  settings.Formula = formula;
+  settings.X1 = -3;
+  settings.X2 = 3;
+  settings.Y1 = -3;
+  settings.Y2 = 3;
+  settings.NX = 60;
+  settings.NY = 60;
+  settings.Zoom = false;
+  model::SetPlotSettings(std::move(settings));
 }
 
 const char* const Formulas[] = {"sin(x)*cos(y)", "x^2-y^2", "exp(-x^2-y^2)",

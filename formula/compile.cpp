@@ -1,3 +1,4 @@
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,12 +145,12 @@ int Priority(char c) {
 }
 
 // Runs the code on the literals alone: which operand of each product is the literal 1 or
-// -1, and which exponent a whole literal. A code that does not leave one value gets no
-// hints.
+// -1, and which exponent a whole literal. A code that does not leave one value gets
+// HintNone for every token.
 std::string CodeHints(const CompiledFormula& compiled) {
   const std::string& code = compiled.Code;
-  if (!CodeLeavesOneValue(code)) return {};
   std::string hints(code.size(), HintNone);
+  if (!CodeLeavesOneValue(code)) return hints;
   std::vector<int> stack;  // the literal slot of each entry, or 0
   const auto is_unit = [&compiled](int slot) {
     return slot != 0 && Abs(compiled.Slots[slot]) == 1;
@@ -221,6 +222,8 @@ void ConvertToPostfix(std::string_view tokens, CompiledFormula& compiled) {
     emit(stack.back());
     stack.pop_back();
   }
+  // Whoever makes the code makes its hints, one a token: none is known yet.
+  compiled.Hints.assign(code.size(), HintNone);
 }
 
 void CompileFormula(std::string_view text, CompiledFormula& compiled) {
@@ -232,6 +235,7 @@ bool CompileFitsLimits(std::string_view text, CompiledFormula& compiled) {
   const std::string tokens = Tokenize(text, compiled, literal_count);
   ConvertToPostfix(tokens, compiled);
   compiled.Hints = CodeHints(compiled);
+  assert(compiled.Hints.size() == compiled.Code.size());
   return literal_count <= LastSlot - FirstLiteralSlot + 1 && compiled.Code.size() <= MaxCodeLength;
 }
 

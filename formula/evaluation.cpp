@@ -11,7 +11,7 @@ namespace formula {
 
 namespace {
 Real DomainError() {
-  ErrorFlag = true;
+  SetErrorFlag();
   return Real();
 }
 
@@ -51,7 +51,7 @@ Real PowerOf(Real base, Real exponent, ExponentKind kind) {
 bool ZeroBase(const Real& base, const Real& exponent) {
   if (base != 0) return false;
   if (exponent > 0) return true;
-  ErrorFlag = true;
+  SetErrorFlag();
   return false;
 }
 }  // namespace
@@ -130,7 +130,7 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
         const Extended left = below[--depth];
         // Only an exact zero is a domain error; a tiny divisor overflows instead.
         if (top == 0) {
-          ErrorFlag = true;
+          SetErrorFlag();
           top = Extended();
         } else {
           top = Real::Round(left / top);

@@ -30,8 +30,10 @@ inline constexpr char HintOddExponent = 'o';
 // A compiled formula: value slots indexed by character code and the postfix code.
 struct CompiledFormula {
   std::array<Real, 256> Slots{};
-  std::string Code;   // at most 255 one-character tokens
-  std::string Hints;  // one for each token of Code; ignored when the lengths differ
+  std::string Code;  // at most 255 one-character tokens
+  // One for each token of Code, made with it by ConvertToPostfix and CompileFormula.
+  // Evaluation ignores hints whose length is not that of Code (a record changed by hand).
+  std::string Hints;
 };
 
 // `text` has passed CheckFormulaSyntax (blanks removed, letters as typed).

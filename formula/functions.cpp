@@ -9,7 +9,7 @@ namespace {
 constexpr Extended Pi = ExtendedPi();
 
 Real DomainError() {
-  ErrorFlag = true;
+  SetErrorFlag();
   return Real();
 }
 

@@ -14,8 +14,12 @@
 
 #include "app/input_form.h"
 #include "formula/engine_state.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
 
 namespace {
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool degrees = size > 0 && (data[0] & 1) != 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + (size > 0),
                               size > 0 ? size - 1 : 0);
-  formula::ErrorFlag = false;
+  formula::ClearErrorFlag();
   if (!formula::CheckFormulaSyntax(text)) {
     Require(!formula::ErrorFlag);
     return 0;
@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(compiled.Code.size() <= 255);
   Require(formula::CodeLeavesOneValue(compiled.Code));
 
-  formula::DegreeMode = degrees;
+  formula::SetDegreeMode(degrees);
   const long double points[][2] = {
       {0, 0}, {1, -1}, {-2.5L, 0.5L}, {1e10L, -1e-10L}, {-1.7e38L, 3e-39L}};
   for (const auto& point : points) {
-    formula::ErrorFlag = false;
+    formula::ClearErrorFlag();
     try {
       const formula::Real value = formula::EvaluateFormula(point[0], point[1], compiled);
       // A stored value is always a real: finite, inside the range or 0.
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               fault.code == formula::FaultDivisionByZero);
     }
   }
-  formula::DegreeMode = false;
-  formula::ErrorFlag = false;
+  formula::SetDegreeMode(false);
+  formula::ClearErrorFlag();
   return 0;
 }

@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 
 namespace {
 

@@ -9,7 +9,9 @@
 #include "model/graph_driver.h"
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/pc_types.h"
 #include "render/projection.h"
 
 namespace graph {

@@ -9,11 +9,14 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/printer_file.h"
 #include "platform/headless/script.h"
 #include "platform/headless/snapshot.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
 #include "platform/program_files.h"
 
 namespace headless {

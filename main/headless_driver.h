@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/adapter.h"
 #include "platform/spooler/printer_choice.h"
 
 namespace headless {

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "app/startup.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/printer.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_page.h"
 

@@ -17,10 +17,12 @@
 #include "app/startup.h"
 #include "model/plot_settings.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 #include "platform/printer.h"
 #include "platform/program_files.h"
 #include "platform/sdl/window_host.h"
 #include "platform/spooler/printer_choice.h"
+#include "platform/text_screen.h"
 
 namespace {
 

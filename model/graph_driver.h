@@ -3,6 +3,7 @@
 // and printing, which change colours, fill patterns and the ink test on the Hercules.
 #pragma once
 
+#include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace model {

@@ -8,6 +8,8 @@
 #include "model/int_rounding.h"
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace model {
@@ -39,13 +41,13 @@ void PointFaultHandler(int fault_code, GridPoint& point) {
   pc::Console& crt = pc::Crt();
   crt.WriteLn(std::to_string(fault_code));
   crt.WriteLn("mimo vypocetni rozsah");
-  formula::ErrorFlag = true;
+  formula::SetErrorFlag();
   point.valid = false;
 }
 
 void EvaluatePoint(formula::Real x, formula::Real y, GridPoint& point,
                    formula::CompiledFormula& compiled) {
-  formula::ErrorFlag = false;
+  formula::ClearErrorFlag();
   point.x = x;
   point.y = y;
   try {

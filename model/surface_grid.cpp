@@ -4,7 +4,10 @@
 #include <cassert>
 #include <cstdint>
 
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
 
 namespace model {
 

@@ -80,19 +80,8 @@ GraphicsDevice::GraphicsDevice(Adapter adapter) : adapter_(adapter) {
 // on view, the whole page as the clipping viewport, white solid thin lines, solid white
 // fills, the current position at the origin.
 void GraphicsDevice::ResetState() {
-  active_page_ = visual_page_ = 0;
-  vp_x1_ = vp_y1_ = 0;
-  vp_x2_ = width_ - 1;
-  vp_y2_ = height_ - 1;
-  vp_clip_ = true;
-  colour_ = 15;
-  bk_colour_ = 0;
-  line_style_ = SolidLn;
-  line_pattern_ = 0xFFFF;
-  thickness_ = NormWidth;
-  fill_pattern_ = SolidFill;
-  fill_colour_ = 15;
-  cp_x_ = cp_y_ = 0;
+  state_ = State{};
+  state_.viewport = {0, 0, width_ - 1, height_ - 1};
 }
 
 void GraphicsDevice::DetectGraph(int& driver, int& mode) const {
@@ -225,39 +214,36 @@ void GraphicsDevice::CloseGraph() {
   modes_.clear();
   pages_.clear();
   pages_.shrink_to_fit();
-  active_page_ = visual_page_ = 0;
+  state_.active_page = state_.visual_page = 0;
   ShowChanged();
 }
 
 void GraphicsDevice::SetActivePage(int page) {
   if (trace_) TraceCall(*trace_, "SetActivePage", {page});
-  if (page >= 0 && page < static_cast<int>(pages_.size())) active_page_ = page;
+  if (page >= 0 && page < static_cast<int>(pages_.size())) state_.active_page = page;
 }
 
 void GraphicsDevice::SetVisualPage(int page) {
   if (trace_) TraceCall(*trace_, "SetVisualPage", {page});
   if (page < 0 || page >= static_cast<int>(pages_.size())) return;
-  visual_page_ = page;
+  state_.visual_page = page;
   ShowChanged();
 }
 
 void GraphicsDevice::SetViewPort(int x1, int y1, int x2, int y2, bool clip) {
   if (trace_) TraceCall(*trace_, "SetViewPort", {x1, y1, x2, y2, clip ? 1 : 0});
   if (x1 < 0 || y1 < 0 || x2 >= width_ || y2 >= height_ || x1 > x2 || y1 > y2) return;
-  vp_x1_ = x1;
-  vp_y1_ = y1;
-  vp_x2_ = x2;
-  vp_y2_ = y2;
-  vp_clip_ = clip;
-  cp_x_ = cp_y_ = 0;
+  state_.viewport = {x1, y1, x2, y2};
+  state_.clip = clip;
+  state_.position = {};
 }
 
 void GraphicsDevice::ClearViewPort() {
   if (trace_) TraceCall(*trace_, "ClearViewPort", {});
-  cp_x_ = cp_y_ = 0;
+  state_.position = {};
   if (!HasPage()) return;
   raster::Canvas canvas = ActiveCanvas();
-  canvas.clip = {vp_x1_, vp_y1_, vp_x2_, vp_y2_};
+  canvas.clip = state_.viewport;
   raster::FillStyle blank;
   blank.pattern = FillPatterns[EmptyFill];
   blank.background = BackgroundPixel;
@@ -267,50 +253,49 @@ void GraphicsDevice::ClearViewPort() {
 
 void GraphicsDevice::SetBkColor(int colour) {
   if (trace_) TraceCall(*trace_, "SetBkColor", {colour});
-  bk_colour_ = ColourNumber(colour);
+  state_.bk_colour = ColourNumber(colour);
 }
 
 void GraphicsDevice::SetColor(int colour) {
   if (trace_) TraceCall(*trace_, "SetColor", {colour});
-  colour_ = ColourNumber(colour);
+  state_.colour = ColourNumber(colour);
 }
 
 void GraphicsDevice::SetLineStyle(int style, unsigned pattern, int thickness) {
   if (trace_) TraceCall(*trace_, "SetLineStyle", {style, pattern, thickness});
   if (style < SolidLn || style > UserBitLn) return;
   if (thickness != NormWidth && thickness != ThickWidth) return;
-  line_style_ = style;
-  line_pattern_ = style == UserBitLn ? (pattern & 0xFFFFu) : LinePatterns[style];
-  thickness_ = thickness;
+  state_.line_style = style;
+  state_.line_pattern = style == UserBitLn ? (pattern & 0xFFFFu) : LinePatterns[style];
+  state_.thickness = thickness;
 }
 
 void GraphicsDevice::SetFillStyle(int pattern, int colour) {
   if (trace_) TraceCall(*trace_, "SetFillStyle", {pattern, colour});
   if (pattern < EmptyFill || pattern > CloseDotFill) return;
-  fill_pattern_ = pattern;
-  fill_colour_ = ColourNumber(colour);
+  state_.fill_pattern = pattern;
+  state_.fill_colour = ColourNumber(colour);
 }
 
 raster::Canvas GraphicsDevice::ActiveCanvas() {
   raster::Canvas canvas;
-  canvas.pixels = pages_[static_cast<std::size_t>(active_page_)].data();
+  canvas.pixels = pages_[static_cast<std::size_t>(state_.active_page)].data();
   canvas.width = width_;
   canvas.height = height_;
-  canvas.clip = vp_clip_ ? raster::Rect{vp_x1_, vp_y1_, vp_x2_, vp_y2_}
-                         : raster::Rect{0, 0, width_ - 1, height_ - 1};
+  canvas.clip = state_.clip ? state_.viewport : raster::Rect{0, 0, width_ - 1, height_ - 1};
   return canvas;
 }
 
 raster::FillStyle GraphicsDevice::CurrentFill() const {
   raster::FillStyle fill;
-  fill.pattern = FillPatterns[fill_pattern_];
-  fill.colour = static_cast<std::uint8_t>(fill_colour_);
+  fill.pattern = FillPatterns[state_.fill_pattern];
+  fill.colour = static_cast<std::uint8_t>(state_.fill_colour);
   fill.background = BackgroundPixel;
   return fill;
 }
 
 raster::LineStyle GraphicsDevice::CurrentLine() const {
-  return {static_cast<std::uint16_t>(line_pattern_), thickness_ == ThickWidth};
+  return {static_cast<std::uint16_t>(state_.line_pattern), state_.thickness == ThickWidth};
 }
 
 void GraphicsDevice::FillPoly(int count, const PointType* points) {
@@ -325,7 +310,8 @@ void GraphicsDevice::FillPoly(int count, const PointType* points) {
       count + 1 > static_cast<int>(few.size()) ? poly_points_.data() : few.data();
   ClosedPath(count, points, path);
   raster::FillOutlinedPolygon(ActiveCanvas(), path, count, CurrentFill(),
-                              static_cast<std::uint8_t>(colour_), CurrentLine(), poly_scratch_);
+                              static_cast<std::uint8_t>(state_.colour), CurrentLine(),
+                              poly_scratch_);
   ++generation_;
 }
 
@@ -343,11 +329,12 @@ void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
   // style is set only when a polygon asks for another one.
   const raster::Canvas canvas = ActiveCanvas();
   const raster::LineStyle outline = CurrentLine();
-  const std::uint8_t colour = static_cast<std::uint8_t>(colour_);
+  const std::uint8_t colour = static_cast<std::uint8_t>(state_.colour);
   raster::FillStyle fill = CurrentFill();
   for (int k = 0; k < count; ++k) {
     const StyledPolygon& polygon = polygons[k];
-    if (polygon.pattern != fill_pattern_ || ColourNumber(polygon.colour) != fill_colour_) {
+    if (polygon.pattern != state_.fill_pattern ||
+        ColourNumber(polygon.colour) != state_.fill_colour) {
       SetFillStyle(polygon.pattern, polygon.colour);
       fill = CurrentFill();
     }
@@ -371,22 +358,20 @@ void GraphicsDevice::Bar(int x1, int y1, int x2, int y2) {
 
 void GraphicsDevice::MoveTo(int x, int y) {
   if (trace_) TraceCall(*trace_, "MoveTo", {x, y});
-  cp_x_ = x;
-  cp_y_ = y;
+  state_.position = {x, y};
 }
 
 void GraphicsDevice::DrawLineRelative(int x1, int y1, int x2, int y2) {
   if (!HasPage()) return;
   raster::DrawLine(ActiveCanvas(), Absolute(x1, y1), Absolute(x2, y2),
-                   static_cast<std::uint8_t>(colour_), CurrentLine());
+                   static_cast<std::uint8_t>(state_.colour), CurrentLine());
   ++generation_;
 }
 
 void GraphicsDevice::LineTo(int x, int y) {
   if (trace_) TraceCall(*trace_, "LineTo", {x, y});
-  DrawLineRelative(cp_x_, cp_y_, x, y);
-  cp_x_ = x;
-  cp_y_ = y;
+  DrawLineRelative(state_.position.x, state_.position.y, x, y);
+  state_.position = {x, y};
 }
 
 void GraphicsDevice::Line(int x1, int y1, int x2, int y2) {
@@ -400,13 +385,12 @@ void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
     TraceCall(*trace_, "MoveTo", {points[0].x, points[0].y});
     for (int i = 1; i < count; ++i) TraceCall(*trace_, "LineTo", {points[i].x, points[i].y});
   }
-  cp_x_ = points[count - 1].x;
-  cp_y_ = points[count - 1].y;
+  state_.position = points[count - 1];
   if (count < 2 || !HasPage()) return;
   poly_points_.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
   raster::DrawPolyline(ActiveCanvas(), poly_points_.data(), count,
-                       static_cast<std::uint8_t>(colour_), CurrentLine());
+                       static_cast<std::uint8_t>(state_.colour), CurrentLine());
   ++generation_;
 }
 
@@ -416,7 +400,8 @@ void GraphicsDevice::DrawText(int x, int y, std::string_view text) {
   raster::Point at = Absolute(x, y);
   for (const char ch : text) {
     const Glyph8& glyph = Glyph8x8(static_cast<unsigned char>(ch));
-    raster::DrawGlyph(canvas, at.x, at.y, glyph.data(), 8, static_cast<std::uint8_t>(colour_));
+    raster::DrawGlyph(canvas, at.x, at.y, glyph.data(), 8,
+                      static_cast<std::uint8_t>(state_.colour));
     at.x += 8;
   }
   ++generation_;
@@ -429,13 +414,13 @@ void GraphicsDevice::OutTextXY(int x, int y, std::string_view text) {
 
 void GraphicsDevice::OutText(std::string_view text) {
   if (trace_) TraceCallWithText(*trace_, "OutText", {}, text);
-  DrawText(cp_x_, cp_y_, text);
+  DrawText(state_.position.x, state_.position.y, text);
   // Held like every far-off position: text at the far right must not wrap the position
   // round to the far left.
   const long long advanced =
-      static_cast<long long>(cp_x_) + 8 * static_cast<long long>(text.size());
-  cp_x_ = static_cast<int>(std::clamp<long long>(advanced, std::numeric_limits<int>::min(),
-                                                 std::numeric_limits<int>::max()));
+      static_cast<long long>(state_.position.x) + 8 * static_cast<long long>(text.size());
+  state_.position.x = static_cast<int>(std::clamp<long long>(
+      advanced, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void GraphicsDevice::PutPixel(int x, int y, int colour) {
@@ -448,10 +433,10 @@ void GraphicsDevice::PutPixel(int x, int y, int colour) {
 
 int GraphicsDevice::GetPixel(int x, int y) const {
   if (!HasPage()) return 0;
-  const long long ax = static_cast<long long>(vp_x1_) + x;
-  const long long ay = static_cast<long long>(vp_y1_) + y;
+  const long long ax = static_cast<long long>(state_.viewport.x1) + x;
+  const long long ay = static_cast<long long>(state_.viewport.y1) + y;
   if (ax < 0 || ay < 0 || ax >= width_ || ay >= height_) return 0;
-  return pages_[static_cast<std::size_t>(active_page_)]
+  return pages_[static_cast<std::size_t>(state_.active_page)]
                [static_cast<std::size_t>(ay) * width_ + static_cast<std::size_t>(ax)];
 }
 

@@ -19,12 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/adapter.h"
 #include "platform/drivers/driver_format.h"
 #include "platform/raster.h"
 
 namespace pc {
-
-enum class Adapter { EgaVga, Hercules };
 
 // Driver numbers and results as the program sees them.
 inline constexpr int DetectDriver = 0;
@@ -95,8 +94,8 @@ class GraphicsDevice {
   void ClearViewPort();  // viewport filled with the background colour; position (0, 0)
   void SetBkColor(int colour);
   void SetColor(int colour);
-  int GetColor() const { return colour_; }
-  int GetBkColor() const { return bk_colour_; }
+  int GetColor() const { return state_.colour; }
+  int GetBkColor() const { return state_.bk_colour; }
   void SetLineStyle(int style, unsigned pattern, int thickness);
   void SetFillStyle(int pattern, int colour);
 
@@ -124,8 +123,8 @@ class GraphicsDevice {
   // For front ends and snapshots.
   Adapter GetAdapter() const { return adapter_; }
   bool GraphicsShown() const { return graphics_shown_; }
-  int VisualPage() const { return visual_page_; }
-  int ActivePage() const { return active_page_; }
+  int VisualPage() const { return state_.visual_page; }
+  int ActivePage() const { return state_.active_page; }
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Width() x Height() colour numbers, row by row; nullptr for a page the mode lacks.
@@ -151,8 +150,9 @@ class GraphicsDevice {
   // the page, so the limits moved by it stay far inside an int.
   raster::Point Absolute(int x, int y) const {
     constexpr int Limit = 1 << 29;
-    return {std::clamp(x, -Limit - vp_x1_, Limit - vp_x1_) + vp_x1_,
-            std::clamp(y, -Limit - vp_y1_, Limit - vp_y1_) + vp_y1_};
+    const int left = state_.viewport.x1, top = state_.viewport.y1;
+    return {std::clamp(x, -Limit - left, Limit - left) + left,
+            std::clamp(y, -Limit - top, Limit - top) + top};
   }
   // The points on the page in `path`, and the first once more to close the outline.
   void ClosedPath(int count, const PointType* points, raster::Point* path) const {
@@ -173,16 +173,20 @@ class GraphicsDevice {
   bool graphics_shown_ = false;
   int width_ = 640, height_ = 350;
   std::vector<std::vector<std::uint8_t>> pages_;
-  // The drawing state; ResetState gives it its starting values.
-  int active_page_, visual_page_;
-  int vp_x1_, vp_y1_, vp_x2_, vp_y2_;  // absolute, inside the page
-  bool vp_clip_;
-  int colour_, bk_colour_;
-  int line_style_;
-  unsigned line_pattern_;
-  int thickness_;
-  int fill_pattern_, fill_colour_;
-  int cp_x_, cp_y_;  // relative to the viewport
+  // The drawing state, one record: every mode starts from a fresh one with the whole page
+  // as its viewport (ResetState).
+  struct State {
+    raster::Rect viewport;  // absolute, inside the page
+    bool clip = true;
+    int active_page = 0, visual_page = 0;
+    int colour = 15, bk_colour = 0;
+    int line_style = SolidLn;
+    unsigned line_pattern = 0xFFFF;
+    int thickness = NormWidth;
+    int fill_pattern = SolidFill, fill_colour = 15;
+    PointType position;  // the current position, relative to the viewport
+  };
+  State state_;
   std::uint64_t generation_ = 0;
   // Scratch space of FillPoly, kept so that filling does not allocate once warmed up.
   std::vector<raster::Point> poly_points_;

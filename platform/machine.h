@@ -1,29 +1,42 @@
 // The virtual PC the program runs on: text screen, console, keyboard, graphics device, OS
 // services and printer port, built by a front end around its host. The program reaches
 // them through Pc() and the short accessors below.
+//
+// Only the names of the devices are declared here: a unit includes the header of each
+// device it uses, so that a change to one device rebuilds only the units that use it.
 #pragma once
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
-#include "platform/keyboard.h"
-#include "platform/os_services.h"
-#include "platform/printer.h"
-#include "platform/text_screen.h"
+#include <memory>
+
+#include "platform/adapter.h"
 
 namespace pc {
 
+class Console;
+class GraphicsDevice;
+class Host;
+class Keyboard;
+class OsServices;
+class PrinterPort;
+class TextScreen;
+
 struct Machine {
   Machine(Adapter adapter, Host& host, PrinterPort& printer_port);
+  ~Machine();
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
+ private:
+  struct Devices;
+  std::unique_ptr<Devices> devices_;  // the devices the machine owns, made first
+
+ public:
   Host& host;
-  TextScreen screen;
-  Keyboard keyboard;
-  Console console;
-  GraphicsDevice graphics;
-  OsServices os;
+  TextScreen& screen;
+  Keyboard& keyboard;
+  Console& console;
+  GraphicsDevice& graphics;
+  OsServices& os;
   PrinterPort& printer;
 };
 

@@ -1,4 +1,6 @@
 #include "platform/program_files.h"
+#include "platform/graphics.h"
+#include "platform/os_services.h"
 
 #include <unistd.h>
 

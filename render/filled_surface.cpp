@@ -6,6 +6,7 @@
 
 #include "formula/real.h"
 #include "model/view_axes.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "render/frame.h"
 #include "render/projection.h"

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "model/surface_grid.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 

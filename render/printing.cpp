@@ -7,7 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
 
 namespace render {
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "model/view_axes.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 
 namespace render {

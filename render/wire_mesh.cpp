@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 

@@ -8,8 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "platform/adapter.h"
 #include "platform/text_screen.h"
+
+namespace pc {
+class GraphicsDevice;
+}  // namespace pc
 
 namespace pc::display {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/graphics.h"
 #include "platform/png/png_file.h"
 
 namespace headless {

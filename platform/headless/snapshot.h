@@ -9,7 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/text_screen.h"
 
 namespace headless {
 

@@ -9,6 +9,7 @@
 
 #include "platform/display/screenshot.h"
 #include "platform/display/sharp_scale.h"
+#include "platform/graphics.h"
 
 namespace pc::window {
 

@@ -24,9 +24,11 @@
 
 #include "platform/display/presenter.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/sdl/message_line.h"
 #include "platform/sdl/typing.h"
+#include "platform/text_screen.h"
 
 namespace pc::window {
 

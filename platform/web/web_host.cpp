@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/display/printed_page.h"
+#include "platform/graphics.h"
 #include "platform/web/dom_keys.h"
 
 namespace pc::web {

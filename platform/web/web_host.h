@@ -15,6 +15,7 @@
 
 #include "platform/display/presenter.h"
 #include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace pc::web {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/text_screen.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/run_headless.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/function_files.h"
+#include "platform/os_services.h"
 #include "tests/app/app_test_support.h"
 
 namespace app {

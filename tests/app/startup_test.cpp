@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "platform/graphics.h"
 #include "render/projection.h"
 #include "tests/app/app_test_support.h"
 

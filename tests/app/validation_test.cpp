@@ -12,6 +12,7 @@
 #include "formula/engine_state.h"
 #include "model/plot_settings.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
 #include "tests/app/app_test_support.h"
 #include "tests/support/golden.h"
 
@@ -233,9 +234,10 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
                 InputForm.Fields[i]);
       SetFieldText(c.fields[i], InputForm.Fields[i]);
     }
-    model::PlotSettings.X1 = model::PlotSettings.X2 = model::PlotSettings.Y1 =
-        model::PlotSettings.Y2 = 7;
-    model::PlotSettings.NX = model::PlotSettings.NY = 7;
+    model::PlotSettingsRecord sevens = model::PlotSettings;
+    sevens.X1 = sevens.X2 = sevens.Y1 = sevens.Y2 = 7;
+    sevens.NX = sevens.NY = 7;
+    model::SetPlotSettings(sevens);
     model::ViewAxes::V.x = model::ViewAxes::V.y = model::ViewAxes::V.z = 7;
     // One key for the error box, if it comes; a second one that must stay unread.
     pc_machine.host.SetKeys({pc::KeyCode::Char('a'), pc::KeyCode::Char('b')});

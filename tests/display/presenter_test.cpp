@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/font8x16.h"
+#include "platform/graphics.h"
 
 namespace pc::display {
 namespace {

@@ -26,8 +26,8 @@ Outcome Evaluate(const char* formula, long double x, long double y, bool degrees
   CompiledFormula compiled;
   CompileFormula(RemoveBlanks(formula), compiled);
   EXPECT_TRUE(CodeLeavesOneValue(compiled.Code)) << formula;
-  DegreeMode = degrees;
-  ErrorFlag = false;
+  SetDegreeMode(degrees);
+  ClearErrorFlag();
   Outcome outcome;
   try {
     outcome.value = ToLongDouble(EvaluateFormula(FromLongDouble(x), FromLongDouble(y), compiled));
@@ -35,8 +35,8 @@ Outcome Evaluate(const char* formula, long double x, long double y, bool degrees
     outcome.fault = fault.code;
   }
   outcome.error = ErrorFlag;
-  DegreeMode = false;
-  ErrorFlag = false;
+  SetDegreeMode(false);
+  ClearErrorFlag();
   return outcome;
 }
 
@@ -134,10 +134,10 @@ TEST(EvaluateFormula, PowerIsTheExponentialOfTheStoredLogarithm) {
 TEST(EvaluateFormula, ErrorFlagIsNeverCleared) {
   CompiledFormula compiled;
   CompileFormula("x+1", compiled);
-  ErrorFlag = true;
+  SetErrorFlag();
   EXPECT_EQ(EvaluateFormula(1, 0, compiled).Value(), 2);
   EXPECT_TRUE(ErrorFlag);
-  ErrorFlag = false;
+  ClearErrorFlag();
 }
 
 TEST(ApplyFunction, ValuesAndDomainRules) {
@@ -240,10 +240,10 @@ TEST(SharedOperations, AngleConversionsAndSign) {
   EXPECT_EQ(DegToRad(180).Value(), Real(pi).Value());
   EXPECT_EQ(RadToDeg(Real(pi)).Value(), Real(Real(pi) / pi * 180).Value());
   EXPECT_EQ(SignOf(-0.0).Value(), 0);
-  ErrorFlag = false;
+  ClearErrorFlag();
   EXPECT_EQ(GuardedLn(0).Value(), 0);
   EXPECT_TRUE(ErrorFlag);
-  ErrorFlag = false;
+  ClearErrorFlag();
 }
 }  // namespace
 

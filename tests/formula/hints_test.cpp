@@ -19,14 +19,14 @@ struct Outcome {
 
 Outcome EvaluatePoint(const Real& x, const Real& y, CompiledFormula& compiled) {
   Outcome out;
-  ErrorFlag = false;
+  ClearErrorFlag();
   try {
     out.bits = ToBits(EvaluateFormula(x, y, compiled).Value());
   } catch (const ArithmeticFault& fault) {
     out.fault = fault.code;
   }
   out.error = ErrorFlag;
-  ErrorFlag = false;
+  ClearErrorFlag();
   return out;
 }
 
@@ -50,6 +50,37 @@ TEST(CodeHints, MarkUnitProductsAndWholeLiteralExponents) {
     CompileFormula(c.formula, compiled);
     EXPECT_EQ(compiled.Code, c.code) << c.formula;
     EXPECT_EQ(compiled.Hints, c.hints) << c.formula;
+  }
+}
+
+// Whatever makes the code makes one hint a token: a checked formula, a text that never
+// passed the check (its code leaves no single value), and a code converted on its own
+// after a longer one.
+TEST(CodeHints, OneForEveryTokenWhereverTheCodeIsMade) {
+  struct Case {
+    const char* text;
+    const char* hints;
+  };
+  const Case compiled_cases[] = {
+      {"-X^2", "...el"}, {"x+", ".."}, {"*", "."}, {"x1*", "...."}, {"", ""},
+  };
+  for (const Case& c : compiled_cases) {
+    CompiledFormula compiled;
+    CompileFormula("x^2*1-y^3", compiled);
+    CompileFormula(c.text, compiled);
+    EXPECT_EQ(compiled.Hints.size(), compiled.Code.size()) << c.text << " " << compiled.Code;
+    EXPECT_EQ(compiled.Hints, c.hints) << c.text << " " << compiled.Code;
+  }
+  const Case converted_cases[] = {
+      {"(a)", "."},
+      {"(X*a)", "..."},
+      {"(X+Y)S", "...."},
+  };
+  for (const Case& c : converted_cases) {
+    CompiledFormula compiled;
+    CompileFormula("x^2*1-y^3", compiled);
+    ConvertToPostfix(c.text, compiled);
+    EXPECT_EQ(compiled.Hints, c.hints) << c.text << " " << compiled.Code;
   }
 }
 

@@ -85,7 +85,7 @@ TEST(StepLegend, StepRightAlignedWithDegreeSign) {
     EnterGraphics(rig);
     rig.machine.graphics.SetViewPort(1, 1, 500, 338, true);
     RotationStep = static_cast<std::uint8_t>(c.step);
-    model::PlotSettings.Zoom = c.zoom;
+    model::SetPlotZoom(c.zoom);
     rig.StartTrace();
     DrawStepLegend();
     const std::vector<std::string> expected = {

@@ -8,7 +8,13 @@
 #include <vector>
 
 #include "main/headless_driver.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
+#include "platform/text_screen.h"
 #include "tests/support/run_headless.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "model/plot_settings.h"
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "tests/support/fake_pc.h"
 
@@ -64,14 +66,16 @@ struct Rig {
 // extended value here and on the machines whose long double is wider.
 inline void Settings(std::string formula, long double x1, long double x2, long double y1,
                      long double y2, int nx, int ny, bool zoom = false) {
-  model::PlotSettings.Formula = std::move(formula);
-  model::PlotSettings.X1 = formula::FromLongDouble(x1);
-  model::PlotSettings.X2 = formula::FromLongDouble(x2);
-  model::PlotSettings.Y1 = formula::FromLongDouble(y1);
-  model::PlotSettings.Y2 = formula::FromLongDouble(y2);
-  model::PlotSettings.NX = nx;
-  model::PlotSettings.NY = ny;
-  model::PlotSettings.Zoom = zoom;
+  model::PlotSettingsRecord settings;
+  settings.Formula = std::move(formula);
+  settings.X1 = formula::FromLongDouble(x1);
+  settings.X2 = formula::FromLongDouble(x2);
+  settings.Y1 = formula::FromLongDouble(y1);
+  settings.Y2 = formula::FromLongDouble(y2);
+  settings.NX = nx;
+  settings.NY = ny;
+  settings.Zoom = zoom;
+  model::SetPlotSettings(std::move(settings));
 }
 
 inline void ViewVector(long double x, long double y, long double z) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/os_services.h"
 #include "tests/model/model_rig.h"
 
 namespace model {

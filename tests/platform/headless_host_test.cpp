@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/printer_file.h"
 #include "platform/headless/script.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
 
 namespace {

@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+#include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/headless/printer_file.h"
 #include "platform/headless/snapshot.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/text_screen.h"
 #include "tests/support/run_headless.h"
 
 namespace {

@@ -1,5 +1,11 @@
 // The machine as the program sees it: the accessors, the host wiring and the ways out.
 #include "platform/machine.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/os_services.h"
+#include "platform/printer.h"
+#include "platform/text_screen.h"
 
 #include <gtest/gtest.h>
 

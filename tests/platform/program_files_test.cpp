@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/graphics.h"
+#include "platform/os_services.h"
 #include "platform/program_files.h"
 #include "tests/support/fake_pc.h"
 #include "tests/support/run_headless.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/graph_driver.h"
+#include "platform/os_services.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/run_headless.h"
 

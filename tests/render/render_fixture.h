@@ -13,6 +13,7 @@
 
 #include "model/graph_driver.h"
 #include "model/view_axes.h"
+#include "platform/graphics.h"
 #include "platform/machine.h"
 #include "render/projection.h"
 #include "tests/support/fake_pc.h"
