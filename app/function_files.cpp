@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 constexpr int ListingPage = 18;  // entries between two pauses of the listing
-constexpr int SavedDelay_ms = 1000;
+constexpr int SavedDelayMs = 1000;
 
 // The save's temporaries live beside the function file under names no function file or
 // backup can have (those end in .fce and .old): NAME.fce.new for the new text and
@@ -180,7 +180,7 @@ bool SaveFunctionFile(const FunctionFileImage& image) {
   pc::Console& crt = pc::Crt();
   crt.Write(form::Saving);
   const bool saved = ReplaceFunctionFile(image);
-  pc::Keys().Delay(SavedDelay_ms);
+  pc::Keys().Delay(SavedDelayMs);
   if (!saved) {
     // A save that did not happen must not pass for one that did: say so and wait for a
     // key, as the program does with every failure it shows.

@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint8_t TabKey = 9, EnterKey = 13, ShiftTabKey = 15;
 constexpr std::uint8_t LegendKeyAttr = 0x74;  // red on light grey
 constexpr std::uint8_t BarAttr = 0x70;        // black on light grey
-constexpr int LeaveDelay_ms = 500;
+constexpr int LeaveDelayMs = 500;
 constexpr std::uint8_t CommaKey = ',', PointKey = '.';
 
 FormButton& Button(int index) {
@@ -199,7 +199,7 @@ void RunInputForm(const std::string& open_file) {
               InputForm.Fields[InputForm.CurrentField]);
     MoveBetweenFields(last_key);
   } while (!(extended && last_key == pc::scan::AltK));
-  pc::Keys().Delay(LeaveDelay_ms);
+  pc::Keys().Delay(LeaveDelayMs);
 }
 
 }  // namespace app

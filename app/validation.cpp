@@ -55,9 +55,9 @@ bool Validate(model::PlotSettingsRecord& s) {
   if (!ReadLinesField(5, s.NX)) return Fail(form::BadNX);
   if (!ReadLinesField(6, s.NY)) return Fail(form::BadNY);
   if (pc::Dos().MaxAvail() < GridMemoryNeeded(s.NX, s.NY)) return Fail(form::LowMemory);
-  if (!ReadRealField(7, model::ViewAxes::V.x)) return Fail(form::BadVectorX);
-  if (!ReadRealField(8, model::ViewAxes::V.y)) return Fail(form::BadVectorY);
-  if (!ReadRealField(9, model::ViewAxes::V.z)) return Fail(form::BadVectorZ);
+  if (!ReadRealField(7, model::ViewAxes.V.x)) return Fail(form::BadVectorX);
+  if (!ReadRealField(8, model::ViewAxes.V.y)) return Fail(form::BadVectorY);
+  if (!ReadRealField(9, model::ViewAxes.V.z)) return Fail(form::BadVectorZ);
   return true;
 }
 

@@ -127,15 +127,15 @@ void BM_RedrawWireMesh61x61(benchmark::State& state) {
   model::ScaleGrid(grid, points);
   pc::GraphicsDevice& g = pc::Gfx();
   g.SetGraphMode(g.GetGraphMode());
-  model::ViewAxes::V.x = -1;
-  model::ViewAxes::V.y = -1;
-  model::ViewAxes::V.z = -1;
+  model::ViewAxes.V.x = -1;
+  model::ViewAxes.V.y = -1;
+  model::ViewAxes.V.z = -1;
   model::SetUpViewAxes(75);
   model::SetRotationStep(15);
   g.SetViewPort(1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, true);
   int page = 0;
   for (auto _ : state) {
-    model::RotateAxisPair(model::ViewAxes::V, model::ViewAxes::H);
+    model::RotateAxisPair(model::ViewAxes.V, model::ViewAxes.H);
     page = 1 - page;
     g.SetActivePage(page);
     g.ClearViewPort();
@@ -152,9 +152,9 @@ void BM_GraphScreenToFirstImage(benchmark::State& state) {
   Settings("sin(x)*cos(y)+exp(-(x^2+y^2))/(1+abs(x*y))");
   for (auto _ : state) {
     bench.host.Reset();
-    model::ViewAxes::V.x = -1;
-    model::ViewAxes::V.y = -1;
-    model::ViewAxes::V.z = -1;
+    model::ViewAxes.V.x = -1;
+    model::ViewAxes.V.y = -1;
+    model::ViewAxes.V.z = -1;
     graph::RunGraphScreen(model::PlotSettings.Formula);
   }
 }

@@ -77,9 +77,9 @@ struct Scene {
     render::SetScreenWindow(-192, 173, 274, -176);
     g.SetViewPort(1, 1, g.GetMaxX() - 139, g.GetMaxY() - 11, true);
 
-    SetAxis(model::ViewAxes::V, -43, -43, -43);
-    SetAxis(model::ViewAxes::H, -53, 53, 0);
-    SetAxis(model::ViewAxes::U, -31, -31, 61);
+    SetAxis(model::ViewAxes.V, -43, -43, -43);
+    SetAxis(model::ViewAxes.H, -53, 53, 0);
+    SetAxis(model::ViewAxes.U, -31, -31, 61);
     grid.CX = grid.CY = cells + 1;
     const int h = 94, middle = cells / 2 + 1, half = cells / 2;
     for (int i = 1; i <= cells + 1; ++i) {
@@ -149,7 +149,7 @@ using Clock = std::chrono::steady_clock;
 using Drawing = std::function<void()>;
 
 floor_drawing::View FloorView(const pc::GraphicsDevice& g) {
-  const model::ViewAxis &v = model::ViewAxes::V, &h = model::ViewAxes::H, &u = model::ViewAxes::U;
+  const model::ViewAxis &v = model::ViewAxes.V, &h = model::ViewAxes.H, &u = model::ViewAxes.U;
   floor_drawing::View view;
   view.vx = v.ix, view.vy = v.iy, view.vz = v.iz, view.v_length = v.ilen;
   view.hx = h.ix, view.hy = h.iy, view.hz = h.iz, view.h_length = h.ilen;

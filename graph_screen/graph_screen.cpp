@@ -130,12 +130,12 @@ struct TurnKey {
   model::ViewAxis* to;
 };
 const TurnKey TurnKeys[] = {
-    {'K', &model::ViewAxes::V, &model::ViewAxes::H},  // Left
-    {'M', &model::ViewAxes::H, &model::ViewAxes::V},  // Right
-    {'H', &model::ViewAxes::U, &model::ViewAxes::V},  // Up
-    {'P', &model::ViewAxes::V, &model::ViewAxes::U},  // Down
-    {'Q', &model::ViewAxes::U, &model::ViewAxes::H},  // PgDn
-    {'I', &model::ViewAxes::H, &model::ViewAxes::U},  // PgUp
+    {'K', &model::ViewAxes.V, &model::ViewAxes.H},  // Left
+    {'M', &model::ViewAxes.H, &model::ViewAxes.V},  // Right
+    {'H', &model::ViewAxes.U, &model::ViewAxes.V},  // Up
+    {'P', &model::ViewAxes.V, &model::ViewAxes.U},  // Down
+    {'Q', &model::ViewAxes.U, &model::ViewAxes.H},  // PgDn
+    {'I', &model::ViewAxes.H, &model::ViewAxes.U},  // PgUp
 };
 
 void ActOnKey(GraphRun& run) {

@@ -8,7 +8,9 @@
 namespace model {
 
 void InitViewAxes() {
-  using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+  ViewAxis& V = ViewAxes.V;
+  ViewAxis& H = ViewAxes.H;
+  ViewAxis& U = ViewAxes.U;
   if (V.x == 0 && V.y == 0 && V.z == 0) {
     V.x = -1;
     V.y = -1;
@@ -82,7 +84,9 @@ void RotateAxisPair(ViewAxis& a, ViewAxis& b) {
 }
 
 bool SetUpViewAxes(formula::Real length) {
-  using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+  ViewAxis& V = ViewAxes.V;
+  ViewAxis& H = ViewAxes.H;
+  ViewAxis& U = ViewAxes.U;
   const auto derive = [length] {
     InitViewAxes();
     for (ViewAxis* axis : {&V, &H, &U}) {

@@ -14,11 +14,12 @@ struct ViewAxis {
   std::int16_t ix = 0, iy = 0, iz = 0, ilen = 0;  // rounded, ties to even
 };
 
-namespace ViewAxes {
-inline ViewAxis V;  // view direction; validation writes x, y, z from the form
-inline ViewAxis H;  // screen right
-inline ViewAxis U;  // screen up
-}  // namespace ViewAxes
+struct ViewAxesRecord {
+  ViewAxis V;  // view direction; validation writes x, y, z from the form
+  ViewAxis H;  // screen right
+  ViewAxis U;  // screen up
+};
+inline ViewAxesRecord ViewAxes;
 
 // Rotation state set by SetRotationStep.
 inline formula::Real TurnBlend;  // t / (1 + t), t = tan(step)

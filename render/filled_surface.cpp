@@ -59,7 +59,7 @@ Vec Minus(const model::ScaledPoint& lhs, const model::ScaledPoint& rhs) {
 const FillStyle& ShadeStyle(const Vec& d1, const Vec& d2, const FillStyles& styles) {
   Vec n{d1.y * d2.z - d1.z * d2.y, d1.z * d2.x - d1.x * d2.z, d1.x * d2.y - d1.y * d2.x};
   if (n.z < 0) n = {-n.x, -n.y, -n.z};  // the normal points upwards; a vertical one stays
-  const model::ViewAxis& v = model::ViewAxes::V;
+  const model::ViewAxis& v = model::ViewAxes.V;
   const std::int64_t s = v.ix * n.x + v.iy * n.y + v.iz * n.z;
   return s > 0 ? styles.underside : styles.upper;
 }
@@ -136,7 +136,7 @@ void FillCellAsTriangles(PolygonRow& row, Cell& cell, const FillStyles& styles) 
 }  // namespace
 
 int NearCorner(int half_span) {
-  const model::ViewAxis& v = model::ViewAxes::V;
+  const model::ViewAxis& v = model::ViewAxes.V;
   // Without a direction (or without a length) no corner is nearer than another.
   if ((v.x == 0 && v.y == 0 && v.z == 0) || v.len == 0) return 1;
   try {

@@ -98,17 +98,17 @@ std::int16_t MapY(double v) {
 }
 
 model::IntPoint ProjectToViewPlane(const model::IntPoint& p) {
-  return Project(model::ViewAxes::V, p.x, p.y, p.z);
+  return Project(model::ViewAxes.V, p.x, p.y, p.z);
 }
 model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p) {
-  return Project(model::ViewAxes::V, p.x, p.y, p.z);
+  return Project(model::ViewAxes.V, p.x, p.y, p.z);
 }
 
 std::int16_t ProjectH(const model::IntPoint& p) {
-  return AlongAxis(model::ViewAxes::H, p);
+  return AlongAxis(model::ViewAxes.H, p);
 }
 std::int16_t ProjectV(const model::IntPoint& p) {
-  return AlongAxis(model::ViewAxes::U, p);
+  return AlongAxis(model::ViewAxes.U, p);
 }
 
 namespace {
@@ -148,7 +148,7 @@ ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPoint
                               ScreenPointTable& table) {
   // Copies of all that the projection reads: the table's stores could otherwise change the
   // view axes as far as the compiler knows, and every point would read them afresh.
-  model::ViewAxis v = model::ViewAxes::V, h = model::ViewAxes::H, u = model::ViewAxes::U;
+  model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
   if constexpr (Length != 0) v.ilen = h.ilen = u.ilen = Length;
   ProjectedRanges r;
   for (int i = 1; i <= count_x; ++i) {
@@ -173,8 +173,8 @@ ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPoint
 void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
                            ScreenPointTable& table) {
   // The graph screen keeps all three axes at length 75.
-  const bool standard = model::ViewAxes::V.ilen == 75 && model::ViewAxes::H.ilen == 75 &&
-                        model::ViewAxes::U.ilen == 75;
+  const bool standard =
+      model::ViewAxes.V.ilen == 75 && model::ViewAxes.H.ilen == 75 && model::ViewAxes.U.ilen == 75;
   const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, table)
                                      : ProjectPoints<0>(count_x, count_y, points, table);
   // Then the pixels of those values.

@@ -12,7 +12,7 @@ namespace pc::spooler {
 
 namespace {
 
-constexpr int ConnectTimeout_ms = 3000;
+constexpr int ConnectTimeoutMs = 3000;
 constexpr double ReplyTimeout_s = 5.0;
 
 static_assert(std::string_view(RawFormat) == CUPS_FORMAT_RAW);
@@ -34,7 +34,7 @@ using Message = std::unique_ptr<ipp_t, IppDelete>;
 
 Connection Connect() {
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               ConnectTimeout_ms, nullptr));
+                               ConnectTimeoutMs, nullptr));
   if (http) httpSetTimeout(http.get(), ReplyTimeout_s, GiveUp, nullptr);
   return http;
 }

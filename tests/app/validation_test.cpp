@@ -238,7 +238,7 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
     sevens.X1 = sevens.X2 = sevens.Y1 = sevens.Y2 = 7;
     sevens.NX = sevens.NY = 7;
     model::SetPlotSettings(sevens);
-    model::ViewAxes::V.x = model::ViewAxes::V.y = model::ViewAxes::V.z = 7;
+    model::ViewAxes.V.x = model::ViewAxes.V.y = model::ViewAxes.V.z = 7;
     // One key for the error box, if it comes; a second one that must stay unread.
     pc_machine.host.SetKeys({pc::KeyCode::Char('a'), pc::KeyCode::Char('b')});
 
@@ -253,9 +253,9 @@ TEST(Validation, ValuesAreStoredBeforeTheirTest) {
     EXPECT_EQ(static_cast<formula::Extended>(model::PlotSettings.Y2), e.y2) << c.what;
     EXPECT_EQ(model::PlotSettings.NX, e.nx) << c.what;
     EXPECT_EQ(model::PlotSettings.NY, e.ny) << c.what;
-    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.x), e.vx) << c.what;
-    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.y), e.vy) << c.what;
-    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes::V.z), e.vz) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes.V.x), e.vx) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes.V.y), e.vy) << c.what;
+    EXPECT_EQ(static_cast<formula::Extended>(model::ViewAxes.V.z), e.vz) << c.what;
   }
 }
 

@@ -36,7 +36,7 @@ struct SameCase {
 constexpr const char* Wide = "-38 38 -1.7 1.7 19 8 -1 -1 -1";
 
 // clang-format off
-constexpr SameCase kCases[] = {
+constexpr SameCase Cases[] = {
     // Sine and cosine far out: the argument reduction up to 1.7E38.
     {"sin_cos_wide", "sin(1000000000000*sin(y*10^x))+cos(1000000000000*cos(y*10^x))", Wide, "", "", "ega", false},
     // Ordinary arguments, one grid line through 0, turned by every turning key.
@@ -107,7 +107,7 @@ std::string Script(const SameCase& c) {
 }
 
 TEST(SameResults, EveryCaseReproducesItsGoldenFiles) {
-  for (const SameCase& c : kCases) {
+  for (const SameCase& c : Cases) {
     SCOPED_TRACE(c.name);
     vtest::ScratchDir dir;
     std::vector<std::string> args = {"--adapter", c.adapter, "--trace", "trace.txt"};

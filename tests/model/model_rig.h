@@ -79,10 +79,10 @@ inline void Settings(std::string formula, long double x1, long double x2, long d
 }
 
 inline void ViewVector(long double x, long double y, long double z) {
-  model::ViewAxes::V = model::ViewAxis{};
-  model::ViewAxes::V.x = formula::FromLongDouble(x);
-  model::ViewAxes::V.y = formula::FromLongDouble(y);
-  model::ViewAxes::V.z = formula::FromLongDouble(z);
+  model::ViewAxes.V = model::ViewAxis{};
+  model::ViewAxes.V.x = formula::FromLongDouble(x);
+  model::ViewAxes.V.y = formula::FromLongDouble(y);
+  model::ViewAxes.V.z = formula::FromLongDouble(z);
 }
 
 }  // namespace modeltest

@@ -48,7 +48,9 @@ TEST(ViewAxes, DerivedFromTheViewVectorAndScaledTo75) {
                  << static_cast<double>(c.vz));
     modeltest::ViewVector(c.vx, c.vy, c.vz);
     InitViewAxes();
-    using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+    ViewAxis& V = ViewAxes.V;
+  ViewAxis& H = ViewAxes.H;
+  ViewAxis& U = ViewAxes.U;
     EXPECT_DOUBLE_EQ(Ld(H.x), c.h[0]);
     EXPECT_DOUBLE_EQ(Ld(H.y), c.h[1]);
     EXPECT_DOUBLE_EQ(Ld(H.z), c.h[2]);
@@ -74,7 +76,7 @@ TEST(ViewAxes, DerivedFromTheViewVectorAndScaledTo75) {
 TEST(ViewAxes, ScaledComponentsAreRoundedToTheRealType) {
   modeltest::ViewVector(0, 0, 0);
   ASSERT_TRUE(SetUpViewAxes(75));
-  for (const ViewAxis* a : {&ViewAxes::V, &ViewAxes::H, &ViewAxes::U}) {
+  for (const ViewAxis* a : {&ViewAxes.V, &ViewAxes.H, &ViewAxes.U}) {
     for (const formula::Extended c : {a->x.Value(), a->y.Value(), a->z.Value()}) {
       EXPECT_EQ(Ld(c), Ld(formula::Real::Round(c)));
     }
@@ -117,19 +119,21 @@ TEST(ViewAxes, Step45TurnsByAnEighth) {
   modeltest::ViewVector(0, 0, -5);  // V = (0, 0, -75), H = (75, 0, 0)
   ASSERT_TRUE(SetUpViewAxes(75));
   SetRotationStep(45);
-  RotateAxisPair(ViewAxes::V, ViewAxes::H);
+  RotateAxisPair(ViewAxes.V, ViewAxes.H);
   // V moves half-way towards H, H away from V.
-  EXPECT_EQ(IntsOf(ViewAxes::V), (Ints{53, 0, -53}));
-  EXPECT_EQ(IntsOf(ViewAxes::H), (Ints{53, 0, 53}));
-  EXPECT_EQ(Ld(ViewAxes::V.len), 75.0L);
-  EXPECT_NEAR(Ld(ViewAxes::V.x), 75 / std::sqrt(2.0L), 1e-9);
-  EXPECT_EQ(IntsOf(ViewAxes::U), (Ints{0, 75, 0}));
+  EXPECT_EQ(IntsOf(ViewAxes.V), (Ints{53, 0, -53}));
+  EXPECT_EQ(IntsOf(ViewAxes.H), (Ints{53, 0, 53}));
+  EXPECT_EQ(Ld(ViewAxes.V.len), 75.0L);
+  EXPECT_NEAR(Ld(ViewAxes.V.x), 75 / std::sqrt(2.0L), 1e-9);
+  EXPECT_EQ(IntsOf(ViewAxes.U), (Ints{0, 75, 0}));
 }
 
 // Every key's pair, turned 24 times by 15 degrees: a full circle back to the start integers;
 // after 12 turns both vectors of the pair point the other way.
 TEST(ViewAxes, TwentyFourTurnsOf15DegreesComeBack) {
-  using ViewAxes::H, ViewAxes::U, ViewAxes::V;
+  ViewAxis& V = ViewAxes.V;
+  ViewAxis& H = ViewAxes.H;
+  ViewAxis& U = ViewAxes.U;
   struct Pair {
     ViewAxis* a;
     ViewAxis* b;
@@ -178,14 +182,14 @@ TEST(ViewAxes, OutOfRangeViewVectorsFallBackToTheDefaultView) {
     SCOPED_TRACE(testing::Message() << static_cast<double>(c.x));
     modeltest::ViewVector(c.x, c.y, c.z);
     EXPECT_EQ(SetUpViewAxes(75), c.derived);
-    const Ints v = IntsOf(ViewAxes::V);
+    const Ints v = IntsOf(ViewAxes.V);
     if (c.derived) {
       EXPECT_EQ(v, (Ints{43, 43, 43}));
     } else {
       EXPECT_EQ(v, (Ints{-43, -43, -43}));
-      EXPECT_EQ(IntsOf(ViewAxes::U), (Ints{-31, -31, 61}));
+      EXPECT_EQ(IntsOf(ViewAxes.U), (Ints{-31, -31, 61}));
     }
-    EXPECT_EQ(ViewAxes::U.ilen, 75);
+    EXPECT_EQ(ViewAxes.U.ilen, 75);
   }
 }
 

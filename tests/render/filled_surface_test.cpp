@@ -24,9 +24,9 @@ struct Vector3 {
 };
 
 void LookAlong(Vector3 v) {
-  rtest::SetAxis(model::ViewAxes::V, v.x, v.y, v.z);
-  rtest::SetAxis(model::ViewAxes::H, 75, 0, 0);
-  rtest::SetAxis(model::ViewAxes::U, 0, 75, 0);
+  rtest::SetAxis(model::ViewAxes.V, v.x, v.y, v.z);
+  rtest::SetAxis(model::ViewAxes.H, 75, 0, 0);
+  rtest::SetAxis(model::ViewAxes.U, 0, 75, 0);
 }
 
 TEST(NearCorner, SmallestDistanceWinsAndTiesGoToTheLowerNumber) {

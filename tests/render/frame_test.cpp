@@ -52,9 +52,9 @@ TEST(FrameFaces, PathAroundTheChosenEdge) {
   for (const Case& c : cases) {
     for (const int colour : {15, 5}) {
       rtest::TestPc pc(pc::Adapter::EgaVga);
-      rtest::SetAxis(model::ViewAxes::V, -43, -43, -43);
-      rtest::SetAxis(model::ViewAxes::H, -53, 53, 0);
-      rtest::SetAxis(model::ViewAxes::U, -31, -31, 61);
+      rtest::SetAxis(model::ViewAxes.V, -43, -43, -43);
+      rtest::SetAxis(model::ViewAxes.H, -53, 53, 0);
+      rtest::SetAxis(model::ViewAxes.U, -31, -31, 61);
       SetBox(60, 40, 50);
       pc.gfx().SetColor(colour);
       pc.TakeTrace();

@@ -90,7 +90,7 @@ model::IntPoint Point(int x, int y, int z) {
 
 TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
-  rtest::SetAxis(model::ViewAxes::V, 75, 1, 0);  // integer length 75: the divisor is 5625
+  rtest::SetAxis(model::ViewAxes.V, 75, 1, 0);  // integer length 75: the divisor is 5625
   struct Case {
     model::IntPoint p;
     model::IntPoint expected;
@@ -117,8 +117,8 @@ TEST(Projection, MovesAlongTheViewVectorByTruncatedSteps) {
 
 TEST(Projection, ScreenAxesDivideByTheirLengthTowardZero) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
-  rtest::SetAxis(model::ViewAxes::H, 50, 0, 0);  // length 75
-  rtest::SetAxis(model::ViewAxes::U, 0, 25, 50);
+  rtest::SetAxis(model::ViewAxes.H, 50, 0, 0);  // length 75
+  rtest::SetAxis(model::ViewAxes.U, 0, 25, 50);
   EXPECT_EQ(ProjectH(Point(-2, 9, 9)), -1);  // -100 / 75
   EXPECT_EQ(ProjectH(Point(2, 0, 0)), 1);
   EXPECT_EQ(ProjectV(Point(0, 3, 3)), 3);     // 225 / 75
@@ -191,9 +191,9 @@ TEST(Projection, TableAgreesWithTheSingleOperationsForEveryView) {
     SCOPED_TRACE(view.name);
     rtest::TestPc pc(pc::Adapter::EgaVga);
     if (view.reversed) SetScreenWindow(274, -176, -192, 173);
-    rtest::SetAxis(model::ViewAxes::V, view.v[0], view.v[1], view.v[2], view.v[3]);
-    rtest::SetAxis(model::ViewAxes::H, view.h[0], view.h[1], view.h[2], view.h[3]);
-    rtest::SetAxis(model::ViewAxes::U, view.u[0], view.u[1], view.u[2], view.u[3]);
+    rtest::SetAxis(model::ViewAxes.V, view.v[0], view.v[1], view.v[2], view.v[3]);
+    rtest::SetAxis(model::ViewAxes.H, view.h[0], view.h[1], view.h[2], view.h[3]);
+    rtest::SetAxis(model::ViewAxes.U, view.u[0], view.u[1], view.u[2], view.u[3]);
     static model::ScaledPointArray points;
     for (int i = 1; i <= model::MaxGridSide; ++i) {
       for (int j = 1; j <= model::MaxGridSide; ++j) {

@@ -77,9 +77,9 @@ inline void SetAxis(model::ViewAxis& axis, int x, int y, int z, int len = 75) {
 // Looking straight down: x to the right, y up, so ProjectH = x and ProjectV = y for points
 // near the origin.
 inline void ViewFromAbove() {
-  SetAxis(model::ViewAxes::V, 0, 0, -75);
-  SetAxis(model::ViewAxes::H, 75, 0, 0);
-  SetAxis(model::ViewAxes::U, 0, 75, 0);
+  SetAxis(model::ViewAxes.V, 0, 0, -75);
+  SetAxis(model::ViewAxes.H, 75, 0, 0);
+  SetAxis(model::ViewAxes.U, 0, 75, 0);
 }
 
 inline model::ScaledPoint Valid(int x, int y, int z) {

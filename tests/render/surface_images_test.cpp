@@ -20,7 +20,7 @@ namespace {
 
 // The form filled in for the fixture surface, Alt+G, and the key that the first image waits
 // for.
-constexpr const char* kSurface =
+constexpr const char* Surface =
     "\"2*x*y+ln(x+y+1.5)/2\" Tab \"-1\" Tab \"1\" Tab \"-1\" Tab \"1\" Tab \"4\" Tab \"4\" "
     "Tab \"-2\" Tab \"-1\" Tab \"-1\" Alt+G Space ";
 
@@ -46,7 +46,7 @@ struct ImageCase {
 };
 
 // clang-format off
-constexpr ImageCase kImages[] = {
+constexpr ImageCase Images[] = {
     {"wire_mesh",                   "VV"},  // filled, then the mesh again on the hidden page
     {"filled_quadrilaterals",       "V"},
     {"filled_quadrilaterals_frame", "VR"},
@@ -57,10 +57,10 @@ constexpr ImageCase kImages[] = {
 
 TEST(SurfaceImages, EachModeOnEachAdapterMatchesItsGoldenTrace) {
   for (const char* adapter : {"ega", "herc"}) {
-    for (const ImageCase& c : kImages) {
+    for (const ImageCase& c : Images) {
       SCOPED_TRACE(std::string(c.golden) + " on " + adapter);
       vtest::ScratchDir dir;
-      const std::string script = std::string(kSurface) + '"' + c.keys + "\" Esc Alt+K";
+      const std::string script = std::string(Surface) + '"' + c.keys + "\" Esc Alt+K";
       const vtest::RunResult run =
           vtest::RunHeadless(dir.path(), script, {"--adapter", adapter, "--trace", "t.txt"});
       ASSERT_EQ(run.exit_code, 0) << run.out;
