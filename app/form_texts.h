@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's fixed texts and layout as data: captions, field and button positions, and the
 // messages of validation, the function files and the help viewer. Texts are in Czech
 // without accents, byte for byte as the user sees them.

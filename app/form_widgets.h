@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text-mode widgets of the input form: one-line fields that edit in insert mode and accept
 // only what a formula or a number can hold, and toggle buttons with a shadow. Positions
 // are cells of the current text window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/function_files.h"
 
 #include "app/form_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Function files: the ten form texts saved as NAME.fce, one line each, with the previous
 // file kept as NAME.old. The name is used exactly as typed; the extensions are ours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F1 on the form: help.txt of the current folder, or else the one installed with the
 // program, 20 lines a page in a cyan window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/input_form.h"
 
 #include "app/help_viewer.h"

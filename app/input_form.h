@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input form: the program's main screen and command loop. It owns the ten field texts
 // and the four buttons for the whole run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself: start-up, the input form until Alt+K, shutdown.
 #pragma once
 

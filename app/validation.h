@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checking the form before a graph: the fields in their fixed order, converted into the
 // typed settings, and the first bad one answered with an error box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From Alt+G to the first image, as a user of the headless backend sees it: the whole
 // program runs on an in-memory PC; the time runs from handing over Alt+G until the program
 // next asks for a key, which is the graph screen's wait under its first image. That covers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor that the redraw benchmarks are measured against: the same lines and polygons
 // drawn as plainly as they can be, into a bare byte page, with a minimal Bresenham line and
 // a minimal scan-line fill. No clipping (every point lies inside the page), no device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formula engine against its floor: the same formulas written directly in long double
 // with the same operations (a power as exp(e * ln b)), the C library's long double
 // functions and no rounding to the real type. BM_EngineOverFloor prints the ratio of the

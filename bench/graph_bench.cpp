@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one graph: computing the grid, one redraw, and the whole entry to the first
 // image.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing work of one key press on the graph screen: a filled surface of 60 x 60 cells,
 // a wire mesh of 61 + 61 polylines, and clearing the graph area.
 #include <benchmark/benchmark.h>

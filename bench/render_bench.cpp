@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One redraw of the largest grid as the graph screen does it, in each drawing mode, and a
 // print of the screen to the print file. Beside them, each redraw side by side with the
 // floor of bench/drawing_floor.h, for grids of 10 x 10, 30 x 30 and 60 x 60 cells.

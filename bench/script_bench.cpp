@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing key scripts of the headless driver, against the floor of copying the text once:
 // the time a megabyte takes and the memory its steps hold for each byte of script.
 #include <benchmark/benchmark.h>

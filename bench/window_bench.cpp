@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of putting one graphics page or the text screen on the window: the conversion
 // to RGB pixels, the sharp scale to the window's size (against its floor, a plain
 // nearest-neighbour copy to the same size), and the upload into a streaming texture of a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where, and the .deb that `cpack -G DEB` makes of it.
 #
 # The programs go to PREFIX/bin; the driver files, help.txt and the example function files

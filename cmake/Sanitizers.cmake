@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 if(VEKTARIS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Our warning set; the build must stay free of warnings. CI makes them errors
 # (VEKTARIS_WERROR), so that a new warning cannot land.
 function(vektaris_warnings target)

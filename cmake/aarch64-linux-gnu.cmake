@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM Linux with Debian's cross compiler (g++-aarch64-linux-gnu),
 # run on this machine under qemu-user:
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Internal to the engine: compilation with a report on whether its result fits.
 #pragma once
 

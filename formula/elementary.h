@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elementary functions of the engine, computed with the operations of the extended type
 // only, so that every machine gets the same bits. Each result is within one unit in the last
 // place of the 64-bit significand (almost always the correctly rounded value) for every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two shared switches of the formula engine. Anyone may read them; only the functions
 // below change them, so that every writer can be found by its name.
 #pragma once

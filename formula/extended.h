@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended real of the engine: the 80-bit extended format with a 64-bit significand
 // (explicit leading bit), a 15-bit exponent biased by 16383, denormals, signed zeros,
 // infinities and NaN, rounding to nearest with ties to even.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The formula language: normalisation, syntax check, compilation to postfix code and
 // evaluation at a point. This is the engine's whole public face.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"

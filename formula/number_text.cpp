@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "formula/number_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal conversion shared by the number fields, the syntax check and compilation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's real number, a 6-byte floating-point format. One exponent byte
 // (bias 129, 0 for the value 0) and a 40-bit significand with an implicit leading 1, so
 // about 11-12 significant digits and magnitudes from 2^-128 (about 2.9E-39) to just under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vocabulary of the formula language, shared by normalisation, the syntax check and
 // compilation. Pure data, fixed at build time.
 #pragma once

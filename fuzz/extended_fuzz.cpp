@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operands of the fuzzer's choosing through every operation of the software extended type
 // and of the coprocessor; any difference in the bits aborts.
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary key sequences to the input form: typing, editing, moving between fields,
 // the buttons, validation, help and the file screens, with function files saved and loaded
 // in a scratch folder. Bytes are keys; a 0 byte and the next one make an extended key.

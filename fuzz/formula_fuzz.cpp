@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Random formula text through the syntax check; whatever passes must compile to code that
 // the evaluation can run, and every evaluation must end with one value or a clean fault.
 #include <cmath>

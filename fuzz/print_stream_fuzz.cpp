@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the decoding of print streams, which the preview reads from any file: no input
 // may crash it, and its two readings of a stream must agree.
 #include <cstddef>

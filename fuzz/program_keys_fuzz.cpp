@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drives the whole program from the form into the graph screen: the first bytes choose a
 // formula and settings that pass validation, the rest are graph keys (turning, step, V, R,
 // A with idle passes, 3, 4, T, F1 to F3, stray keys) and trips back to the form (Esc,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graph screen: compute once, then turn and redraw under the keys, every new image
 // built on the hidden page and shown when complete.
 #include "graph_screen/graph_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The interactive graph: compile, compute, draw, and turn the view under the keys.
 #pragma once
 

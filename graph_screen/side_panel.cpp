@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed panel around the graph area and the two legends drawn with every image.
 #include "graph_screen/side_panel.h"
 

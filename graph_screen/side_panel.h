@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The panel around the graph area, the axis triad and the step legend.
 #pragma once
 

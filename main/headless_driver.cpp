@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "main/headless_driver.h"
 
 #include <array>

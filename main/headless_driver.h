@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vektaris-headless front end: command-line options, the script, the in-memory machine
 // around the program, snapshots, the trace and the exit status.
 #pragma once

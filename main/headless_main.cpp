@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris-headless: the program on the in-memory PC, driven by a key script.
 #include "app/startup.h"
 #include "main/headless_driver.h"

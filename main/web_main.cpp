@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris.js: the program on a web page, in the page's canvas.
 #include <string>
 

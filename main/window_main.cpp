@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris: the program in an SDL2 window.
 //
 //   vektaris [NAME.fce]

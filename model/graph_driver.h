@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter the program found at start-up. The graphics device keeps the driver it
 // loaded; the graph screen asks it here, and hands the monochrome choice on to the drawing
 // and printing, which change colours, fill patterns and the ink test on the Hercules.

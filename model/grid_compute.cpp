@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Computing the surface once per graph, with a fault trap around every point, and scaling
 // it to the 16-bit model space that all drawing works in.
 #include <cfenv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions of extended values to the 16-bit integers of the model space.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Everything the user sets on the input form, as typed values. Validation writes the
 // numbers and the form the formula and the zoom, each through the functions below; the
 // graph screen and the drawing it calls only read them after a validation that succeeded.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid store: points numbered row by row along x, kept in heap blocks of at most 1000.
 #include "model/surface_grid.h"
 

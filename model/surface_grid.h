@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The computed surface: grid points in heap blocks of at most 1000, the fault trap around
 // one point's evaluation, and the scaling of every point to 16-bit model coordinates.
 #pragma once

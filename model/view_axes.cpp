@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/view_axes.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view: three perpendicular vectors of equal length. V looks into the scene, H points
 // right on the screen and U up. Turning rotates one pair in its plane by the step angle.
 #pragma once

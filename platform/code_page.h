@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC code page of the text screen (code page 437) as Unicode: what the snapshots show of
 // each byte, and which byte a character typed on a modern keyboard is.
 #pragma once

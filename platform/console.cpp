@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console keeps its cursor relative to the current window and mirrors it into the
 // screen's hardware cursor after every operation, so that a front end shows it where the
 // next character will appear.

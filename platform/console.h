@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text console: a current window, cursor and attribute over the text screen, with the
 // classic operations of a PC text-mode program. Positions are 1-based, column first, and
 // relative to the current window unless a comment says otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shade, line and block characters 176-223 of the PC code page, generated for any cell
 // height from a table of what each character shows, so that both fonts draw them alike and
 // the lines of neighbouring cells join.

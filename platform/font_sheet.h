@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compile-time reading of the fonts' glyph sheets. A sheet is text in which glyphs stand
 // side by side, each as `Rows` lines of eight characters, '#' a set pixel and '.' a clear
 // one, neighbours separated by one blank; strips of glyphs are separated by empty lines.

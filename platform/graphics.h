@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics device: an adapter with loadable driver files, two pages of colour-index
 // pixels, a clipped viewport and the drawing state, with the classic operations. Every
 // drawing is done here, once, for every front end; a front end only shows the visual page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics trace: one line per operation the program calls, its name and then its
 // arguments as passed, integers in decimal and texts in double quotes. Inside quotes a
 // double quote is written \", a backslash \\, and a byte below 32 or above 126 as \x with

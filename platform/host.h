@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a front end supplies to the virtual PC: keys, the passing of time and the display.
 // The devices (text screen, graphics pages) are shared code; a host only delivers keys and
 // shows what the devices hold.

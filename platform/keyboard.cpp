@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard buffer holds codes as the program reads them: an extended key is stored as
 // 0 and its scan code, so that two reads take it out.
 #include "platform/keyboard.h"

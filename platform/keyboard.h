@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard buffer. A key with a character reads as that character; a key without one
 // reads as 0, and its scan code stays in the buffer for the next read.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine wires the devices together and is the one place the program finds them.
 #include "platform/machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC the program runs on: text screen, console, keyboard, graphics device, OS
 // services and printer port, built by a front end around its host. The program reaches
 // them through Pc() and the short accessors below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Operating-system services on a POSIX file system, shaped the way a DOS program expects
 // them: status numbers instead of exceptions, 32-bit sizes, CR LF text files.
 #include "platform/os_services.h"

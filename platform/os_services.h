@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating-system services the program calls: directory search, free disk space, the
 // heap's largest free block, text files with CR LF line ends, erase, rename and links, and
 // a pseudo-random generator that is not seeded from the clock. Every step that changes the

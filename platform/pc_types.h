@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small value types of the PC: text attributes, screen cells, key codes, colours.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parallel port through the kernel's line printer driver.
 //
 // The status register the driver returns is the raw port: BUSY is inverted by the port

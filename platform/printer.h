@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The first parallel port: its status byte as the PC BIOS reports it, and the printer
 // channel "LPT1" that receives raw bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/program_files.h"
 #include "platform/graphics.h"
 #include "platform/os_services.h"

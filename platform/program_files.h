@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the program finds the files it brings along, wherever it is started: the driver
 // files and help.txt beside the executable or in the installed share folder, and the
 // function file named on the command line.

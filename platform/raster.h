@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel drawing on one page of colour numbers: lines (thin or three pixels wide, with a
 // 16-bit style pattern), pattern-filled spans, rectangles and polygons, and glyphs. Every
 // routine takes absolute page coordinates and clips to the canvas's clip rectangle, which

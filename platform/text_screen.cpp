@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen is plain memory; only the cursor needs a rule: it always stays on the
 // screen, so a front end can draw it without checking.
 #include "platform/text_screen.h"

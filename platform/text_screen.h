@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80 x 25 text screen: a grid of cells and the hardware cursor. Plain memory; the
 // console (console.h) writes it and a front end shows it.
 #pragma once

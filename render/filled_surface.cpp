@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/filled_surface.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From integer model points to pixels: an integer parallel projection along the view
 // vector onto the screen axes H and U, then the fixed ScreenMap from the world window to
 // pixel columns and rows (relative to the current viewport).

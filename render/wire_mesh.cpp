@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/wire_mesh.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web page: installs what is missing (Debian's emscripten), compiles the program
 # to WebAssembly and writes the site to build-web/ (plain files for any static web server).
 # VEKTARIS_JOBS limits the parallel jobs (default: one per core).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds one build folder: scripts/build.sh DIR [CMAKE OPTIONS...]
 # VEKTARIS_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail

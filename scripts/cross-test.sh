@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libraries, vektaris-headless, vektaris-prn2png and the tests for another
 # processor with Debian's cross compiler and runs the whole test suite there under
 # qemu-user: scripts/cross-test.sh aarch64 [BUILD DIR]

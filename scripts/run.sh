@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds Vektaris and starts it in its window, in the build folder, where the driver files
 # and help.txt are found. Function files and Vektaris.PRN are written there too.
 set -euo pipefail

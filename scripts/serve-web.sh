@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Serves the web page from build-web/ (scripts/build-web.sh writes it) on this computer:
 # scripts/serve-web.sh [PORT], 8000 unless given.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages the build and the tests need; does nothing when they are
 # all present. Run as root (or with sudo available) on a fresh Debian machine.
 # setup.sh --run installs only what building the program itself needs (scripts/run.sh).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the web page and tests it in a real browser: Debian's chromium, driven by
 # puppeteer-core from npm (installed here into web/test/node_modules). The tests compare the
 # page with vektaris-headless and the tools of a native build:

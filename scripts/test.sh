@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds and runs every test: in a normal build, the web page in a browser, in a Release
 # build, with AddressSanitizer and UndefinedBehaviorSanitizer, in an ARM64 build under
 # qemu-user, then each fuzz target for a bounded time. VEKTARIS_JOBS limits the parallel

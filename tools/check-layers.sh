@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks the include graph of the program's folders: every include runs down the layers
 # (front ends, app, graph screen, render, model, formula, platform), and only the front ends
 # use the backends. The build already refuses a header of a library that is not linked; this

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Draws the program's icon: a hill z = exp(-(x^2 + y^2)) over a square as a wire mesh in the
 # colours of the EGA palette, seen from above at an angle, on EGA dark blue.
 # Writes desktop/icons/vektaris.svg and the PNG sizes beside it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the README's pictures with the headless driver: the form, a wire mesh and a filled
 # surface with its frame, each as a 4:3 monitor shows it, sharp scaled to 1280 x 960.
 # Usage: tools/make-screenshots.sh [BUILD_DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris-prn2png PRINTFILE OUT.png
 //
 // Shows a print file the way the paper would (platform/display/printed_page.h): the page

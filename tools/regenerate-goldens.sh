@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Rewrites the golden files from the current sources; review the diff (git diff tests/golden)
 # before committing it. A test that fails while the files are being written fails this script
 # too: its goldens would be wrong.

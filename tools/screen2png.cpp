@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris-screen2png [--size WxH] NAME.screen|NAME.png OUT.png: draws a snapshot of
 // vektaris-headless the way the window shows it, for documentation and for looking at a
 // test's screen without a display: a text screen in 8 x 16 cells, or a graphics page (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the program: the canvas and its scaling, the keyboard, the waits the
 // program hands to the browser, the browser's storage and the downloads. vektaris.js (the
 // program) finds all of it as Module.page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key table: one row per real key, with the columns plain, shifted, control and alt
 // (a column that is NoKey means the combination gives nothing).
 #include "platform/display/key_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Translation of real key presses into the codes a PC keyboard delivers: a character, or an
 // extended key that reads as 0 and a scan code. Every front end with a real keyboard (the
 // window, the web page) maps its own key events to a `Key` and asks this one table, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture of the text screen and of a graphics page.
 #include "platform/display/presenter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning what the devices hold into the picture a PC monitor would show: the text screen
 // in the 8 x 16 cell font, or a graphics page through the adapter's colours, as 32-bit
 // RGB pixels (0xAARRGGBB). Plain code without SDL, so it can be tested and measured alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/printed_page.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the paper shows of a print: the ESC/P stream that printing the graph sends (reset,
 // line spacing, 8-dot bit-image lines, line ends, the closing ESC FF) decoded into a page
 // of dots, and that page as a black-on-white PNG at the stream's own dot density.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printed page as a PNG file, through the one PNG encoder. A file of its own, so that
 // a build that makes its pictures elsewhere (the web page's browser) needs no libpng.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots as RGB PNG files, written by the one PNG writer into files of their own.
 #include "platform/display/screenshot.h"
 

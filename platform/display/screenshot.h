@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Saving what the window shows as a PNG file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sharp scale: whole-number repetition, then a smooth step to the exact size.
 #include "platform/display/sharp_scale.h"
 

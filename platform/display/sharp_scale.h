@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scaling a picture to the size it is shown at, sharp at every size: each pixel is first
 // repeated the largest whole number of times that fits, across and down, and the result
 // is then scaled smoothly to the exact size. Every stroke of a letter thus keeps the same

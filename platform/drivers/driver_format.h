@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver files egavga.bgi and herc.bgi: a short text record that names the adapter's
 // driver number and lists its modes. The build writes them (make_driver.cpp) and InitGraph
 // reads them back, so both sides share this one description of the format:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the driver files of our two adapters into the folder given on the command line.
 // The adapters' modes are described here, once; the device learns them from the files.
 #include <cstdio>

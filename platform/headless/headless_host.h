@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host of vektaris-headless: keys come from a parsed script, one at a time, delays are
 // not waited, and snapshots are taken when the script reaches them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port of vektaris-headless: a fixed status byte chosen on the command line,
 // and a file that receives the bytes sent to the printer device (or none: they are dropped).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script of vektaris-headless: keys to deliver, idle passes and snapshots, parsed
 // in full before the program starts so that a typing error is reported with its line and
 // never half-way through a run.

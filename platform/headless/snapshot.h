@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots of the virtual PC as files: NAME.screen (the text screen, its attributes, the
 // cursor, window and attribute of the console, as UTF-8 text) and, while graphics mode is
 // shown, NAME.png (the visual page, palette-indexed with the 16 standard colours).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files for every part of the program that writes one: the headless snapshots (palette
 // colours), the window's screenshots (RGB) and the print preview of vektaris-prn2png.
 // Encoding and placing the file are one step here, so that each writer gets the same care

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SDL key events and the keyboard keys they stand for.
 #include "platform/sdl/key_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's keys: SDL key events mapped to the keyboard's keys and translated by the key
 // table that every front end shares (platform/display). Letters are found by the key symbol,
 // which follows the keyboard layout; every other key by its place (the scan code).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collecting the console's lines for the message line.
 #include "platform/sdl/message_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's one-line message over the picture: what the program writes to the console
 // while the graphics screen hides the text screen (a printer that is not ready), and the
 // window's own notices (a saved screenshot). Each message stays for a few seconds.

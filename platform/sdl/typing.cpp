@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sdl/typing.h"
 
 #include "platform/display/key_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window's key presses and text input give the program: characters as the user's
 // keyboard layout types them, every other key by the key table.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window: opening it, showing the screens, reading the keys.
 #include "platform/sdl/window_host.h"
 

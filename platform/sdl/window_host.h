@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window front end's host: an SDL2 window that shows the text screen or the visual
 // graphics page as a 4:3 PC monitor would, and turns real key presses into PC keys.
 //

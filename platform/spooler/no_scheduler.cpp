@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The spooler port of a build without the scheduler's library: no queue is ever there.
 #include "platform/spooler/scheduler_client.h"
 #include "platform/spooler/spooler_port.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/spooler/printer_choice.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which printer the virtual PC's port leads to, as VEKTARIS_PRINTER names it:
 //
 //   cups           the spooler's default destination

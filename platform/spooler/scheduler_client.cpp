@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversation with the CUPS scheduler: the state of a queue, and a job sent to it.
 #include <cups/cups.h>
 

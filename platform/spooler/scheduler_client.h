@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the spooler port asks of the system's print scheduler. A build without the
 // scheduler's library (a cross build, say) has no scheduler to ask: every queue is missing,
 // which the port reports as no printer attached, and no job is taken.

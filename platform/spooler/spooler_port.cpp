@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/spooler/spooler_port.h"
 
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port as a print queue of the system's spooler (CUPS).
 //
 // The port's status says whether the queue would print now: 90h while it exists, is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOM key codes and the keyboard keys they stand for.
 #include "platform/web/dom_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's key events: a DOM KeyboardEvent's `code` (the key's place) and `key` (what the
 // layout makes of it), mapped to the keyboard's keys of the shared key table.
 #pragma once

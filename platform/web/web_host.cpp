@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's canvas, keys and waits.
 #include "platform/web/web_host.h"
 

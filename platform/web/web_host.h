@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's host: the text screen or the visual graphics page drawn into the page's
 // canvas, keys from the page's keyboard events, and waits that give the browser its turn.
 //

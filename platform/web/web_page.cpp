@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's storage, packaged files and calls into the program.
 #include "platform/web/web_page.h"
 

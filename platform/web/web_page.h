@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the web front end needs of the page around the program: the browser's storage for
 // the function files, the files packaged with the page, the adapter the page asks for, and
 // the page's calls into the running program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the application tests: key scripts that fill the form, function file
 // fixtures, reading cells of a snapshot, and a small in-process machine for the widgets.
 #pragma once

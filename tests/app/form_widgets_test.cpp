@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The field editor and the buttons, in-process on a machine of their own.
 #include "app/form_widgets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F2 and F3: saving the form to NAME.fce with a NAME.old backup, loading it back, the file
 // screen with its listing, and what a failed save leaves on disk.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F1: help.txt page by page in the cyan window, whatever the file holds.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form as a user sees it, through vektaris-headless: layout, moving between fields,
 // buttons, leaving the program, and keys that arrive after a pause.
 #include <gtest/gtest.h>

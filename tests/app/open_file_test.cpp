@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starting with a function file: vektaris-headless --open NAME.fce fills the form as F3
 // with that name does, in the file's folder, and a file that cannot be read is reported
 // over the empty form.

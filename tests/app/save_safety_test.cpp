@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a save leaves on disk when a step of it is refused or the program stops in the
 // middle of it, and what it does with entries that others put under its temporary names.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up and its end: the driver search, the graphics mode, the closing line and the
 // exit codes.
 #include <sys/wait.h>

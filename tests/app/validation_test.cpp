@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Alt+G on the form: the fields are checked in order and the first bad one is answered
 // in the error box; a good form reaches the graph screen.
 #include <gtest/gtest.h>

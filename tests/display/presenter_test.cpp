@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures the window shows: colours of pages and text cells, blink, cursor, message.
 #include "platform/display/presenter.h"
 

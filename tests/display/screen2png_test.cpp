@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris-screen2png on text snapshots it cannot read: a message and exit code 2, no crash
 // and no output file.
 #include <gtest/gtest.h>

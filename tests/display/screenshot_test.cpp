@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots: numbered files that never replace one already there, readable as PNG.
 #include "platform/display/screenshot.h"
 

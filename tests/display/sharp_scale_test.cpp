@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sharp scale: the 4:3 area, exact repetition at whole multiples, and strokes of the
 // same width wherever they fall at the sizes in between.
 #include "platform/display/sharp_scale.h"

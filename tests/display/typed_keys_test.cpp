@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Characters a keyboard layout typed, as the PC keys the program receives.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elementary functions against MPFR: the error of every result in units in the last
 // place of the 64-bit significand, measured against the exact value (MPFR at 192 bits), on
 // tables of hard arguments and on random arguments over the whole range. (What needs no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elementary functions at special arguments, and the same bits on every machine. (The
 // accuracy against MPFR is in elementary_mpfr_test.cpp.)
 #include "formula/elementary.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software extended type against the coprocessor, bit for bit, where long double is the
 // x86 extended format; elsewhere against values worked out by hand.
 #include <gtest/gtest.h>

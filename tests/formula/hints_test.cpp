@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The compilation's hints let the evaluation skip work whose outcome is known; with or
 // without them every point must give the same bits, error flag and fault.
 #include <gtest/gtest.h>

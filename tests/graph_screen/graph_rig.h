@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model tests' in-process PC with the screen map that start-up fixes, for the tests of
 // the graph screen and its panel.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graph screen as a user sees it: vektaris-headless with a key script, read through its
 // graphics trace, snapshots and files.
 #include <gtest/gtest.h>

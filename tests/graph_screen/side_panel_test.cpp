@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The side panel as a graphics trace, and the legends drawn with every image.
 #include "graph_screen/side_panel.h"
 

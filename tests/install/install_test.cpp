@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed program: cmake --install into a scratch prefix, the installed headless
 // driver started from another folder, and the Debian package made by cpack.
 #include <gtest/gtest.h>

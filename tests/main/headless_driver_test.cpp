@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver's command line, its exit statuses and what the options hand to the machine,
 // run in-process with small fake programs.
 #include <gtest/gtest.h>

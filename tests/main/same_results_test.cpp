@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole program gives the same bits on every machine. Each case below draws one surface
 // through vektaris-headless and compares everything it leaves behind (the graphics trace of
 // the whole run, the screen and the picture on the graph screen, the print file) with golden

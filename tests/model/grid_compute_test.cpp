@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Computing the grid with its fault trap, and scaling it to model units.
 #include <gtest/gtest.h>
 

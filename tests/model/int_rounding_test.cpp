@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "model/int_rounding.h"
 
 #include <gtest/gtest.h>

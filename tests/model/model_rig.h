@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process PC for the model and graph screen tests: keys from a list, polls that can
 // answer "no key" a number of times (automatic turning), console output collected, a
 // printer that reports "not ready", and the graphics device started from the build's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grid store: point numbering across heap blocks of at most 1000 points, and the end of
 // the program when the heap cannot hold the grid.
 #include "model/surface_grid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view axes: derivation from the view vector, scaling to 75, turning by the step.
 #include "model/view_axes.h"
 

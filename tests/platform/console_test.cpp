@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's output and line input, checked cell by cell on the text screen.
 #include "platform/console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two fonts: shape, the glyphs the program relies on, and that the generated line
 // characters join their neighbours.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics device on its own: driver loading, modes and their state, pages, the
 // viewport's clipping and the trace.
 #include "platform/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact pixels of fills: polygons, bars and the fill patterns, on small cases.
 #include "platform/graphics.h"
 

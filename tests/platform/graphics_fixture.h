@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the graphics device tests share: a device in the program's mode and the pixels of
 // its active page as text.
 #pragma once

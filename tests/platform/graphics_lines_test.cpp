@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact pixels of lines and text: both drawn in the drawing colour from the current
 // position, on small cases.
 #include "platform/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real vektaris-headless binary: its exit statuses and the files a run leaves.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

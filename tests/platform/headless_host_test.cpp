@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host on an in-process machine: one key at a time, idle passes, snapshots
 // at the moment the script reaches them, and the end of the script.
 #include <gtest/gtest.h>

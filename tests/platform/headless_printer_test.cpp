@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scripted printer port: every byte of a run reaches the output file, however often
 // the program opens and closes the channel.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key script language: every token kind, escapes, comments and each kind of error with
 // the line it is reported on.
 #include <gtest/gtest.h>

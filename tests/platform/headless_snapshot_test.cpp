@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshot files: the .screen text byte for byte, and the indexed PNG's palette and pixels.
 #include <gtest/gtest.h>
 #include <png.h>

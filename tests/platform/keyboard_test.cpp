@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard buffer: the two-read rule for extended keys and how the host is asked.
 #include "platform/keyboard.h"
 

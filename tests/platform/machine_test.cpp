@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as the program sees it: the accessors, the host wiring and the ways out.
 #include "platform/machine.h"
 #include "platform/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Directory search, text files, erase and rename in a scratch folder; free space, the
 // random generator and the printer status translation.
 #include "platform/os_services.h"

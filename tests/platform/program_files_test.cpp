@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding the program's own files: the installed share folder beside PREFIX/bin, and the
 // driver files looked for there when the current folder lacks them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one PNG writer: what it refuses to encode, and what it does with the path it is given
 // when writing works and when it fails.
 #include "platform/png/png_file.h"

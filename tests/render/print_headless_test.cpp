@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing from the graph screen of the real program (key T), and the preview of what it
 // printed.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing in-process, with a printer and a disk of our own: the byte stream, the choice of
 // channel, the ink test and the limits of heap and disk.
 #include "render/printing.h"

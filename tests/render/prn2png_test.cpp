@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print-file preview, run as the command a user would run.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An in-process PC for the drawing and printing tests: a graphics device in the mode the
 // program would choose, the start-up screen window, a trace of every graphics call, a
 // printer that keeps what it is sent and a host that keeps what the console says.

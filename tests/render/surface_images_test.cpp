@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The images the graph screen shows, each as a golden graphics trace of the real program: the
 // wire mesh and the filled surface in quadrilateral and triangle mode, with and without the
 // frame, on both adapters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vektaris-test-scheduler QUEUE...: a scheduler of the tests' own (scheduler.h) for the
 // tests written as scripts. It prints CUPS_SERVER=SOCKET and JOBS=FOLDER, one a line,
 // keeps the scheduler running until its standard input ends, then stops it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/spooler/scheduler.h"
 
 #include <signal.h>

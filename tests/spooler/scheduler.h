@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A CUPS scheduler of the tests' own: its configuration, spool and log in a scratch
 // folder, listening only on a socket there, with queues whose jobs a backend of ours
 // copies into a folder the test reads. CUPS_SERVER points the program and the admin

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer port as a queue of a real CUPS scheduler: its status as the queue changes,
 // prints of the whole program arriving as jobs, and what happens when there is nothing
 // to print to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pieces of an in-process PC for tests that run the devices or parts of the program
 // without the headless driver: a host that hands out a list of keys one at a time and
 // records what it was asked and told, and a printer port that keeps what it is sent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Golden files: what a test leaves (a screen, a trace, a picture, a print file) compared with
 // the copy under tests/golden that a person reviewed. They are written only by
 // tools/regenerate-goldens.sh, never edited by hand.

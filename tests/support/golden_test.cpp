@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison with golden files itself: what a difference reports and keeps, what counts
 // as the same picture, and the update that rewrites a golden file. Every golden file here is
 // in a scratch folder (VEKTARIS_GOLDEN_DIR); the kept results go to the build folder under

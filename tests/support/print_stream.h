@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hand-made print streams, as printing the graph writes them: the reset and line spacing
 // of the header, 8-dot bit-image lines, and the closing form feed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/run_headless.h"
 
 #include <fcntl.h>

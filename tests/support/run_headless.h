@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the whole program the way a user of vektaris-headless would: the real binary, in a
 // scratch folder of its own, with a key script. Tests then read the snapshots, the trace
 // and the files the program left.

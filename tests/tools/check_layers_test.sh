@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # tools/check-layers.sh on a scratch copy of the tree's sources: the copy as it is passes,
 # and each include planted below, one at a time, fails it with a message naming the file.
 # tests/tools/check_layers_test.sh REPOSITORY

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # tools/regenerate-goldens.sh on a scratch copy of the golden folder, through the tests of
 # the build this runs in (a scratch test folder that points at them, so that the inner ctest
 # keeps its log apart from the run this test is part of):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's key events (DOM code, key and modifiers) and the PC codes the program receives.
 #include "platform/web/dom_keys.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real key presses and the PC codes the program receives for them.
 #include "platform/sdl/key_table.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the program costs while it waits for a key, on the form and on the graph screen:
 # wake-ups a second (voluntary context switches of all its threads, from /proc) and CPU.
 # Usage: measure_idle.sh path/to/vektaris [seconds] [--check]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the time from a turning key to the new image on the window: runs the program on
 # a virtual X server with VEKTARIS_LATENCY_LOG, draws a surface, sends arrow keys with
 # xdotool and summarises the logged times (key read to the present after the page flip).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message line collects what the program writes while graphics hides the text screen.
 #include "platform/sdl/message_line.h"
 

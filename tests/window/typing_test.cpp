@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's key and text events as SDL reports them on X11 for several layouts (seen
 // under Xvfb with setxkbmap), and the PC keys the program receives for them.
 #include "platform/sdl/typing.h"

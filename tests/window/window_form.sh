@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program in its window on a virtual X server: the form is on view in its colours,
 # and Alt+K ends the program with exit code 0.
 set -u

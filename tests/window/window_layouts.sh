@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Typing into the window on the keyboard layout LAYOUT (us, cz, de, fr, ...): xdotool types
 # each text by pressing whichever keys give its characters on that layout (Shift, AltGr,
 # dead keys), and the ten fields saved with F2 must hold what typing the same characters

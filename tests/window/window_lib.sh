@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared helpers of the window tests: a private virtual X server and a scratch folder.
 # Exit code 77 tells ctest that the test is skipped.
 

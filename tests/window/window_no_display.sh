@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Without a display the window cannot open: the program ends as when graphics cannot start,
 # with the message on standard output, one line of reason on standard error, exit code 1.
 set -u

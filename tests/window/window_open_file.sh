@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # vektaris NAME.fce in its window: the form starts filled from the file, and F2 saves
 # beside it, in the file's folder, not in the folder the program was started from. A
 # command line it does not understand ends it with exit code 2.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Automatic turning at a pace that can be watched: the page flips in the window come
 # between 6 and 15 a second, whatever the machine, with "Prepocitavam" on view between
 # them, and a key during automatic turning is answered at once, without waiting for the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Printing from the window to a queue of a scheduler of the test's own: T on the graph
 # screen sends the page as a job, and the window's top line says where it went. A printer
 # setting that the program does not know ends it with exit code 2.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # T without a printer writes the print file, and the window's message line says so after
 # the program's own message, with the folder; the page itself is untouched. The line is
 # compared with the message line drawn over a page and scaled as the window scales it.

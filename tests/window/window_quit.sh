@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Closing the window ends the program at once with exit code 0, here while the graph
 # screen turns by itself. Without a window manager the close arrives the way SDL also reports
 # it: as its quit event, which a SIGTERM raises.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The form is sharp at every window size and in full screen: at each size the window shows
 # exactly the form's text screen scaled as the sharp scale does it (every cell the same
 # shape as its glyph scaled the same way), in the centred 4:3 area with black bars. Full

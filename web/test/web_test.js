@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in a real browser: Debian's chromium driven by puppeteer-core. The same
 // keys are typed into the page and given to vektaris-headless, and what the page shows is
 // compared with what the headless driver writes.
