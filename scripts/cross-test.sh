@@ -87,9 +87,23 @@ fi
 
 cross_options=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVEKTARIS_CROSS_PREFIX="$deps")
 
-if [ ! -e "$deps/lib/cmake/GTest/GTestConfig.cmake" ]; then
+# GoogleTest without its result streaming (--gtest_stream_result_to HOST:PORT), the one part
+# of it that looks up host names: a static program can do that only with the shared
+# libraries of the glibc it was linked with, and the linker says so for every test program.
+gtest_port=include/gtest/internal/gtest-port.h
+streaming='#define GTEST_CAN_STREAM_RESULTS_ 1'
+if [ ! -e "$deps/lib/cmake/GTest/GTestConfig.cmake" ] ||
+  grep -qx "$streaming" "$deps/$gtest_port"; then
   echo "== GoogleTest for $1"
-  cmake -S /usr/src/googletest -B "$build/googletest" "${cross_options[@]}" \
+  rm -rf "$build/googletest-src" "$build/googletest"
+  cp -r /usr/src/googletest "$build/googletest-src"
+  port=$build/googletest-src/googletest/$gtest_port
+  if ! grep -qx "$streaming" "$port"; then
+    echo "GoogleTest's $gtest_port no longer says \"$streaming\"" >&2
+    exit 1
+  fi
+  sed -i "s|^$streaming\$|#define GTEST_CAN_STREAM_RESULTS_ 0|" "$port"
+  cmake -S "$build/googletest-src" -B "$build/googletest" "${cross_options[@]}" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$deps" >/dev/null
   cmake --build "$build/googletest" -j "$jobs" >/dev/null
   cmake --install "$build/googletest" >/dev/null
