@@ -35,19 +35,23 @@ toolchain=$root/cmake/$triple.cmake
 source "$root/scripts/lib/install.sh"
 install_missing cmake make "g++-$triple" qemu-user googletest
 
-# An apt that sees only the target's architecture and keeps its state in the build folder:
-# the machine's own sources (its archive and keys), and none of the machine's hooks, which
-# refresh the machine's own caches after an update.
+# An apt that sees only the target's architecture and keeps its state in the build folder,
+# with the machine's own sources (its archive and keys) and settings. apt reads the file
+# named by APT_CONFIG first, then the machine's apt.conf.d, and last its main file, which
+# here is the build folder's own: the settings there are the ones that hold, and they clear
+# the machine's hooks, which would refresh the machine's own caches after an update.
 apt_dir=$build/apt
 private_apt() {
-  if [ ! -e "$apt_dir/apt.conf" ]; then
+  if [ ! -e "$apt_dir/settings.conf" ]; then
     mkdir -p "$apt_dir/state/lists/partial" "$apt_dir/cache/archives/partial" \
       "$apt_dir/sources.list.d"
     : >"$apt_dir/state/status"
     [ -e /etc/apt/sources.list ] && cp /etc/apt/sources.list "$apt_dir/"
     find /etc/apt/sources.list.d -maxdepth 1 \( -name '*.list' -o -name '*.sources' \) \
       -exec cp {} "$apt_dir/sources.list.d/" \;
-    cat >"$apt_dir/apt.conf" <<CONF
+    {
+      [ -e /etc/apt/apt.conf ] && echo '#include "/etc/apt/apt.conf";'
+      cat <<CONF
 Dir::State "$apt_dir/state";
 Dir::State::status "$apt_dir/state/status";
 Dir::Cache "$apt_dir/cache";
@@ -60,7 +64,11 @@ APT::Sandbox::User "$(id -un)";
 #clear APT::Update::Pre-Invoke;
 #clear APT::Update::Post-Invoke;
 #clear APT::Update::Post-Invoke-Success;
+#clear DPkg::Pre-Invoke;
+#clear DPkg::Post-Invoke;
 CONF
+    } >"$apt_dir/settings.conf"
+    echo "Dir::Etc::main \"$apt_dir/settings.conf\";" >"$apt_dir/apt.conf"
   fi
   APT_CONFIG=$apt_dir/apt.conf apt-get -qq "$@"
 }
