@@ -5,15 +5,25 @@
 # to PREFIX/share/vektaris, where an installed program finds them relative to its own
 # folder (platform/program_files.h); the desktop entry, icons, AppStream metadata, the
 # MIME type of function files and the man pages where a Linux desktop looks for them.
+# The folders are GNUInstallDirs' (CMAKE_INSTALL_BINDIR, DATADIR, MANDIR), whose defaults
+# are that layout.
 include(GNUInstallDirs)
+
+# The program looks for its files in ../share/vektaris from its own folder: other folders
+# would install a program that cannot find them.
+if(NOT CMAKE_INSTALL_BINDIR STREQUAL "bin" OR NOT CMAKE_INSTALL_DATADIR STREQUAL "share")
+  message(FATAL_ERROR "the program finds its files only with CMAKE_INSTALL_BINDIR=bin and "
+                      "CMAKE_INSTALL_DATADIR=share, not ${CMAKE_INSTALL_BINDIR} and "
+                      "${CMAKE_INSTALL_DATADIR}")
+endif()
 
 set(vektaris_programs vektaris-headless vektaris-prn2png vektaris-screen2png)
 if(TARGET vektaris)
   list(PREPEND vektaris_programs vektaris)
 endif()
-install(TARGETS ${vektaris_programs} RUNTIME DESTINATION bin)
+install(TARGETS ${vektaris_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(vektaris_share share/vektaris)
+set(vektaris_share ${CMAKE_INSTALL_DATADIR}/vektaris)
 install(FILES ${CMAKE_BINARY_DIR}/bgi/egavga.bgi ${CMAKE_BINARY_DIR}/bgi/herc.bgi
               ${VEKTARIS_ROOT}/help.txt
         DESTINATION ${vektaris_share})
@@ -25,15 +35,15 @@ endif()
 
 set(vektaris_id org.vektaris.Vektaris)
 set(desktop ${VEKTARIS_ROOT}/desktop)
-install(FILES ${desktop}/${vektaris_id}.desktop DESTINATION share/applications)
-install(FILES ${desktop}/${vektaris_id}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${desktop}/${vektaris_id}.mime.xml DESTINATION share/mime/packages
+install(FILES ${desktop}/${vektaris_id}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop}/${vektaris_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${desktop}/${vektaris_id}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
         RENAME ${vektaris_id}.xml)
-install(FILES ${desktop}/icons/vektaris.svg DESTINATION share/icons/hicolor/scalable/apps
+install(FILES ${desktop}/icons/vektaris.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${vektaris_id}.svg)
 foreach(size 16 32 48 64 128 256)
   install(FILES ${desktop}/icons/vektaris-${size}.png
-          DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME ${vektaris_id}.png)
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${vektaris_id}.png)
 endforeach()
 
 set(vektaris_man_pages ${VEKTARIS_ROOT}/docs/man/vektaris-headless.1
@@ -42,7 +52,7 @@ set(vektaris_man_pages ${VEKTARIS_ROOT}/docs/man/vektaris-headless.1
 if(TARGET vektaris)
   list(PREPEND vektaris_man_pages ${VEKTARIS_ROOT}/docs/man/vektaris.1)
 endif()
-install(FILES ${vektaris_man_pages} DESTINATION share/man/man1)
+install(FILES ${vektaris_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # The Debian package: installed under /usr, its run-time libraries found by dpkg-shlibdeps
 # and named by their packages. The desktop, MIME and icon caches are brought up to date by

@@ -7,15 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 site=$root/build-web
 tree=$root/build-emscripten
+source "$root/scripts/lib/install.sh"
 
-if ! command -v emcmake >/dev/null || ! command -v python3 >/dev/null; then
-  echo "Installing: emscripten"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends emscripten python3
-fi
+install_missing emscripten python3
 # Debian's Emscripten runs its JavaScript optimiser with node and finds the optimiser's
 # modules through NODE_PATH; a node from elsewhere that comes first on PATH does not look
 # there by itself.

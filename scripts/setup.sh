@@ -4,6 +4,7 @@
 # all present. Run as root (or with sudo available) on a fresh Debian machine.
 # setup.sh --run installs only what building the program itself needs (scripts/run.sh).
 set -euo pipefail
+source "$(dirname "$0")/lib/install.sh"
 
 # What building the program needs; printing goes through the system's spooler (libcups).
 packages=(cmake g++ make libsdl2-dev libpng-dev libcups2-dev)
@@ -19,15 +20,4 @@ if [ "${1:-}" != --run ]; then
              # the install and package tests; rsvg-convert for tools/make-icons.sh
              desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
 fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_missing "${packages[@]}"

@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${1:-$root/build}
+source "$root/scripts/lib/install.sh"
 # The tests run from web/test: a relative folder is taken from where the script was called.
 [ -d "$native" ] && native=$(cd "$native" && pwd)
 for tool in vektaris-headless vektaris-screen2png vektaris-prn2png; do
@@ -15,18 +16,7 @@ done
 
 "$root/scripts/build-web.sh"
 
-missing=()
-command -v chromium >/dev/null || missing+=(chromium)
-command -v npm >/dev/null || missing+=(npm)
-command -v node >/dev/null || missing+=(nodejs)
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+install_missing chromium nodejs npm/npm
 
 cd "$root/web/test"
 # The locked versions, without the browser puppeteer would fetch: the system's is used.

@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${VEKTARIS_JOBS:-$(nproc)}
 export VEKTARIS_JOBS=$jobs
 fuzz_seconds=${VEKTARIS_FUZZ_SECONDS:-30}
+# The presets are read from the current folder.
+cd "$root"
 "$root/scripts/setup.sh"
 
 echo "== formatting"
@@ -18,14 +20,27 @@ if [ -n "$unformatted" ]; then
   echo "not formatted with .clang-format:"; echo "$unformatted"; exit 1
 fi
 
+# Every source file says its licence on its first line (a script's second, after #!).
+unlicensed=$(cd "$root" && git ls-files '*.cpp' '*.h' '*.sh' '*.js' '*.py' '*.cmake' \
+  'CMakeLists.txt' '*.css' '*.html' | while read -r f; do
+  head -n 2 "$f" | grep -q 'SPDX-License-Identifier: MIT' || echo "$f"; done)
+if [ -n "$unlicensed" ]; then
+  echo "no SPDX-License-Identifier line:"; echo "$unlicensed"; exit 1
+fi
+
 echo "== layers"
 "$root/tools/check-layers.sh"
 
+# Each build is a preset of CMakePresets.json: configured, built and tested by its name.
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
 echo "== normal build"
-# The tests and benchmarks are asked for by name: scripts/run.sh leaves them off in build/.
-"$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
-  -DVEKTARIS_TESTS=ON -DVEKTARIS_BENCH=ON
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+# build/, with the tests and benchmarks (scripts/run.sh builds the program alone in build-run/).
+build_preset dev
+ctest --preset dev -j "$jobs"
 
 echo "== web page, in chromium"
 "$root/scripts/test-web.sh" "$root/build"
@@ -33,21 +48,18 @@ echo "== web page, in chromium"
 echo "== Release build"
 # -O3 inlines more than the normal build's -O2, and the compiler then warns about other
 # things there: a Release build must stay warning-free too.
-"$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_WERROR=ON
-ctest --test-dir "$root/build-release" --output-on-failure -j "$jobs" --timeout 300
+build_preset release
+ctest --preset release -j "$jobs"
 
 echo "== software extended type"
 # Our software extended real in place of the coprocessor's long double, as on every other
 # processor: every test, golden files included, must give the same results with it.
-"$root/scripts/build.sh" "$root/build-soft" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEKTARIS_WERROR=ON \
-  -DVEKTARIS_SOFT_EXTENDED=ON -DVEKTARIS_BENCH=OFF
-ctest --test-dir "$root/build-soft" --output-on-failure -j "$jobs" --timeout 300
+build_preset soft
+ctest --preset soft -j "$jobs"
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
-"$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVEKTARIS_SANITIZE=ON \
-  -DVEKTARIS_WERROR=ON
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
+build_preset asan
+ctest --preset asan -j "$jobs"
 
 echo "== ARM64 build, tests under qemu-user"
 # The same program on another processor must compute the same bits: the whole test suite,
@@ -55,8 +67,7 @@ echo "== ARM64 build, tests under qemu-user"
 "$root/scripts/cross-test.sh" aarch64 "$root/build-aarch64"
 
 echo "== fuzzing, ${fuzz_seconds} s a target"
-CXX=clang++ "$root/scripts/build.sh" "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVEKTARIS_FUZZ=ON -DVEKTARIS_TESTS=OFF -DVEKTARIS_BENCH=OFF -DVEKTARIS_WINDOW=OFF
+build_preset fuzz
 for target in "$root"/build-fuzz/fuzz/*_fuzz; do
   [ -x "$target" ] || continue
   corpus="$root/build-fuzz/corpus/$(basename "$target")"

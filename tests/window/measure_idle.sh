@@ -4,7 +4,7 @@
 # wake-ups a second (voluntary context switches of all its threads, from /proc) and CPU.
 # Usage: measure_idle.sh path/to/vektaris [seconds] [--check]
 # With --check it fails when either screen wakes 20 times a second or more.
-set -u
+set -euo pipefail
 program=$1
 seconds=${2:-5}
 check=${3:-}
@@ -13,12 +13,13 @@ need_tools Xvfb xdotool
 start_xvfb
 
 start_program "$program"
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 
 # Wake-ups: the times a thread of the program went to sleep and woke again (its voluntary
 # context switches; being preempted while busy is no wake-up). CPU time in clock ticks.
 switches() {
-  cat /proc/"$program_pid"/task/*/status 2>/dev/null |
+  # A thread may end between the listing and the reading.
+  { cat /proc/"$program_pid"/task/*/status 2>/dev/null || true; } |
     awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
 cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$program_pid"/stat; }

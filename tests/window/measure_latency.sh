@@ -4,18 +4,19 @@
 # a virtual X server with VEKTARIS_LATENCY_LOG, draws a surface, sends arrow keys with
 # xdotool and summarises the logged times (key read to the present after the page flip).
 # Usage: measure_latency.sh path/to/vektaris [number-of-keys]
-set -u
+set -euo pipefail
 program=$1
 keys=${2:-40}
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool
 start_xvfb
 
-cd "$scratch"
+cd "$scratch" || exit 1
 VEKTARIS_LATENCY_LOG="$scratch/latency.log" "$program" >/dev/null 2>stderr.txt &
 program_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
-xdotool windowfocus --sync "$window" 2>/dev/null
+window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
+[ -n "$window" ] || { echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1; }
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 sleep 0.5
 xdotool type --delay 10 'sin(x)*cos(y)'
 for value in -3 3 -3 3 30 30 1 1 1; do xdotool key Tab; xdotool type --delay 10 -- "$value"; done

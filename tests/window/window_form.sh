@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # The program in its window on a virtual X server: the form is on view in its colours,
 # and Alt+K ends the program with exit code 0.
-set -u
+set -euo pipefail
 program=$1
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool import convert identify
@@ -23,13 +23,13 @@ probes=(
 ok=0
 for attempt in $(seq 50); do
   if import -window "$window" shot.png 2>/dev/null; then
-    read -r w h < <(identify -format '%w %h' shot.png)
+    read -r w h < <(identify -format '%w %h\n' shot.png)
     format=""
     for probe in "${probes[@]}"; do
       read -r column row _ <<<"$probe"
       format+="$(cell_probe "$column" "$row" "$w" "$h") "
     done
-    read -r -a colours < <(convert shot.png -format "$format" info:)
+    read -r -a colours < <(convert shot.png -format "$format\n" info:)
     ok=1
     for i in "${!probes[@]}"; do
       read -r _ _ expected _ <<<"${probes[$i]}"
@@ -45,7 +45,7 @@ if [ $ok != 1 ]; then
   exit 1
 fi
 
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+k
 expect_clean_exit "after Alt+K"
 echo "PASS"

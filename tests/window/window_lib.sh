@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Shared helpers of the window tests: a private virtual X server and a scratch folder.
-# Exit code 77 tells ctest that the test is skipped.
+# Exit code 77 tells ctest that the test is skipped. The tests run under set -euo pipefail:
+# a command whose failure is expected is written with its `|| ...`.
 
 need_tools() {
   local tool
@@ -16,9 +17,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/vektaris-window.XXXXXX")
 xvfb_pid=""
 program_pid=""
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  wait 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -50,7 +51,9 @@ start_program() {
   cd "$scratch" || exit 1
   "$1" >stdout.txt 2>stderr.txt &
   program_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
+  # head ends the search's output early, and a search that finds nothing fails: the window
+  # found, or none, is what counts.
+  window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
   if [ -z "$window" ]; then
     echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1
   fi
@@ -77,8 +80,8 @@ expect_clean_exit() {
   if kill -0 "$program_pid" 2>/dev/null; then
     echo "FAIL: still running 5 s $what"; exit 1
   fi
-  wait "$program_pid"
-  code=$?
+  code=0
+  wait "$program_pid" || code=$?
   program_pid=""
   if [ $code != 0 ]; then
     echo "FAIL: exit code $code $what"; cat stderr.txt; exit 1

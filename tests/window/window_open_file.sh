@@ -3,7 +3,7 @@
 # vektaris NAME.fce in its window: the form starts filled from the file, and F2 saves
 # beside it, in the file's folder, not in the folder the program was started from. A
 # command line it does not understand ends it with exit code 2.
-set -u
+set -euo pipefail
 program=$1
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool
@@ -11,8 +11,8 @@ need_tools Xvfb xdotool
 # More than one file, or an option it does not know, is a usage error before any window.
 for args in "a.fce b.fce" "--bogus"; do
   # shellcheck disable=SC2086
-  DISPLAY= "$program" $args >"$scratch/usage.txt" 2>&1
-  code=$?
+  code=0
+  DISPLAY= "$program" $args >"$scratch/usage.txt" 2>&1 || code=$?
   if [ $code != 2 ] || ! grep -q 'usage: vektaris \[NAME.fce\]' "$scratch/usage.txt"; then
     echo "FAIL: vektaris $args gave exit code $code"; cat "$scratch/usage.txt"; exit 1
   fi
@@ -27,11 +27,11 @@ cp "$scratch/plots/wave.fce" "$scratch/wave.orig"
 cd "$scratch/start" || exit 1
 "$program" ../plots/wave.fce >"$scratch/stdout.txt" 2>"$scratch/stderr.txt" &
 program_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
+window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
 if [ -z "$window" ]; then
   echo "FAIL: no window titled Vektaris"; cat "$scratch/stderr.txt"; exit 1
 fi
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 # A 2 in front of the formula, then F2 under the same name.
 xdotool type --delay 30 '2'
 xdotool key --delay 30 F2

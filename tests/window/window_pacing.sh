@@ -5,7 +5,7 @@
 # them, and a key during automatic turning is answered at once, without waiting for the
 # pace (its time is printed; measure_latency.sh measures it). Reads the times of the
 # flips and keys from the latency log.
-set -u
+set -euo pipefail
 program=$1
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool import convert identify
@@ -14,9 +14,9 @@ start_xvfb
 cd "$scratch" || exit 1
 VEKTARIS_LATENCY_LOG="$scratch/latency.log" "$program" >stdout.txt 2>stderr.txt &
 program_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1)
+window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
 [ -n "$window" ] || { echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool type --delay 5 'sin(x)*cos(y)'
 for value in -3 3 -3 3 30 30 1 1 1; do xdotool key Tab; xdotool type --delay 5 -- "$value"; done
 xdotool key alt+g
@@ -30,15 +30,15 @@ sleep 1.5
 # fall on the instant a new image is put on view, so a few are taken, a little apart.
 white=0
 for shot in 1 2 3 4 5; do
-  import -window "$window" auto.png 2>/dev/null
-  read -r w h < <(identify -format '%w %h' auto.png)
+  import -window "$window" auto.png 2>/dev/null || { sleep 0.13; continue; }
+  read -r w h < <(identify -format '%w %h\n' auto.png)
   white=$(convert auto.png -crop "$((96 * w / 640))x$((8 * h / 350))+$((390 * w / 640))+$((325 * h / 350))" \
     +repage -fill black +opaque white -fill white -opaque white -format '%[fx:int(mean*w*h+0.5)]' info:)
   [ "${white:-0}" -ge 50 ] && break
   sleep 0.13
 done
 sleep 1.5
-marker=$(grep -c '^flip ' latency.log)
+marker=$(grep -c '^flip ' latency.log) || true
 xdotool key Left  # stops automatic turning and turns once
 sleep 0.5
 xdotool key Escape
@@ -67,7 +67,7 @@ if ! awk -v r="$rate" 'BEGIN { exit !(r >= 6 && r <= 15) }'; then
 fi
 # The key's image, the flip logged just before the key's time, goes on view at once: it
 # does not wait for the pace of automatic turning.
-answer=$(grep -B1 '^Left ' latency.log | head -n1)
+answer=$(grep -B1 '^Left ' latency.log | head -n1) || true
 if [ -z "$left" ] || [ "${answer%% *}" != flip ] || [ "${answer##* }" = paced ]; then
   echo "FAIL: the key during automatic turning was not answered at once: ${answer:-no image}"
   fail=1

@@ -3,15 +3,15 @@
 # Printing from the window to a queue of a scheduler of the test's own: T on the graph
 # screen sends the page as a job, and the window's top line says where it went. A printer
 # setting that the program does not know ends it with exit code 2.
-set -u
+set -euo pipefail
 program=$1
 scheduler=$2
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool import convert
 
 # A printer setting the program does not know is refused before any window opens.
-VEKTARIS_PRINTER=cups:two\ words DISPLAY= "$program" >"$scratch/bad.out" 2>&1
-code=$?
+code=0
+VEKTARIS_PRINTER=cups:two\ words DISPLAY= "$program" >"$scratch/bad.out" 2>&1 || code=$?
 if [ $code != 2 ] || ! grep -q 'unknown printer VEKTARIS_PRINTER=cups:two words' "$scratch/bad.out"; then
   echo "FAIL: a bad VEKTARIS_PRINTER gave exit code $code"; cat "$scratch/bad.out"; exit 1
 fi
@@ -25,7 +25,7 @@ scheduler_pid=$!
 exec 4>"$scratch/scheduler.in"
 stop_scheduler() {
   exec 4>&-
-  wait "$scheduler_pid" 2>/dev/null
+  wait "$scheduler_pid" 2>/dev/null || true
   cleanup
 }
 trap stop_scheduler EXIT
@@ -42,7 +42,7 @@ jobs=$(sed -n 's/^JOBS=//p' "$scratch/scheduler.out")
 export VEKTARIS_PRINTER=cups:office
 
 start_program "$program"
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 # z = x*y on a small mesh, the graph, and its first key.
 xdotool type --delay 30 'x*y'
 for value in -1 1 -1 1 6 4 -1 -1 -1; do
@@ -65,7 +65,7 @@ xdotool key --delay 30 t
 
 job=""
 for i in $(seq 200); do
-  job=$(ls "$jobs" 2>/dev/null | grep -E '^office-job-[0-9]+$' | head -n1)
+  job=$(ls "$jobs" 2>/dev/null | grep -E '^office-job-[0-9]+$' | head -n1) || true
   [ -n "$job" ] && break
   sleep 0.05
 done

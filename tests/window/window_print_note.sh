@@ -4,7 +4,7 @@
 # the program's own message, with the folder; the page itself is untouched. The line is
 # compared with the message line drawn over a page and scaled as the window scales it.
 # Usage: window_print_note.sh vektaris vektaris-headless vektaris-screen2png
-set -u
+set -euo pipefail
 program=$1
 headless=$2
 screen2png=$3
@@ -14,7 +14,7 @@ need_tools Xvfb xdotool import convert compare identify
 start_xvfb
 
 start_program "$program"
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 keys=(x*y Tab -1 Tab 1 Tab -1 Tab 1 Tab 10 Tab 10 Tab -1 Tab -1 Tab -1)
 for key in "${keys[@]}"; do
   if [ "$key" = Tab ]; then xdotool key Tab; else xdotool type --delay 5 -- "$key"; fi
@@ -26,7 +26,7 @@ sleep 0.3
 xdotool key t
 sleep 0.5
 import -window "$window" shot.png
-read -r w h < <(identify -format '%w %h' shot.png)
+read -r w h < <(identify -format '%w %h\n' shot.png)
 xdotool key Escape Escape alt+k
 expect_clean_exit "after Alt+K"
 
@@ -42,7 +42,8 @@ px=$(((w - pw) / 2)); py=$(((h - ph) / 2))
 rows=$((17 * ph / 350 - 1))
 convert shot.png -crop "${pw}x${rows}+${px}+${py}" +repage bar.png
 convert ref.png -crop "${pw}x${rows}+0+0" +repage ref_bar.png
-differ=$(compare -metric AE bar.png ref_bar.png null: 2>&1)
+# compare fails when the pictures differ: the count of pixels says how.
+differ=$(compare -metric AE bar.png ref_bar.png null: 2>&1) || true
 if [ "$differ" != 0 ]; then
   echo "FAIL: the message line is not \"$note\" ($differ pixels differ)"; fail=1
 fi

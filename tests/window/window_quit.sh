@@ -3,14 +3,14 @@
 # Closing the window ends the program at once with exit code 0, here while the graph
 # screen turns by itself. Without a window manager the close arrives the way SDL also reports
 # it: as its quit event, which a SIGTERM raises.
-set -u
+set -euo pipefail
 program=$1
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool
 start_xvfb
 
 start_program "$program"
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool type --delay 5 'x*y'
 for value in -1 1 -1 1 10 10 -1 -1 -1; do
   xdotool key Tab

@@ -9,7 +9,7 @@
 # Usage: window_scaling.sh vektaris vektaris-headless vektaris-screen2png [WINDOW_MANAGER]
 # With a window manager (openbox) the same is checked under it; without one, on the bare
 # X server, where the program moves the window over the screen itself.
-set -u
+set -euo pipefail
 program=$1
 headless=$2
 screen2png=$3
@@ -20,7 +20,7 @@ start_xvfb
 if [ -n "$manager" ]; then
   "$manager" >"$scratch/manager.log" 2>&1 &
   manager_pid=$!
-  trap '[ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null; cleanup' EXIT
+  trap 'kill "$manager_pid" 2>/dev/null || true; cleanup' EXIT
   sleep 1
 fi
 
@@ -41,13 +41,14 @@ check_picture() {
   convert "$shot" -crop "${pw}x${ph}+${px}+${py}" +repage \
     -fill black -draw "rectangle $cx0,$cy0 $cx1,$cy1" area.png
   convert ref.png -fill black -draw "rectangle $cx0,$cy0 $cx1,$cy1" ref_masked.png
-  differ=$(compare -metric AE area.png ref_masked.png null: 2>&1)
+  # compare fails when the pictures differ: the count of pixels says how.
+  differ=$(compare -metric AE area.png ref_masked.png null: 2>&1) || true
   # The bars around the area are black.
   bars=$(convert "$shot" -fill black -draw "rectangle $px,$py $((px + pw - 1)),$((py + ph - 1))" \
     -format '%[fx:maxima.r+maxima.g+maxima.b > 0 ? 1 : 0]' info:)
   if [ "$differ" != 0 ] || [ "$bars" != 0 ]; then
     echo "FAIL: $what: $differ pixels differ from the sharp-scaled form, bars lit: $bars"
-    cp area.png "fail-$what.png" 2>/dev/null
+    cp area.png "fail-$what.png" 2>/dev/null || true
     fail=1
   else
     echo "ok: $what (${pw}x${ph} at $px,$py)"
@@ -60,7 +61,9 @@ window_shot() {
   for i in $(seq 50); do
     if import -window "$window" shot.png 2>/dev/null; then
       size=$(identify -format '%w %h' shot.png)
-      [ "$size" = "$w $h" ] && sleep 0.2 && import -window "$window" shot.png && return 0
+      if [ "$size" = "$w $h" ] && sleep 0.2 && import -window "$window" shot.png; then
+        return 0
+      fi
     fi
     sleep 0.1
   done
@@ -83,12 +86,12 @@ xdotool windowsize "$window" 800 600
 xdotool windowmove "$window" 40 30
 window_shot 800 600 || fail=1
 before=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F11
 sleep 1
 import -window root root.png
 check_picture root.png "$screen_w" "$screen_h" "full screen"
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key F11
 sleep 1
 after=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
@@ -97,7 +100,7 @@ if [ "$before" != "$after" ]; then
 else
   echo "ok: window back at $after"
 fi
-xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+Return
 sleep 1
 import -window root root.png
