@@ -1,6 +1,6 @@
 #include "platform/headless/printer_file.h"
 
-namespace headless {
+namespace pc::headless {
 
 ScriptedPrinter::ScriptedPrinter(std::uint8_t status, std::optional<std::filesystem::path> output,
                                  std::ostream& errors)
@@ -45,4 +45,4 @@ void ScriptedPrinter::Close() {
   file_ = nullptr;
 }
 
-}  // namespace headless
+}  // namespace pc::headless

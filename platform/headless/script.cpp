@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace headless {
+namespace pc::headless {
 
 namespace {
 
@@ -314,4 +314,4 @@ std::vector<ScriptStep> KeySteps(std::span<const pc::KeyCode> keys) {
   return steps;
 }
 
-}  // namespace headless
+}  // namespace pc::headless

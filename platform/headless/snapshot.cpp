@@ -9,7 +9,7 @@
 #include "platform/code_page.h"
 #include "platform/png/png_file.h"
 
-namespace headless {
+namespace pc::headless {
 
 namespace {
 
@@ -139,4 +139,4 @@ void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,
   }
 }
 
-}  // namespace headless
+}  // namespace pc::headless
