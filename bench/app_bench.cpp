@@ -69,7 +69,7 @@ void BM_AltGToFirstImage(benchmark::State& state, const char* formula) {
       std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bgi";
   for (auto _ : state) {
     TimingHost host(keys);
-    headless::ScriptedPrinter printer(headless::PrinterNone, std::nullopt, std::cerr);
+    pc::headless::ScriptedPrinter printer(pc::headless::PrinterNone, std::nullopt, std::cerr);
     pc::Machine machine(pc::Adapter::EgaVga, host, printer);
     machine.graphics.SetFallbackDriverDir(drivers);
     pc::RunProgram(machine, app::RunVektaris);

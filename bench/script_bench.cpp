@@ -23,8 +23,8 @@ void BM_ParseScript(benchmark::State& state) {
   const std::string text = Script(static_cast<int>(state.range(0)));
   std::size_t held = 0;
   for (auto _ : state) {
-    const headless::ParsedScript parsed = headless::ParseScript(text);
-    held = parsed.steps.capacity() * sizeof(headless::ScriptStep);
+    const pc::headless::ParsedScript parsed = pc::headless::ParseScript(text);
+    held = parsed.steps.capacity() * sizeof(pc::headless::ScriptStep);
     for (const std::string& name : parsed.names) held += sizeof name + name.capacity();
     benchmark::DoNotOptimize(parsed.steps.data());
   }

@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keys.push_back(key);
   }
   if (fchdir(scratch_fd) != 0) std::abort();
-  headless::HeadlessHost host(headless::KeySteps(keys));
+  pc::headless::HeadlessHost host(pc::headless::KeySteps(keys));
   NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   // With no heap to spare every Alt+G ends in the error box at the latest, so the fuzzer
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   machine.os.SetMaxAvail(0);
   try {
     pc::RunProgram(machine, FormOnly);
-  } catch (const headless::ScriptExhausted&) {
+  } catch (const pc::headless::ScriptExhausted&) {
     // The keys ran out while the form waited for more: the normal end of a run.
   }
   CheckForm();

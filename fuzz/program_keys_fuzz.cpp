@@ -24,8 +24,8 @@
 
 namespace {
 
-using headless::ScriptStep;
 using pc::KeyCode;
+using pc::headless::ScriptStep;
 
 constexpr std::size_t MaxActions = 200;  // each may redraw the graph, so a run stays short
 
@@ -213,14 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Each run in the scratch folder, and back: libFuzzer keeps its corpus, perhaps under a
   // relative path, in the folder it started in.
   if (fchdir(scratch_fd) != 0) std::abort();
-  headless::HeadlessHost host(script.Take());
+  pc::headless::HeadlessHost host(script.Take());
   NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   machine.graphics.SetFallbackDriverDir(VEKTARIS_DRIVER_DIR);
   int code = -1;
   try {
     code = pc::RunProgram(machine, app::RunVektaris);
-  } catch (const headless::ScriptExhausted&) {
+  } catch (const pc::headless::ScriptExhausted&) {
     // A stray key left the program waiting (an error box, a file screen): the keys ran out.
     code = 0;
   }

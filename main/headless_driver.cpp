@@ -20,7 +20,7 @@
 #include "platform/printer.h"
 #include "platform/program_files.h"
 
-namespace headless {
+namespace headless_driver {
 
 namespace {
 
@@ -93,10 +93,11 @@ bool StorePrinter(const std::string& value, Options& options, std::string_view& 
     options.spooler = pc::spooler::ParsePrinterSetting(value);
     return options.spooler.has_value();
   }
-  constexpr std::pair<std::string_view, std::uint8_t> Named[] = {{"ready", PrinterReady},
-                                                                 {"busy", PrinterBusy},
-                                                                 {"nopaper", PrinterNoPaper},
-                                                                 {"none", PrinterNone}};
+  constexpr std::pair<std::string_view, std::uint8_t> Named[] = {
+      {"ready", pc::headless::PrinterReady},
+      {"busy", pc::headless::PrinterBusy},
+      {"nopaper", pc::headless::PrinterNoPaper},
+      {"none", pc::headless::PrinterNone}};
   for (const auto& [name, status] : Named) {
     if (value == name) {
       options.printer_status = status;
@@ -202,7 +203,7 @@ bool ReadScript(const fs::path& file, std::string& text, std::string& error) {
     return false;
   }
   std::array<char, 65536> buffer{};
-  while (in && text.size() <= MaxScriptBytes) {
+  while (in && text.size() <= pc::headless::MaxScriptBytes) {
     in.read(buffer.data(), buffer.size());
     text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
   }
@@ -210,9 +211,9 @@ bool ReadScript(const fs::path& file, std::string& text, std::string& error) {
     error = "cannot read script " + file.string();
     return false;
   }
-  if (text.size() > MaxScriptBytes) {
-    error =
-        "script " + file.string() + " is longer than " + std::to_string(MaxScriptBytes) + " bytes";
+  if (text.size() > pc::headless::MaxScriptBytes) {
+    error = "script " + file.string() + " is longer than " +
+            std::to_string(pc::headless::MaxScriptBytes) + " bytes";
     return false;
   }
   return true;
@@ -298,7 +299,7 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
     std::cerr << "vektaris-headless: " << error << "\n";
     return ExitBadUsage;
   }
-  ParsedScript script = ParseScript(script_text);
+  pc::headless::ParsedScript script = pc::headless::ParseScript(script_text);
   if (!script.ok()) {
     std::cerr << "vektaris-headless: " << script.error->message << "\n";
     return ExitBadUsage;
@@ -314,7 +315,7 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
     }
   }
 
-  ScriptedPrinter scripted(options.printer_status, options.printer_out, std::cerr);
+  pc::headless::ScriptedPrinter scripted(options.printer_status, options.printer_out, std::cerr);
   std::unique_ptr<pc::PrinterPort> spooler;
   if (options.spooler) {
     spooler = pc::spooler::MakePrinterPort(
@@ -323,10 +324,10 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
         [](std::string_view text) { std::cerr << "vektaris-headless: " << text << "\n"; });
   }
   pc::PrinterPort& printer = spooler ? *spooler : static_cast<pc::PrinterPort&>(scripted);
-  HeadlessHost host(std::move(script.steps), std::move(script.names));
+  pc::headless::HeadlessHost host(std::move(script.steps), std::move(script.names));
   auto machine = std::make_unique<pc::Machine>(options.adapter, host, printer);
   host.SetSnapshotWriter([&machine, &options](const std::string& name) {
-    WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
+    pc::headless::WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
   });
   if (trace.is_open()) machine->graphics.SetTrace(&trace);
   pc::SetUpFileLookup(*machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
@@ -347,13 +348,13 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
   int code = 0;
   try {
     code = pc::RunProgram(*machine, program);
-  } catch (const ScriptExhausted&) {
+  } catch (const pc::headless::ScriptExhausted&) {
     check_trace();
     return ExitScriptEnded;
   }
-  WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
+  pc::headless::WriteSnapshot(*machine, options.snap_dir, "exit", std::cerr);
   check_trace();
   return code;
 }
 
-}  // namespace headless
+}  // namespace headless_driver

@@ -12,7 +12,7 @@
 #include "platform/adapter.h"
 #include "platform/spooler/printer_choice.h"
 
-namespace headless {
+namespace headless_driver {
 
 // Exit statuses of the driver itself, next to the program's own 0 and 1.
 inline constexpr int ExitBadUsage = 2;     // bad option or script token
@@ -42,6 +42,4 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 // `print_title` names a job sent to the spooler.
 int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_title)() = nullptr);
 
-}  // namespace headless
-
-using headless::HeadlessMain;
+}  // namespace headless_driver

@@ -5,5 +5,6 @@
 #include "model/plot_settings.h"
 
 int main(int argc, char** argv) {
-  return HeadlessMain(argc, argv, app::RunVektaris, [] { return model::PlotSettings.Formula; });
+  return headless_driver::HeadlessMain(argc, argv, app::RunVektaris,
+                                       [] { return model::PlotSettings.Formula; });
 }

@@ -34,7 +34,7 @@ int Fail(const std::string& message) {
 // The code-page byte of each character a snapshot can hold; a blank reads back as 32.
 std::map<std::string, std::uint8_t> CodePageBytes() {
   std::map<std::string, std::uint8_t> bytes;
-  for (int b = 255; b >= 1; --b) bytes[std::string(headless::CodePageUtf8(b))] = b;
+  for (int b = 255; b >= 1; --b) bytes[std::string(pc::headless::CodePageUtf8(b))] = b;
   return bytes;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/keyboard.h"
 
-namespace headless {
+namespace pc::headless {
 
 void HeadlessHost::Snapshot(const std::string& name) {
   if (snapshot_writer_) snapshot_writer_(name);
@@ -39,4 +39,4 @@ void HeadlessHost::FetchKeys(pc::Keyboard& keyboard, bool wait) {
   throw ScriptExhausted{};
 }
 
-}  // namespace headless
+}  // namespace pc::headless

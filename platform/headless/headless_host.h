@@ -11,7 +11,7 @@
 #include "platform/headless/script.h"
 #include "platform/host.h"
 
-namespace headless {
+namespace pc::headless {
 
 // Thrown by HeadlessHost when the program tests for or waits for a key and the script has
 // nothing left to give. The front end catches it and ends the run (exit status 3).
@@ -50,4 +50,4 @@ class HeadlessHost final : public pc::Host {
   SnapshotWriter snapshot_writer_;
 };
 
-}  // namespace headless
+}  // namespace pc::headless

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/headless/printer_file.h"
 
-namespace headless {
+namespace pc::headless {
 
 ScriptedPrinter::ScriptedPrinter(std::uint8_t status, std::optional<std::filesystem::path> output,
                                  std::ostream& errors)
@@ -46,4 +46,4 @@ void ScriptedPrinter::Close() {
   file_ = nullptr;
 }
 
-}  // namespace headless
+}  // namespace pc::headless

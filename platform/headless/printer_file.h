@@ -12,7 +12,7 @@
 
 #include "platform/printer.h"
 
-namespace headless {
+namespace pc::headless {
 
 // The status bytes named on the command line.
 inline constexpr std::uint8_t PrinterReady = 0x90, PrinterBusy = 0x10, PrinterNoPaper = 0x30,
@@ -45,4 +45,4 @@ class ScriptedPrinter final : public pc::PrinterPort {
   bool opened_before_ = false;
 };
 
-}  // namespace headless
+}  // namespace pc::headless

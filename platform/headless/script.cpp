@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace headless {
+namespace pc::headless {
 
 namespace {
 
@@ -315,4 +315,4 @@ std::vector<ScriptStep> KeySteps(std::span<const pc::KeyCode> keys) {
   return steps;
 }
 
-}  // namespace headless
+}  // namespace pc::headless

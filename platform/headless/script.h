@@ -14,7 +14,7 @@
 
 #include "platform/pc_types.h"
 
-namespace headless {
+namespace pc::headless {
 
 // One thing the script asks for, in script order. Twelve bytes, so that a script is held
 // in little more memory than its text: a snapshot's name lives in the script's list of
@@ -62,4 +62,4 @@ std::vector<ScriptStep> KeySteps(std::span<const pc::KeyCode> keys);
 // The largest count `idle` accepts; larger counts are refused as out of range.
 inline constexpr std::int32_t MaxIdleCount = 1'000'000'000;
 
-}  // namespace headless
+}  // namespace pc::headless

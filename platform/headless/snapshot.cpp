@@ -11,7 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/png/png_file.h"
 
-namespace headless {
+namespace pc::headless {
 
 namespace {
 
@@ -141,4 +141,4 @@ void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,
   }
 }
 
-}  // namespace headless
+}  // namespace pc::headless

@@ -14,7 +14,7 @@
 #include "platform/machine.h"
 #include "platform/text_screen.h"
 
-namespace headless {
+namespace pc::headless {
 
 // The Unicode text of one code-page byte as UTF-8; 0 and 32 both read as a blank.
 std::string_view CodePageUtf8(std::uint8_t byte);
@@ -34,4 +34,4 @@ bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
 void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,
                    const std::string& name, std::ostream& errors);
 
-}  // namespace headless
+}  // namespace pc::headless

@@ -40,7 +40,7 @@ Result Main(std::vector<std::string> args, int (*program)()) {
   std::ostringstream errors;
   std::streambuf* saved = std::cerr.rdbuf(errors.rdbuf());
   Result r;
-  r.code = HeadlessMain(static_cast<int>(text.size()), argv.data(), program);
+  r.code = headless_driver::HeadlessMain(static_cast<int>(text.size()), argv.data(), program);
   std::cerr.rdbuf(saved);
   r.errors = errors.str();
   return r;
@@ -153,16 +153,16 @@ TEST(HeadlessDriver, SpoolerQueuesAndTheFunctionFileToOpen) {
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--keys", "Esc"});
-    headless::Options options;
+    headless_driver::Options options;
     std::string error;
-    ASSERT_TRUE(headless::ParseOptions(args, options, error)) << error;
+    ASSERT_TRUE(headless_driver::ParseOptions(args, options, error)) << error;
     EXPECT_EQ(options.spooler, c.spooler) << args[1];
     EXPECT_EQ(options.printer_status, c.status) << args[1];
   }
-  headless::Options options;
+  headless_driver::Options options;
   std::string error;
   ASSERT_TRUE(
-      headless::ParseOptions({"--open", "plots/wave.fce", "--keys", "Esc"}, options, error));
+      headless_driver::ParseOptions({"--open", "plots/wave.fce", "--keys", "Esc"}, options, error));
   EXPECT_EQ(options.open_file, "plots/wave.fce");
 }
 

@@ -15,9 +15,9 @@
 
 namespace {
 
-using headless::HeadlessHost;
-using headless::ParseScript;
-using headless::ScriptExhausted;
+using pc::headless::HeadlessHost;
+using pc::headless::ParseScript;
+using pc::headless::ScriptExhausted;
 
 // What the fake program saw, in order: "-" a test that answered no, "a" a character read,
 // "0:75" an extended key, "[NAME]" a snapshot taken by the host.
@@ -76,10 +76,10 @@ struct Outcome {
 
 Outcome RunScript(const char* script, int (*program)()) {
   events.clear();
-  const headless::ParsedScript parsed = ParseScript(script);
+  const pc::headless::ParsedScript parsed = ParseScript(script);
   EXPECT_TRUE(parsed.ok()) << script;
   HeadlessHost host(parsed.steps, parsed.names);
-  headless::ScriptedPrinter printer(0, std::nullopt, std::cerr);
+  pc::headless::ScriptedPrinter printer(0, std::nullopt, std::cerr);
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   host.SetSnapshotWriter([](const std::string& name) { Record("[" + name + "]"); });
   Outcome run;
@@ -136,8 +136,8 @@ TEST(HeadlessHost, DeliversTheScriptOneKeyAtATime) {
 TEST(HeadlessHost, KeyVectorHost) {
   events.clear();
   const std::vector<pc::KeyCode> keys = {pc::KeyCode::Char('a'), pc::KeyCode::Scan(37)};
-  HeadlessHost host(headless::KeySteps(keys));
-  headless::ScriptedPrinter printer(0, std::nullopt, std::cerr);
+  HeadlessHost host(pc::headless::KeySteps(keys));
+  pc::headless::ScriptedPrinter printer(0, std::nullopt, std::cerr);
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   EXPECT_THROW(pc::RunProgram(machine, PollingProgram), ScriptExhausted);
   EXPECT_EQ(events, (Events{"a", "0:37"}));

@@ -17,7 +17,7 @@ TEST(HeadlessPrinter, KeepsEveryByteOfTheRunAndStartsEachRunAfresh) {
   vtest::WriteFile(file, "left over from an earlier run");
   std::ostringstream errors;
   {
-    headless::ScriptedPrinter printer(headless::PrinterReady, file, errors);
+    pc::headless::ScriptedPrinter printer(pc::headless::PrinterReady, file, errors);
     EXPECT_EQ(printer.Status(), 0x90);
     printer.Open();
     printer.Write("one ");

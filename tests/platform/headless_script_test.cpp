@@ -10,9 +10,9 @@
 
 namespace {
 
-using headless::ParseScript;
-using headless::ScriptStep;
 using pc::KeyCode;
+using pc::headless::ParseScript;
+using pc::headless::ScriptStep;
 
 ScriptStep Ch(int c) {
   return ScriptStep::Key(KeyCode::Char(static_cast<std::uint8_t>(c)));
@@ -64,7 +64,7 @@ TEST(HeadlessScript, TokensDeliverTheirKeys) {
       {"\r\nEnter\r\n", {Ch(13)}},
   };
   for (const GoodCase& c : cases) {
-    const headless::ParsedScript parsed = ParseScript(c.script);
+    const pc::headless::ParsedScript parsed = ParseScript(c.script);
     ASSERT_TRUE(parsed.ok()) << c.script << ": " << parsed.error->message;
     EXPECT_EQ(WithoutLines(parsed.steps), c.steps) << c.script;
     EXPECT_EQ(parsed.names, c.names) << c.script;
@@ -72,7 +72,7 @@ TEST(HeadlessScript, TokensDeliverTheirKeys) {
 }
 
 TEST(HeadlessScript, StepsKnowTheirLines) {
-  const headless::ParsedScript parsed = ParseScript("Enter\n\n# note\n\"ab\" snap s\nidle\n2");
+  const pc::headless::ParsedScript parsed = ParseScript("Enter\n\n# note\n\"ab\" snap s\nidle\n2");
   ASSERT_TRUE(parsed.ok());
   std::vector<int> lines;
   for (const ScriptStep& s : parsed.steps) lines.push_back(s.line);
@@ -122,7 +122,7 @@ TEST(HeadlessScript, BadTokensAreReportedWithTheirLine) {
       {"snap \"x", "script line 1: unterminated string"},
   };
   for (const BadCase& c : cases) {
-    const headless::ParsedScript parsed = ParseScript(c.script);
+    const pc::headless::ParsedScript parsed = ParseScript(c.script);
     ASSERT_FALSE(parsed.ok()) << c.script;
     EXPECT_EQ(parsed.error->message, c.message) << c.script;
   }
@@ -131,20 +131,20 @@ TEST(HeadlessScript, BadTokensAreReportedWithTheirLine) {
 // A script beyond the limit is refused whole; one at the limit parses, in about twelve bytes
 // a key (it took some 75 bytes of memory for each byte of script).
 TEST(HeadlessScript, AScriptLongerThanTheLimitIsRefused) {
-  const std::string longest(headless::MaxScriptBytes, 'a');
-  const headless::ParsedScript fits = ParseScript("\"" + longest.substr(2) + "\"");
+  const std::string longest(pc::headless::MaxScriptBytes, 'a');
+  const pc::headless::ParsedScript fits = ParseScript("\"" + longest.substr(2) + "\"");
   ASSERT_TRUE(fits.ok());
-  EXPECT_EQ(fits.steps.size(), headless::MaxScriptBytes - 2);
-  EXPECT_LE(fits.steps.capacity() * sizeof(ScriptStep), 12 * headless::MaxScriptBytes);
+  EXPECT_EQ(fits.steps.size(), pc::headless::MaxScriptBytes - 2);
+  EXPECT_LE(fits.steps.capacity() * sizeof(ScriptStep), 12 * pc::headless::MaxScriptBytes);
 
-  const headless::ParsedScript refused = ParseScript(longest + " ");
+  const pc::headless::ParsedScript refused = ParseScript(longest + " ");
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error->message, "script of 4194305 bytes is longer than 4194304");
 }
 
 TEST(HeadlessScript, KeyStepsDeliverExactlyTheKeys) {
   const std::vector<KeyCode> keys = {KeyCode::Char('a'), KeyCode::Scan(37), KeyCode::Char(0)};
-  EXPECT_EQ(headless::KeySteps(keys), (std::vector<ScriptStep>{Ch('a'), Sc(37), Ch(0)}));
+  EXPECT_EQ(pc::headless::KeySteps(keys), (std::vector<ScriptStep>{Ch('a'), Sc(37), Ch(0)}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct NoKeys : pc::Host {
 
 struct Bench {
   NoKeys host;
-  headless::ScriptedPrinter printer{0, std::nullopt, std::cerr};
+  pc::headless::ScriptedPrinter printer{0, std::nullopt, std::cerr};
   pc::Machine machine{pc::Adapter::EgaVga, host, printer};
 };
 
@@ -61,15 +61,15 @@ TEST(HeadlessSnapshot, ScreenTextByteForByte) {
   expected += "00" + grey_row.substr(2) + "\n";
   expected += "cursor 12 17\nwindow 3 4 70 20\nattribute 4F\n";
 
-  EXPECT_EQ(headless::ScreenText(s, b.machine.console, false), expected);
-  const std::string graphics = headless::ScreenText(s, b.machine.console, true);
+  EXPECT_EQ(pc::headless::ScreenText(s, b.machine.console, false), expected);
+  const std::string graphics = pc::headless::ScreenText(s, b.machine.console, true);
   EXPECT_EQ(graphics.substr(0, graphics.find('\n')), "mode graphics");
 }
 
 TEST(HeadlessSnapshot, EveryCodePageByteIsOneCharacter) {
   // Each byte must decode to exactly one code point, or the columns of a row would shift.
   for (int byte = 0; byte < 256; ++byte) {
-    const std::string_view utf8 = headless::CodePageUtf8(static_cast<std::uint8_t>(byte));
+    const std::string_view utf8 = pc::headless::CodePageUtf8(static_cast<std::uint8_t>(byte));
     ASSERT_FALSE(utf8.empty()) << byte;
     const auto lead = static_cast<unsigned char>(utf8[0]);
     const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
@@ -78,7 +78,7 @@ TEST(HeadlessSnapshot, EveryCodePageByteIsOneCharacter) {
       EXPECT_EQ(utf8, std::string(1, static_cast<char>(byte)));
     }
   }
-  EXPECT_EQ(headless::CodePageUtf8(0), " ");
+  EXPECT_EQ(pc::headless::CodePageUtf8(0), " ");
 }
 
 // The palette of a PNG, read with libpng.
@@ -106,7 +106,7 @@ TEST(HeadlessSnapshot, PngStoresColourNumbersWithTheStandardPalette) {
   std::vector<std::uint8_t> pixels(width * height);
   for (int i = 0; i < width * height; ++i) pixels[i] = static_cast<std::uint8_t>((i * 7) % 16);
   std::string error;
-  ASSERT_TRUE(headless::WriteIndexedPng(dir / "p.png", width, height, pixels.data(), error))
+  ASSERT_TRUE(pc::headless::WriteIndexedPng(dir / "p.png", width, height, pixels.data(), error))
       << error;
 
   const vtest::IndexedImage image = vtest::ReadIndexedPng(dir / "p.png");
@@ -129,12 +129,12 @@ TEST(HeadlessSnapshot, UnwritableFilesAreReportedAndTheRunGoesOn) {
   Bench b;
   vtest::ScratchDir dir;
   std::ostringstream errors;
-  headless::WriteSnapshot(b.machine, dir / "missing" / "folder", "s", errors);
+  pc::headless::WriteSnapshot(b.machine, dir / "missing" / "folder", "s", errors);
   EXPECT_NE(errors.str().find("cannot write snapshot"), std::string::npos) << errors.str();
 
   std::string error;
   const std::uint8_t pixel = 1;
-  EXPECT_FALSE(headless::WriteIndexedPng(dir / "missing" / "p.png", 1, 1, &pixel, error));
+  EXPECT_FALSE(pc::headless::WriteIndexedPng(dir / "missing" / "p.png", 1, 1, &pixel, error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -142,7 +142,7 @@ TEST(HeadlessSnapshot, TextModeSnapshotWritesNoPng) {
   Bench b;
   vtest::ScratchDir dir;
   std::ostringstream errors;
-  headless::WriteSnapshot(b.machine, dir.path(), "t", errors);
+  pc::headless::WriteSnapshot(b.machine, dir.path(), "t", errors);
   EXPECT_EQ(errors.str(), "");
   EXPECT_EQ(vtest::ReadScreen(dir / "t.screen").mode, "text");
   EXPECT_FALSE(std::filesystem::exists(dir / "t.png"));

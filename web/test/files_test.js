@@ -1,0 +1,166 @@
+// Function files in the browser's storage: saved, listed and loaded again after a reload
+// or a later visit, storage that refuses a save or a reload in the middle of one, and a file
+// imported from the computer (with the packaged help on the way).
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { test } = require('node:test');
+const {
+  scratch, launch, open, idle, typeKey, runInPage, screenText, fillForm,
+} = require('./harness');
+
+test('a function file saved with F2 is listed and loads after a reload', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  let browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x-y']), ['key', 'F2'], ['text', 'kept'], ['key', 'Enter'],
+                           ['key', 'Home'], ['text', 'x*y+1'], ['key', 'Del'], ['key', 'Del'],
+                           ['key', 'Del'], ['key', 'F2'], ['text', 'kept'], ['key', 'Enter']]);
+    await page.reload();
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    await idle(page);
+    await typeKey(page, 'F3');
+    assert.match(await screenText(page), /kept\.fce\s+\d+ bytes/, 'listed after the reload');
+    await runInPage(page, [['text', 'kept'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\*y\+1 /, 'loaded into the form');
+    // The second save kept the first as the backup, in the storage too.
+    const backup = await page.evaluate(() => new TextDecoder().decode(FS.readFile('kept.old')));
+    assert.equal(backup.split('\r\n')[0], 'x-y');
+
+    // A later visit, with the browser started again on the same profile.
+    await browser.close();
+    browser = await launch(profile);
+    page = await open(browser);
+    await typeKey(page, 'F3');
+    assert.match(await screenText(page), /kept\.fce/, 'listed on a later visit');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('storage that refuses a save: F2 says the file was not saved and loses nothing', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  let browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x+1']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    await page.close();
+
+    // The browser's storage now refuses every write, as when it is full.
+    const refuse = () => {
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    };
+    page = await open(browser, '', refuse);
+    await runInPage(page, [...fillForm(['x+2']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    const told = await screenText(page);
+    assert.match(told, /Lituji, ale soubor nelze ulozit\./);
+    await typeKey(page, 'Space');
+    // The refused save leaves the folder as stored: the old file, and no backup made of it.
+    const files = await page.evaluate(() => FS.readdir('.').filter((n) => n.startsWith('f.')));
+    assert.deepEqual(files.sort(), ['f.fce']);
+    await page.close();
+
+    page = await open(browser);
+    await runInPage(page, [['key', 'F3'], ['text', 'f'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\+1/, 'the stored file is the one saved before');
+    await page.close();
+
+    // Storage refused altogether (a private window that has none): the program runs, and a
+    // save says it was not kept.
+    const none = () => {
+      Object.defineProperty(window, 'indexedDB', { get() { throw new Error('refused'); } });
+    };
+    page = await open(browser, '', none);
+    await runInPage(page, [['key', 'F2'], ['text', 'g'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /Lituji, ale soubor nelze ulozit\./);
+  } finally {
+    await browser.close();
+  }
+  // The failed saves are expected to log nothing else.
+});
+
+test('a reload in the middle of storing a save leaves the previous file or the new one', async () => {
+  const browser = await launch();
+  try {
+    let page = await open(browser);
+    await runInPage(page, [...fillForm(['x+1']), ['key', 'F2'], ['text', 'f'], ['key', 'Enter']]);
+    await page.close();
+
+    // The page is reloaded as the browser starts to store the next save.
+    const reloadWhileStoring = () => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        const request = put.apply(this, args);
+        if (!sessionStorage.getItem('reloaded')) {
+          sessionStorage.setItem('reloaded', '1');
+          location.reload();
+        }
+        return request;
+      };
+    };
+    page = await open(browser, '', reloadWhileStoring);
+    await runInPage(page, [...fillForm(['x+2']), ['key', 'F2'], ['text', 'f']]);
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    await idle(page);
+    const files = await page.evaluate(() => FS.readdir('.').filter((n) => n.startsWith('f.')).sort());
+    await runInPage(page, [['key', 'F3'], ['text', 'f'], ['key', 'Enter']]);
+    const text = await screenText(page);
+    console.log(`# reload while storing: ${/x\+2 /.test(text) ? 'the new' : 'the previous'} file kept`);
+    if (/x\+2 /.test(text)) {
+      assert.deepEqual(files, ['f.fce', 'f.old'], 'the new file, with the previous as its backup');
+    } else {
+      assert.match(text, /x\+1 /, 'the previous file');
+      assert.deepEqual(files, ['f.fce'], 'as it was before the save');
+    }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('F1 shows the packaged help; a .fce file imported from the computer is listed', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    await typeKey(page, 'F1');
+    assert.match(await screenText(page), /N A P O V E D A/);
+    // A key a page, and the form again after the last.
+    const form = /^ The {2}Vektaris {2}of {2}function/;
+    for (let pages = 0; pages < 10 && !form.test(await screenText(page)); pages++) {
+      await typeKey(page, 'Space');
+    }
+    assert.match(await screenText(page), form);
+
+    const file = path.join(scratch, 'brought.fce');
+    fs.writeFileSync(file, 'x^2\r\n-1\r\n1\r\n-1\r\n1\r\n10\r\n10\r\n1\r\n1\r\n1\r\n');
+    const notFce = path.join(scratch, 'notes.txt');
+    fs.writeFileSync(notFce, 'text');
+    const input = await page.$('#import');
+    await input.uploadFile(notFce);
+    await page.waitForFunction(() => /nelze/.test(document.getElementById('message').textContent));
+    await input.uploadFile(file);
+    await page.waitForFunction(() => /Nahrano: brought/.test(document.getElementById('message').textContent));
+    await page.focus('#screen');
+    await typeKey(page, 'F3');
+    const listing = await screenText(page);
+    assert.match(listing, /brought\.fce\s+36 bytes/);
+    assert.doesNotMatch(listing, /notes/);
+    await runInPage(page, [['text', 'brought'], ['key', 'Enter']]);
+    assert.match(await screenText(page), /x\^2 /);
+
+    // Alt+K ends the program; the page says so and offers to start it again.
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyK');
+    await page.keyboard.up('Alt');
+    await page.waitForFunction(() => window.vektaris.exitCode !== null);
+    assert.equal(await page.evaluate(() => window.vektaris.exitCode), 0);
+    assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+  } finally {
+    await browser.close();
+  }
+});
