@@ -54,7 +54,7 @@ struct StyledPolygon {
 };
 
 // One mode of a driver, as the driver file describes it.
-using driver_file::ModeRecord;
+using ModeRecord = driver_file::ModeRecord;
 
 class GraphicsDevice {
  public:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Function files in the browser's storage: saved, listed and loaded again after a reload
 // or a later visit, storage that refuses a save or a reload in the middle of one, and a file
 // imported from the computer (with the packaged help on the way).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The harness of the browser tests: the page served from the site folder, Debian's
 // chromium driven by puppeteer-core, keys typed into the page or given to vektaris-headless,
 // pictures read from the canvas and from PNG files, and the page's text screen.

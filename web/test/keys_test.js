@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard on the page: keys the program does not know, keys it keeps from the browser,
 // Print Screen, and Czech and German layouts typing what their keys show.
 'use strict';

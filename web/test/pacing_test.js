@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time on the page: an idle page that sleeps, automatic turning at the display refresh,
 // the time a large mesh takes to draw; and the picture's size on the page.
 'use strict';

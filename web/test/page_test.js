@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page shows: the form as it loads, the pictures a key script draws, compared
 // with those of vektaris-headless on both adapters, and a program that cannot be loaded.
 'use strict';

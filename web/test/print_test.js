@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing on the page: the print file and the printed page offered for download, byte for
 // byte and dot for dot those of vektaris-headless, and Print Screen on the graph.
 'use strict';
