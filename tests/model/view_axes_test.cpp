@@ -50,8 +50,8 @@ TEST(ViewAxes, DerivedFromTheViewVectorAndScaledTo75) {
     modeltest::ViewVector(c.vx, c.vy, c.vz);
     InitViewAxes();
     ViewAxis& V = ViewAxes.V;
-  ViewAxis& H = ViewAxes.H;
-  ViewAxis& U = ViewAxes.U;
+    ViewAxis& H = ViewAxes.H;
+    ViewAxis& U = ViewAxes.U;
     EXPECT_DOUBLE_EQ(Ld(H.x), c.h[0]);
     EXPECT_DOUBLE_EQ(Ld(H.y), c.h[1]);
     EXPECT_DOUBLE_EQ(Ld(H.z), c.h[2]);
