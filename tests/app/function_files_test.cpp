@@ -112,8 +112,11 @@ TEST(FunctionFiles, LoadingFindsTheNameWithoutRegardToCase) {
     const char* typed;
     bool loads;
   };
-  for (const Case c : {Case{"CASE", true}, Case{"case", true}, Case{"Twin", false},
-                       Case{"twin", true}, Case{"locked", false}}) {
+  // Of names that differ only by case, the one typed exactly wins (the extension's case
+  // aside), so each of them loads by its own name.
+  for (const Case c :
+       {Case{"CASE", true}, Case{"case", true}, Case{"Twin", true}, Case{"TWIN", true},
+        Case{"twin", true}, Case{"tWin", false}, Case{"locked", false}}) {
     vtest::ScratchDir dir;
     vtest::WriteFile(dir / "CASE.FCE", CrLf({"cos(y)"}));
     vtest::WriteFile(dir / "TWIN.FCE", CrLf({"cos(y)"}));
