@@ -6,6 +6,7 @@
 // the window scales it to that size (for a 4:3 monitor's picture, 1280x960); --overlay
 // draws the window's message line with TEXT over it.
 #include <png.h>
+#include <csignal>
 
 #include <csetjmp>
 #include <cstdio>
@@ -112,6 +113,9 @@ int HexByte(std::string_view text, std::size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write is to fail (EFBIG) and take the failure path that
+  // reports it and removes what is incomplete, not end the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   int width = 0, height = 0;
   std::optional<std::string> overlay;
