@@ -126,6 +126,18 @@ std::string OsServices::ResolveName(const std::string& name) const {
   return folder == "." && name.find('/') == std::string::npos ? found : folder + "/" + found;
 }
 
+bool OsServices::Writable(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0;
+}
+
+std::string OsServices::LinkTarget(const std::string& name) const {
+  if (Inspect(name) != Entry::Link) return name;
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(name, ec);
+  return ec ? std::string() : target.string();
+}
+
 bool OsServices::SameFile(const std::string& a, const std::string& b) const {
   struct stat first {
   }, second{};

@@ -84,6 +84,12 @@ class OsServices {
   // "A.FCE" beside "a.fce"; else the one entry whose name is the same without regard to
   // case (ASCII letters). Empty when none or more than one is.
   std::string ResolveName(const std::string& name) const;
+  // True when `name` (a link followed) is an ordinary file with the owner's write bit: the
+  // PC's test for a file that is not read-only, which holds for root too.
+  bool Writable(const std::string& name) const;
+  // The file a chain of links from `name` ends at, as a path; `name` itself when it is no
+  // link; empty when the chain leads nowhere.
+  std::string LinkTarget(const std::string& name) const;
   // True when both names reach the same file, links followed.
   bool SameFile(const std::string& a, const std::string& b) const;
 
