@@ -6,9 +6,9 @@
 // the window scales it to that size (for a 4:3 monitor's picture, 1280x960); --overlay
 // draws the window's message line with TEXT over it.
 #include <png.h>
-#include <csignal>
 
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -92,6 +92,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
          width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
+constexpr std::size_t MaxScreenBytes = 1u << 20;
+
 constexpr const char* Usage =
     "usage: vektaris-screen2png [--size WxH] NAME.screen|NAME.png OUT.png";
 
@@ -139,8 +141,19 @@ int main(int argc, char** argv) {
   } else {
     std::ifstream in(input, std::ios::binary);
     if (!in) return Fail("cannot read " + input);
+    // A snapshot is some 10 KB; reading stops one byte beyond the limit, so that a huge
+    // file or /dev/zero is refused rather than read until memory runs out.
+    std::string text(MaxScreenBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return Fail("cannot read " + input);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MaxScreenBytes) {
+      return Fail(input + " is larger than " + std::to_string(MaxScreenBytes) +
+                  " bytes, more than any screen snapshot");
+    }
+    std::istringstream rows(text);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
     if (lines.size() < 1 + 2 * pc::TextRows || lines[0].rfind("mode ", 0) != 0) {
       return Fail(input + " is not a screen snapshot");
     }

@@ -295,6 +295,8 @@ TEST_F(InScratchDir, ResolveNameIgnoresCaseOnlyWhenTheExactNameIsMissing) {
       {"Case.Fce", "CASE.FCE"},
       {"two.fce", "two.fce"},
       {"TWO.FCE", "TWO.FCE"},
+      {"TWO.fce", "TWO.FCE"},  // the name exactly, the extension in another case
+      {"Two.fce", "Two.Fce"},
       {"tWo.fce", ""},
       {"none.fce", ""},
       {"", ""},
