@@ -79,7 +79,9 @@ bool WriteImage(const std::string& file_name, const FunctionFileImage& image) {
 // leaves NAME.fce and NAME.old as they were.
 bool ReplaceFunctionFile(const FunctionFileImage& image) {
   pc::OsServices& dos = pc::Dos();
-  const auto [fce, old] = SaveNames(image.name);
+  const std::pair<std::string, std::string> names = SaveNames(image.name);
+  const std::string& fce = names.first;
+  const std::string& old = names.second;
 
   // What stands under the two names is looked at before anything changes. A function file
   // or a backup that may not be written (read-only, a folder, a device, a dead link) is left
