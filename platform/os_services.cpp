@@ -197,8 +197,10 @@ std::vector<std::string> OsServices::Temporaries(const std::string& base) const 
 
 bool OsServices::LockFolder(const std::string& name, int wait_ms) {
   UnlockFolder();
+  // A folder that cannot be opened for reading (one that may only be searched and written)
+  // has no lock to take; the save goes on without it, as it would on a system without locks.
   const int fd = ::open(SplitName(name).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return true;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;

@@ -117,8 +117,8 @@ class OsServices {
 
   // The folder's save lock: one program at a time changes the function files of a folder.
   // The lock is advisory (flock on the folder itself); it waits up to `wait_ms` for
-  // another holder and is false when that one keeps it. A file system without locks
-  // grants it at once. UnlockFolder releases it.
+  // another holder and is false when that one keeps it. A file system without locks, or a
+  // folder that cannot be opened to lock, grants it at once. UnlockFolder releases it.
   bool LockFolder(const std::string& name, int wait_ms);
   void UnlockFolder();
 

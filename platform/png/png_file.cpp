@@ -89,24 +89,30 @@ bool WriteBesideAndRename(const std::filesystem::path& path, std::string_view by
     // Only the complete file gets a name: a free one of the temporary's pattern.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
     bool named = false;
-    for (int attempt = 0; ok && !named && attempt < 20; ++attempt) {
+    bool linkable = true;
+    for (int attempt = 0; ok && linkable && !named && attempt < 20; ++attempt) {
       temporary = folder + "/.vektaris-" + RandomLetters(6);
       named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
-      if (!named && errno != EEXIST) {
-        error = SystemError("cannot create a file beside it");
-        ok = false;
-      }
+      linkable = named || errno == EEXIST;
     }
-    if (ok && !named) error = "cannot create a file beside it";
-    if (::close(fd) != 0 && ok && named) {
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (!ok) return false;
+    if (named && !closed) {
       error = SystemError("cannot write");
       ::unlink(temporary.c_str());
       return false;
     }
-    if (!ok || !named) return false;
+    // Without /proc the unnamed file cannot get a name: written again under one.
+    if (!named) temporary = folder + "/.vektaris-XXXXXX";
+    if (!named && linkable) {
+      error = "cannot create a file beside it";
+      return false;
+    }
+    if (named) fd = -2;  // done: only the rename is left
   }
 #endif
-  if (fd < 0) {
+  if (fd == -1) {
     fd = ::mkstemp(temporary.data());
     if (fd < 0) {
       error = SystemError("cannot create a file beside it");
