@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/function_files.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "app/form_texts.h"
 #include "formula/formula.h"
 #include "platform/console.h"
@@ -15,35 +18,44 @@ namespace {
 constexpr int ListingPage = 18;  // entries between two pauses of the listing
 constexpr int SavedDelayMs = 1000;
 
-// The save's temporaries live beside the function file under names no function file or
-// backup can have (those end in .fce and .old): NAME.fce.new for the new text and
-// NAME.old.del for the backup that the save drops, each with a number 1-99 added when the
-// plain name is taken. So an ordinary file under such a name is a save's leftover.
-constexpr int TemporaryNames = 100;
-constexpr const char* NewTextSuffix = ".new";
-constexpr const char* DroppedSuffix = ".del";
+// How long a save waits for another program's save of the same folder to end.
+constexpr int SaveLockWaitMs = 5000;
+// The largest function file read: far above ten lines of 128 characters, and a limit to
+// what a huge or endless file makes the program read.
+constexpr std::uint64_t MaxFunctionFileBytes = 1 << 20;
 
-std::string TemporaryName(const std::string& base, int n) {
-  return n == 0 ? base : base + std::to_string(n);
-}
-
-// What a save that was cut short left behind. Only ordinary files go: a link, a FIFO or a
-// folder under such a name was not made by a save and stays as it is.
+// The save's temporaries live beside the function file under names that the OS services
+// make unique to the save (NAME.fce.~PID-RANDOM for the new text, NAME.old.~PID-RANDOM
+// for the backup set aside or being copied). The save holds the folder's lock, so one
+// whose process has ended, or that is this program's own from a save cut short, is a
+// leftover. Only ordinary files go: anything else under such a name stays as it is.
 void RemoveLeftovers(const std::string& base) {
   pc::OsServices& dos = pc::Dos();
-  for (int n = 0; n < TemporaryNames; ++n) {
-    const std::string name = TemporaryName(base, n);
-    if (dos.Inspect(name) == pc::Entry::File) dos.Erase(name);
+  for (const std::string& name : dos.Temporaries(base)) {
+    if (dos.TemporaryAbandoned(base, name) && dos.Inspect(name) == pc::Entry::File) dos.Erase(name);
   }
 }
 
-// The first temporary name under which nothing at all stands; empty when all are taken.
+// A temporary name under which nothing at all stands; empty when none is found.
 std::string FreeName(const std::string& base) {
-  for (int n = 0; n < TemporaryNames; ++n) {
-    const std::string candidate = TemporaryName(base, n);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const std::string candidate = pc::Dos().TemporaryName(base);
     if (pc::Dos().Inspect(candidate) == pc::Entry::None) return candidate;
   }
   return {};
+}
+
+// The names a save of `typed` (without extension) writes: an existing NAME.fce whose name
+// differs only in case is the file to update, so that one file keeps one name; its backup
+// is found the same way beside it.
+std::pair<std::string, std::string> SaveNames(const std::string& typed) {
+  pc::OsServices& dos = pc::Dos();
+  std::string fce = dos.ResolveName(typed + ".fce");
+  if (fce.empty()) fce = typed + ".fce";
+  const std::string stem = fce.substr(0, fce.size() - 4);
+  std::string old = dos.ResolveName(stem + ".old");
+  if (old.empty()) old = stem + ".old";
+  return {fce, old};
 }
 
 // The new text in a file of its own, on the disk itself before anything is replaced by it.
@@ -67,8 +79,9 @@ bool WriteImage(const std::string& file_name, const FunctionFileImage& image) {
 // leaves NAME.fce and NAME.old as they were.
 bool ReplaceFunctionFile(const FunctionFileImage& image) {
   pc::OsServices& dos = pc::Dos();
-  const std::string fce = image.name + ".fce";
-  const std::string old = image.name + ".old";
+  const std::pair<std::string, std::string> names = SaveNames(image.name);
+  const std::string& fce = names.first;
+  const std::string& old = names.second;
 
   // What stands under the two names is looked at before anything changes. A function file
   // or a backup that may not be written (read-only, a folder, a device, a dead link) is left
@@ -78,16 +91,20 @@ bool ReplaceFunctionFile(const FunctionFileImage& image) {
   const bool old_present = dos.Inspect(old) != pc::Entry::None;
   const bool drop_old = old_present && FileExists(old);
   if (fce_present && old_present && !drop_old) return false;
+  // A link from NAME.fce to NAME.old would lose the previous text: the backup is set
+  // aside, and the link then names nothing that a second name could be given to.
+  if (fce_present && old_present && dos.Inspect(fce) == pc::Entry::Link && dos.SameFile(fce, old))
+    return false;
 
-  RemoveLeftovers(fce + NewTextSuffix);
-  RemoveLeftovers(old + DroppedSuffix);
-  const std::string fresh = FreeName(fce + NewTextSuffix);
+  RemoveLeftovers(fce);
+  RemoveLeftovers(old);
+  const std::string fresh = FreeName(fce);
   if (fresh.empty() || !WriteImage(fresh, image)) return false;
 
   // The backup that this save drops is only set aside until the save has succeeded.
   std::string dropped;
   if (drop_old) {
-    dropped = FreeName(old + DroppedSuffix);
+    dropped = FreeName(old);
     if (dropped.empty() || !dos.Rename(old, dropped)) {
       dos.Erase(fresh);
       return false;
@@ -180,7 +197,18 @@ void AskFileName(std::string& name, std::string_view title) {
 bool SaveFunctionFile(const FunctionFileImage& image) {
   pc::Console& crt = pc::Crt();
   crt.Write(form::Saving);
-  const bool saved = ReplaceFunctionFile(image);
+  // Two programs saving in one folder at once take turns, so that each save's renames
+  // find the files as it looked at them.
+  bool saved = false;
+  if (pc::Dos().LockFolder(image.name + ".fce", SaveLockWaitMs)) {
+    try {
+      saved = ReplaceFunctionFile(image);
+    } catch (...) {
+      pc::Dos().UnlockFolder();
+      throw;
+    }
+    pc::Dos().UnlockFolder();
+  }
   pc::Keys().Delay(SavedDelayMs);
   if (!saved) {
     // A save that did not happen must not pass for one that did: say so and wait for a
@@ -198,6 +226,7 @@ bool LoadFunctionFile(FunctionFileImage& image) {
   // The listing ignores case, so whatever it shows must load, as on the PC.
   const std::string fce = pc::Dos().ResolveName(image.name + ".fce");
   pc::TextFile file;
+  file.SetReadLimit(MaxFunctionFileBytes);
   if (!FileExists(fce) || !file.OpenRead(fce)) {
     pc::Console& crt = pc::Crt();
     crt.WriteLn();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Function files: the ten form texts saved as NAME.fce, one line each, with the previous
-// file kept as NAME.old. The name is used exactly as typed; the extensions are ours.
+// file kept as NAME.old. The name is used as typed; the extensions are ours. Saves of one
+// folder take turns under an advisory lock on the folder.
 #pragma once
 
 #include <array>
@@ -25,11 +26,14 @@ bool FileExists(const std::string& name);
 // prompt; reads at most 126 characters into `name`.
 void AskFileName(std::string& name, std::string_view title);
 // Writes NAME.fce from the ten slots (blanks removed), the previous NAME.fce becoming
-// NAME.old. Returns false when the file system refused; then NAME.fce and NAME.old are
-// as they were before. Wherever the save stops, NAME.fce holds the previous text or the
-// new one. The temporaries NAME.fce.new and NAME.old.del (1-99 added when taken) are the
-// save's own: ordinary files under those names, left by a save cut short, are removed by
-// the next save of the name; anything else standing there is left alone.
+// NAME.old. An existing file whose name differs from NAME.fce only in case is the one
+// updated (the exact name first), its backup found the same way. Returns false when the
+// file system refused, when another program's save of the folder held its lock too long,
+// or when NAME.fce is a link to NAME.old; then NAME.fce and NAME.old are as they were
+// before. Wherever the save stops, NAME.fce holds the previous text or the new one. The
+// temporaries (NAME.fce.~PID-RANDOM, NAME.old.~PID-RANDOM) are the save's own: ordinary
+// files under those names whose program has ended are removed by the next save of the
+// name; anything else is left alone.
 bool SaveFunctionFile(const FunctionFileImage& image);
 // Fills the ten slots from NAME.fce; false (after a message and a key) when the file
 // does not exist. When no entry has exactly that name, the one whose name differs only in

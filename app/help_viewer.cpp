@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/help_viewer.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int PageLines = 20;
 constexpr std::size_t HelpLineLength = 255;
 constexpr const char* HelpFile = "help.txt";
+// A help file larger than this is taken for a broken one rather than read for ever.
+constexpr std::uint64_t MaxHelpBytes = 1 << 20;
 
 // The help of the current folder, else the copy installed with the program.
 bool OpenHelp(pc::TextFile& file) {
@@ -44,6 +47,7 @@ void ShowHelp() {
   crt.ClrScr();
 
   pc::TextFile file;
+  file.SetReadLimit(MaxHelpBytes);
   if (!OpenHelp(file)) {
     crt.GotoXY(15, 15);
     crt.Write(form::HelpMissing);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "app/input_form.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "app/help_viewer.h"
 #include "app/validation.h"
 #include "formula/engine_state.h"
@@ -76,12 +79,21 @@ void LoadFields() {
 }
 
 // The function file the program was started with, opened as F3 opens the name typed:
-// NAME.fce for "NAME.fce" or "NAME".
+// NAME.fce for "NAME.fce" or "NAME", the extension in any case, as a file manager passes
+// whatever name the file has.
 void OpenStartupFile(const std::string& file) {
   constexpr std::string_view Extension = ".fce";
   FunctionFileImage& image = InputForm.Image;
   image.name = file;
-  if (image.name.ends_with(Extension)) image.name.resize(image.name.size() - Extension.size());
+  const auto same_letter = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
+  if (image.name.size() >= Extension.size() &&
+      std::equal(Extension.begin(), Extension.end(), image.name.end() - Extension.size(),
+                 same_letter)) {
+    image.name.resize(image.name.size() - Extension.size());
+  }
   FillFromFunctionFile(image);
   DrawInputForm();
 }

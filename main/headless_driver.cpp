@@ -12,6 +12,7 @@
 
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
+#include "platform/headless/output_file.h"
 #include "platform/headless/printer_file.h"
 #include "platform/headless/script.h"
 #include "platform/headless/snapshot.h"
@@ -219,6 +220,25 @@ bool ReadScript(const fs::path& file, std::string& text, std::string& error) {
   return true;
 }
 
+// The outputs written during the run must not be the script they follow, nor one another.
+bool CheckOutputs(const Options& options, std::string& error) {
+  const std::pair<const char*, const std::optional<fs::path>*> outputs[] = {
+      {"--trace", &options.trace}, {"--printer-out", &options.printer_out}};
+  for (const auto& [option, path] : outputs) {
+    if (!*path) continue;
+    if (options.script_file && pc::headless::SamePlace(**path, *options.script_file)) {
+      error = std::string(option) + " names the script " + options.script_file->string();
+      return false;
+    }
+  }
+  if (options.trace && options.printer_out &&
+      pc::headless::SamePlace(*options.trace, *options.printer_out)) {
+    error = "--trace and --printer-out name the same file " + options.trace->string();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
@@ -292,6 +312,10 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
     options.snap_dir = fs::absolute(options.snap_dir, ec);
     if (options.printer_out) options.printer_out = fs::absolute(*options.printer_out, ec);
   }
+  if (!CheckOutputs(options, error)) {
+    std::cerr << "vektaris-headless: " << error << "\n";
+    return ExitBadUsage;
+  }
   std::string script_text;
   if (options.keys) {
     script_text = *options.keys;
@@ -305,13 +329,21 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
     return ExitBadUsage;
   }
 
-  fs::create_directories(options.snap_dir, ec);  // a failure shows when a snapshot is written
+  // Only the folder itself, not a path of folders up to it: a mistyped --snap-dir must not
+  // leave folders anywhere. A failure shows when a snapshot is written.
+  fs::create_directory(options.snap_dir, ec);
 
-  std::ofstream trace;
+  pc::headless::OutputFile trace_file;
+  std::unique_ptr<pc::headless::FileStreamBuffer> trace_buffer;
+  std::ostream trace(nullptr);
   if (options.trace) {
-    trace.open(*options.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) {
-      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
+    std::string reason;
+    if (trace_file.Open(*options.trace, reason)) {
+      trace_buffer = std::make_unique<pc::headless::FileStreamBuffer>(trace_file.Stream());
+      trace.rdbuf(trace_buffer.get());
+    } else {
+      std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << ": "
+                << reason << "\n";
     }
   }
 
@@ -329,7 +361,7 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
   host.SetSnapshotWriter([&machine, &options](const std::string& name) {
     pc::headless::WriteSnapshot(*machine, options.snap_dir, name, std::cerr);
   });
-  if (trace.is_open()) machine->graphics.SetTrace(&trace);
+  if (trace_buffer) machine->graphics.SetTrace(&trace);
   pc::SetUpFileLookup(*machine, pc::ExecutableDir(argc > 0 ? argv[0] : nullptr));
   machine->os.SetDiskFree(options.free_disk);
   machine->os.SetMaxAvail(options.free_heap);
@@ -338,12 +370,17 @@ int HeadlessMain(int argc, char** argv, int (*program)(), std::string (*print_ti
   if (options.open_file) machine->os.SetParams({pc::EnterFolderOf(*options.open_file)});
 
   // A trace that could not all be written (a full disk) is said once, when the run ends.
+  // The trace takes its name only when it was all written.
   auto check_trace = [&] {
-    if (!trace.is_open()) return;
+    if (!trace_buffer) return;
     trace.flush();
-    if (!trace) {
+    const bool ok = static_cast<bool>(trace);
+    machine->graphics.SetTrace(nullptr);
+    trace.rdbuf(nullptr);
+    if (ok ? !trace_file.Finish() : (trace_file.Abandon(), true)) {
       std::cerr << "vektaris-headless: cannot write trace " << options.trace->string() << "\n";
     }
+    trace_buffer.reset();
   };
   int code = 0;
   try {

@@ -6,6 +6,7 @@
 // With a function file the program starts in that file's folder with the form filled from
 // it, so that a file manager can open .fce files with it. VEKTARIS_PRINTER chooses where
 // the printer port leads (platform/spooler/printer_choice.h).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -35,6 +36,9 @@ constexpr const char* PrinterSettings =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write is to fail (EFBIG) and take the failure path that
+  // reports it and removes what is incomplete, not end the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     std::fputs(Usage, stdout);

@@ -4,6 +4,7 @@
 #include "platform/os_services.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,9 +13,13 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <system_error>
+#include <thread>
 
 #include "platform/host.h"
 
@@ -95,17 +100,125 @@ std::string OsServices::ResolveName(const std::string& name) const {
   if (Inspect(name) != Entry::None) return name;
   const auto [folder, last] = SplitName(name);
   if (last.empty()) return {};
-  std::string found;
+  const std::size_t dot = last.rfind('.');
+  const std::string_view stem =
+      dot == std::string::npos ? std::string_view() : std::string_view(last).substr(0, dot + 1);
+  // The entries the same but for case: those that keep the typed name before the
+  // extension exactly come first, as the name the user meant.
+  std::vector<std::string> same_stem, same_name;
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec);
   for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (!SameName(entry, last)) continue;
-    if (!found.empty()) return {};  // two files the PC could not tell apart
-    found = folder == "." && name.find('/') == std::string::npos ? entry : folder + "/" + entry;
-    if (folder == "/") found = "/" + entry;
+    (!stem.empty() && entry.starts_with(stem) ? same_stem : same_name).push_back(entry);
   }
-  return ec ? std::string() : found;
+  if (ec) return {};
+  std::string found;
+  if (same_stem.size() == 1) {
+    found = same_stem[0];
+  } else if (same_stem.empty() && same_name.size() == 1) {
+    found = same_name[0];
+  } else {
+    return {};  // two files the PC could not tell apart
+  }
+  if (folder == "/") return "/" + found;
+  return folder == "." && name.find('/') == std::string::npos ? found : folder + "/" + found;
+}
+
+bool OsServices::Writable(const std::string& name) const {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & S_IWUSR) != 0;
+}
+
+std::string OsServices::LinkTarget(const std::string& name) const {
+  if (Inspect(name) != Entry::Link) return name;
+  std::error_code ec;
+  const std::filesystem::path target = std::filesystem::canonical(name, ec);
+  return ec ? std::string() : target.string();
+}
+
+bool OsServices::SameFile(const std::string& a, const std::string& b) const {
+  struct stat first {
+  }, second{};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+namespace {
+constexpr std::string_view TemporaryMark = ".~";
+}  // namespace
+
+std::string OsServices::TemporaryName(const std::string& base) const {
+  static constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+  std::string name = base + std::string(TemporaryMark) + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < 6; ++i) name += Letters[pick(random)];
+  return name;
+}
+
+bool OsServices::TemporaryAbandoned(const std::string& base, const std::string& name) const {
+  const std::string prefix = base + std::string(TemporaryMark);
+  if (!name.starts_with(prefix)) return false;
+  const std::string_view rest = std::string_view(name).substr(prefix.size());
+  const std::size_t dash = rest.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 || rest.size() != dash + 7)
+    return false;
+  long long pid = 0;
+  for (const char c : rest.substr(0, dash)) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  for (const char c : rest.substr(dash + 1)) {
+    if (!std::islower(static_cast<unsigned char>(c)) &&
+        !std::isdigit(static_cast<unsigned char>(c)))
+      return false;
+  }
+  if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+  if (pid == ::getpid()) return true;
+  // EPERM: the process lives under another user; only a process that is gone is.
+  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+std::vector<std::string> OsServices::Temporaries(const std::string& base) const {
+  const auto [folder, last] = SplitName(base);
+  const std::string prefix = last + std::string(TemporaryMark);
+  std::vector<std::string> found;
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!entry.starts_with(prefix)) continue;
+    found.push_back(base.find('/') == std::string::npos ? entry : folder + "/" + entry);
+  }
+  return found;
+}
+
+bool OsServices::LockFolder(const std::string& name, int wait_ms) {
+  UnlockFolder();
+  // A folder that cannot be opened for reading (one that may only be searched and written)
+  // has no lock to take; the save goes on without it, as it would on a system without locks.
+  const int fd = ::open(SplitName(name).first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL) break;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  folder_lock_ = fd;
+  return true;
+}
+
+void OsServices::UnlockFolder() {
+  if (folder_lock_ < 0) return;
+  ::close(folder_lock_);  // closing the last descriptor releases the lock
+  folder_lock_ = -1;
 }
 
 int OsServices::FindFirst(std::string_view pattern, std::uint8_t /*attribute*/, SearchRec& rec) {
@@ -201,10 +314,21 @@ bool OsServices::Replace(const std::string& from, const std::string& to) {
 bool OsServices::LinkOrCopy(const std::string& from, const std::string& to) {
   // link() gives a link that stands under `from` a second name of its own, as a rename
   // would move it; it never follows it.
-  if (TakeStep() && ::link(from.c_str(), to.c_str()) == 0) return true;
+  bool linked = false;
+  if (TakeStep()) {
+    if (hard_links_) {
+      linked = ::link(from.c_str(), to.c_str()) == 0;
+    } else {
+      errno = EOPNOTSUPP;
+    }
+  }
+  if (linked) return true;
   if (!LinksUnsupported(errno) || interrupted_) return false;
+  // The copy is made under a temporary name and takes `to` only when complete, so that a
+  // program stopped during the copy leaves no partial file under `to`.
+  const std::string temporary = TemporaryName(to);
   TextFile source, copy(*this);
-  if (!source.OpenRead(from) || !copy.CreateNew(to)) return false;
+  if (!source.OpenRead(from) || !copy.CreateNew(temporary)) return false;
   std::array<char, 4096> buffer{};
   bool ok = true;
   for (;;) {
@@ -215,7 +339,8 @@ bool OsServices::LinkOrCopy(const std::string& from, const std::string& to) {
   ok = source.Close() && ok;
   ok = copy.Sync() && ok;
   ok = copy.Close() && ok;
-  if (!ok) ::unlink(to.c_str());  // the partial copy is ours
+  ok = ok && Rename(temporary, to);
+  if (!ok && !interrupted_) ::unlink(temporary.c_str());  // the copy is ours
   return ok;
 }
 
@@ -236,6 +361,7 @@ TextFile::~TextFile() {
 }
 
 bool TextFile::Adopt(int fd, const char* mode) {
+  read_ = 0;
   file_ = ::fdopen(fd, mode);
   if (file_ == nullptr) {
     ::close(fd);
@@ -261,8 +387,14 @@ bool TextFile::OpenOrdinary(const std::string& name, int flags, const char* mode
 
 bool TextFile::OpenRead(const std::string& name) {
   Close();
-  if (!IsRegularFile(name)) return false;
-  return OpenOrdinary(name, O_RDONLY, "rb");
+  if (!IsRegularFile(name) || !OpenOrdinary(name, O_RDONLY, "rb")) return false;
+  struct stat info {};
+  if (::fstat(::fileno(file_), &info) != 0 ||
+      static_cast<std::uint64_t>(info.st_size) > read_limit_) {
+    Close();
+    return false;
+  }
+  return true;
 }
 
 bool TextFile::OpenReadWrite(const std::string& name) {
@@ -277,22 +409,33 @@ bool TextFile::OpenReadWrite(const std::string& name) {
 
 bool TextFile::CreateNew(const std::string& name) {
   Close();
-  if (!Step()) return false;
+  return Step() && CreateNewUnstepped(name);
+}
+
+bool TextFile::CreateNewUnstepped(const std::string& name) {
   // O_EXCL fails on anything that stands under the name, a link or a FIFO included.
   const int fd =
       ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   writing_ = true;
-  return Adopt(fd, "wb");
+  if (Adopt(fd, "wb")) return true;
+  writing_ = false;
+  ::unlink(name.c_str());  // just created, and empty
+  return false;
 }
 
 bool TextFile::Overwrite(const std::string& name) {
   Close();
   if (!Step()) return false;
   struct stat info {};
-  if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  if (::stat(name.c_str(), &info) != 0) {
+    // Nothing there, or a dangling link: only a new file under the name itself, never
+    // the file a link points to.
+    return CreateNewUnstepped(name);
+  }
+  if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWUSR) == 0) return false;
   writing_ = true;
-  if (!OpenOrdinary(name, O_WRONLY | O_CREAT, "wb")) {
+  if (!OpenOrdinary(name, O_WRONLY, "wb")) {
     writing_ = false;
     return false;
   }
@@ -309,12 +452,24 @@ void TextFile::Switch(LastOp op) {
   last_op_ = op;
 }
 
+int TextFile::Get() {
+  if (read_ >= read_limit_) return EOF;
+  const int c = std::getc(file_);
+  if (c != EOF) ++read_;
+  return c;
+}
+
+void TextFile::Unget(int c) {
+  std::ungetc(c, file_);
+  --read_;
+}
+
 bool TextFile::Eof() {
   if (file_ == nullptr) return true;
   Switch(LastOp::Read);
-  const int c = std::getc(file_);
+  const int c = Get();
   if (c == EOF) return true;
-  std::ungetc(c, file_);
+  Unget(c);
   return false;
 }
 
@@ -322,15 +477,15 @@ bool TextFile::ReadLine(std::string& line, std::size_t max_length) {
   line.clear();
   if (file_ == nullptr) return false;
   Switch(LastOp::Read);
-  int c = std::getc(file_);
+  int c = Get();
   if (c == EOF) return false;
   while (c != EOF && c != '\n' && c != '\r') {
     if (line.size() < max_length) line.push_back(static_cast<char>(c));
-    c = std::getc(file_);
+    c = Get();
   }
   if (c == '\r') {
-    const int next = std::getc(file_);
-    if (next != '\n' && next != EOF) std::ungetc(next, file_);
+    const int next = Get();
+    if (next != '\n' && next != EOF) Unget(next);
   }
   return true;
 }
@@ -338,7 +493,9 @@ bool TextFile::ReadLine(std::string& line, std::size_t max_length) {
 std::size_t TextFile::Read(char* data, std::size_t size) {
   if (file_ == nullptr) return 0;
   Switch(LastOp::Read);
+  size = static_cast<std::size_t>(std::min<std::uint64_t>(size, read_limit_ - read_));
   const std::size_t got = std::fread(data, 1, size, file_);
+  read_ += got;
   if (got < size && std::ferror(file_) != 0) failed_ = true;
   return got;
 }

@@ -79,9 +79,29 @@ class OsServices {
 
   Entry Inspect(const std::string& name) const;
   // The name a file opens under on the PC, where names have no case: `name` itself when
-  // anything stands under it, else the one entry of its folder whose name is the same
-  // without regard to case (ASCII letters). Empty when none or more than one is.
+  // anything stands under it; else the one entry of its folder that differs from it only
+  // in the case of the extension (the letters after the last dot), so that "A.fce" finds
+  // "A.FCE" beside "a.fce"; else the one entry whose name is the same without regard to
+  // case (ASCII letters). Empty when none or more than one is.
   std::string ResolveName(const std::string& name) const;
+  // True when `name` (a link followed) is an ordinary file with the owner's write bit: the
+  // PC's test for a file that is not read-only, which holds for root too.
+  bool Writable(const std::string& name) const;
+  // The file a chain of links from `name` ends at, as a path; `name` itself when it is no
+  // link; empty when the chain leads nowhere.
+  std::string LinkTarget(const std::string& name) const;
+  // True when both names reach the same file, links followed.
+  bool SameFile(const std::string& a, const std::string& b) const;
+
+  // A name beside `base` for a temporary of this process: `base` + ".~" + the process
+  // number + "-" + six random letters. Nothing a user names a file looks like it, and the
+  // number tells whether the process that made it still runs (TemporaryAbandoned).
+  std::string TemporaryName(const std::string& base) const;
+  // True when `name` is `base` followed by a temporary's ending whose process has ended,
+  // or is this process, which calls this only when none of its own temporaries is in use.
+  bool TemporaryAbandoned(const std::string& base, const std::string& name) const;
+  // The entries of the folder of `base` whose names start with `base` + ".~".
+  std::vector<std::string> Temporaries(const std::string& base) const;
 
   // False when the file system refuses. Erase removes a file or a link, never a folder. As
   // on the PC, Rename onto a name that already exists fails rather than replacing it;
@@ -95,11 +115,20 @@ class OsServices {
   bool LinkOrCopy(const std::string& from, const std::string& to);
   bool SyncFolder(const std::string& name);
 
+  // The folder's save lock: one program at a time changes the function files of a folder.
+  // The lock is advisory (flock on the folder itself); it waits up to `wait_ms` for
+  // another holder and is false when that one keeps it. A file system without locks, or a
+  // folder that cannot be opened to lock, grants it at once. UnlockFolder releases it.
+  bool LockFolder(const std::string& name, int wait_ms);
+  void UnlockFolder();
+
   // For tests: the `step`-th step that changes the disk from now on (1 = the next one;
   // creating, writing, flushing and closing a file, erase, rename, replace, link, folder
   // flush) fails with `fault`; 0 clears the choice. FileSteps counts the steps since.
   void FailFileStep(int step, StepFault fault = StepFault::Refuse);
   int FileSteps() const { return steps_taken_; }
+  // For tests: a file system without hard links, where every link is refused as unsupported.
+  void SetHardLinks(bool available) { hard_links_ = available; }
   // Called by each step: false when it is refused; throws when it is interrupted. After an
   // interruption every step is refused without a word.
   bool TakeStep();
@@ -111,12 +140,14 @@ class OsServices {
 
  private:
   Host* host_ = nullptr;
+  int folder_lock_ = -1;
   std::vector<std::string> params_;
   std::filesystem::path data_dir_;
   int steps_taken_ = 0;
   int failing_step_ = 0;
   StepFault fault_ = StepFault::Refuse;
   bool interrupted_ = false;
+  bool hard_links_ = true;
   std::optional<std::int64_t> disk_free_;
   std::int32_t max_avail_ = 655360;
   std::uint64_t seed_ = 0x5EEDC0DE2B0F1A93ULL;  // fixed, so every run draws the same numbers
@@ -139,10 +170,16 @@ class TextFile {
 
   bool OpenRead(const std::string& name);       // an existing ordinary file
   bool OpenReadWrite(const std::string& name);  // existing, readable and writable
-  // A file that did not exist, created without following a link that stands there.
+  // A file that did not exist, created without following a link that stands there. A
+  // failure after the file was created removes it again.
   bool CreateNew(const std::string& name);
-  // An existing ordinary file (a link to one is followed) emptied for writing, or a new file.
+  // An existing ordinary file that may be written (the owner's write bit: a read-only file
+  // stays as it is, even for root; a link to one is followed) emptied for writing, or a new
+  // file. A dangling link is not followed: nothing is created where it points.
   bool Overwrite(const std::string& name);
+  // Reads stop after this many bytes, as at the end of the file; a file that is already
+  // larger when opened is refused by OpenRead. No limit unless set.
+  void SetReadLimit(std::uint64_t bytes) { read_limit_ = bytes; }
   bool IsOpen() const { return file_ != nullptr; }
 
   bool Eof();
@@ -163,11 +200,16 @@ class TextFile {
   bool Step() { return os_ == nullptr || os_->TakeStep(); }
   bool Adopt(int fd, const char* mode);  // the open descriptor becomes the stream
   bool OpenOrdinary(const std::string& name, int flags, const char* mode);
+  bool CreateNewUnstepped(const std::string& name);
+  int Get();  // the next byte within the read limit, or EOF
+  void Unget(int c);
 
   OsServices* os_ = nullptr;
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   bool failed_ = false;
+  std::uint64_t read_limit_ = UINT64_MAX;
+  std::uint64_t read_ = 0;
   LastOp last_op_ = LastOp::None;
 };
 

@@ -50,13 +50,55 @@ bool IsInk(int colour, bool monochrome) {
 // rest of the output without a word; the graph screen goes on either way.
 class PrintChannel {
  public:
-  // The print file is an ordinary file or a new one. A FIFO or a device under its name
-  // would hold the graph screen up for ever, so it is not opened, like any print file that
-  // cannot be created.
-  bool OpenFile(const char* name) { return file_.Overwrite(name); }
+  // The print file is an ordinary file that may be written (or a link to one), or a new
+  // one. Its new content is written beside it and takes its place only when complete, so
+  // that a print that fails (a full disk) leaves the previous print file as it was. A FIFO
+  // or a device under its name would hold the graph screen up for ever, so it is not
+  // opened; nor is a read-only print file or a link that leads nowhere.
+  bool OpenFile(const std::string& name) {
+    pc::OsServices& dos = pc::Dos();
+    target_ = name;
+    switch (dos.Inspect(name)) {
+      case pc::Entry::None:
+        break;
+      case pc::Entry::File:
+      case pc::Entry::Link:
+        if (!dos.Writable(name)) return false;
+        target_ = dos.LinkTarget(name);
+        if (target_.empty()) return false;
+        break;
+      default:
+        return false;
+    }
+    for (const std::string& leftover : dos.Temporaries(target_)) {
+      if (dos.TemporaryAbandoned(target_, leftover) && dos.Inspect(leftover) == pc::Entry::File)
+        dos.Erase(leftover);
+    }
+    temporary_ = dos.TemporaryName(target_);
+    if (file_.CreateNew(temporary_)) return true;
+    temporary_.clear();
+    return false;
+  }
 
-  // True when the file took every byte; false for the printer channel.
-  bool Close() { return file_.IsOpen() && file_.Close(); }
+  // True when the file took every byte and its place; false for the printer channel.
+  bool Close() {
+    if (!file_.IsOpen()) return false;
+    pc::OsServices& dos = pc::Dos();
+    bool ok = file_.Sync();
+    ok = file_.Close() && ok;
+    ok = ok && dos.Replace(temporary_, target_);
+    if (!ok) dos.Erase(temporary_);
+    temporary_.clear();
+    return ok;
+  }
+
+  ~PrintChannel() {
+    // A print cut short leaves nothing of its own behind.
+    if (!temporary_.empty()) {
+      file_.Close();
+      pc::Dos().Erase(temporary_);
+    }
+  }
 
   void Write(std::string_view bytes) {
     if (bytes.empty()) return;
@@ -69,6 +111,7 @@ class PrintChannel {
 
  private:
   pc::TextFile file_{pc::Dos()};
+  std::string target_, temporary_;
 };
 
 // The band's bytes for rows GetMaxY down to 0, gathered into the six segment buffers and

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +75,9 @@ bool ReadInput(const char* name, std::string& bytes, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write is to fail (EFBIG) and take the failure path that
+  // reports it and removes what is incomplete, not end the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc != 3) return Fail("usage: vektaris-prn2png PRINTFILE OUT.png");
   std::string input, error;
   if (!ReadInput(argv[1], input, error)) return Fail(error);

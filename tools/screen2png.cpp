@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -91,6 +92,8 @@ bool ParseSize(const std::string& text, int& width, int& height) {
          width > 0 && height > 0 && width <= 8192 && height <= 8192;
 }
 
+constexpr std::size_t MaxScreenBytes = 1u << 20;
+
 constexpr const char* Usage =
     "usage: vektaris-screen2png [--size WxH] NAME.screen|NAME.png OUT.png";
 
@@ -112,6 +115,9 @@ int HexByte(std::string_view text, std::size_t at) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Beyond a file-size limit a write is to fail (EFBIG) and take the failure path that
+  // reports it and removes what is incomplete, not end the program halfway.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   int width = 0, height = 0;
   std::optional<std::string> overlay;
@@ -135,8 +141,19 @@ int main(int argc, char** argv) {
   } else {
     std::ifstream in(input, std::ios::binary);
     if (!in) return Fail("cannot read " + input);
+    // A snapshot is some 10 KB; reading stops one byte beyond the limit, so that a huge
+    // file or /dev/zero is refused rather than read until memory runs out.
+    std::string text(MaxScreenBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) return Fail("cannot read " + input);
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MaxScreenBytes) {
+      return Fail(input + " is larger than " + std::to_string(MaxScreenBytes) +
+                  " bytes, more than any screen snapshot");
+    }
+    std::istringstream rows(text);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(rows, line);) lines.push_back(line);
     if (lines.size() < 1 + 2 * pc::TextRows || lines[0].rfind("mode ", 0) != 0) {
       return Fail(input + " is not a screen snapshot");
     }

@@ -7,43 +7,40 @@ ScriptedPrinter::ScriptedPrinter(std::uint8_t status, std::optional<std::filesys
                                  std::ostream& errors)
     : status_(status), output_(std::move(output)), errors_(errors) {}
 
-void ScriptedPrinter::Fail() {
+void ScriptedPrinter::Fail(const std::string& reason) {
   if (!failed_) {
-    errors_ << "vektaris-headless: cannot write printer output " << output_->string() << "\n";
+    errors_ << "vektaris-headless: cannot write printer output " << output_->string()
+            << (reason.empty() ? "" : ": " + reason) << "\n";
   }
   failed_ = true;
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
+  file_.Abandon();
 }
 
 void ScriptedPrinter::Open() {
-  if (!output_ || file_ != nullptr || failed_) return;
-  // Appending keeps the bytes of an earlier Open/Close cycle of the same run; the file is
-  // truncated only the first time.
-  file_ = std::fopen(output_->c_str(), opened_before_ ? "ab" : "wb");
-  opened_before_ = true;
-  if (file_ == nullptr) Fail();
+  if (!output_ || opened_ || failed_) return;
+  // One output for the whole run: the bytes of every Open/Close cycle are kept.
+  opened_ = true;
+  std::string reason;
+  if (!file_.Open(*output_, reason)) Fail(reason);
 }
 
 void ScriptedPrinter::Write(std::string_view bytes) {
   if (!output_ || failed_) return;
-  if (file_ == nullptr) Open();
-  if (file_ == nullptr) return;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() ||
-      std::fflush(file_) != 0) {
-    Fail();
+  Open();
+  if (file_.Stream() == nullptr) return;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.Stream()) != bytes.size() ||
+      std::fflush(file_.Stream()) != 0) {
+    Fail("");
   }
 }
 
 void ScriptedPrinter::Close() {
-  if (file_ == nullptr) return;
-  if (std::fclose(file_) != 0) {
-    file_ = nullptr;
-    Fail();
-  }
-  file_ = nullptr;
+  if (file_.Stream() != nullptr && std::fflush(file_.Stream()) != 0) Fail("");
+}
+
+void ScriptedPrinter::Finish() {
+  if (file_.Stream() == nullptr) return;
+  if (!file_.Finish()) Fail("");
 }
 
 }  // namespace pc::headless

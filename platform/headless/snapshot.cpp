@@ -118,18 +118,20 @@ bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
   }
   const pc::png::Picture picture{width, height, pc::png::Picture::Colours::Indexed, indices,
                                  colour_map};
-  return pc::png::WritePng(file, picture, pc::png::Placement::Replace, error);
+  return pc::png::WritePng(file, picture, pc::png::Placement::FileOnly, error);
 }
 
 void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,
                    const std::string& name, std::ostream& errors) {
   const bool graphics = machine.graphics.GraphicsShown();
   const std::filesystem::path screen_file = dir / (name + ".screen");
-  {
-    std::ofstream out(screen_file, std::ios::binary | std::ios::trunc);
-    out << ScreenText(machine.screen, machine.console, graphics);
-    out.close();
-    if (!out) errors << "vektaris-headless: cannot write snapshot " << screen_file.string() << "\n";
+  // Written the safe way: complete beside its place before it takes it, and never
+  // through a link, a FIFO or a device that stands under a snapshot's name.
+  std::string screen_error;
+  if (!pc::png::WriteFileBytes(screen_file, ScreenText(machine.screen, machine.console, graphics),
+                               pc::png::Placement::FileOnly, screen_error)) {
+    errors << "vektaris-headless: cannot write snapshot " << screen_file.string() << ": "
+           << screen_error << "\n";
   }
   if (!graphics) return;
   const std::filesystem::path png_file = dir / (name + ".png");

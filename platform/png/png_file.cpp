@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,30 +50,106 @@ bool Finish(int fd, const std::filesystem::path& path, bool ok, bool flush, std:
   return ok;
 }
 
+std::string RandomLetters(int count) {
+  static constexpr std::string_view Letters =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, Letters.size() - 1);
+  std::string letters;
+  for (int i = 0; i < count; ++i) letters += Letters[pick(random)];
+  return letters;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
-// A complete file beside `path`, renamed into its place in one step.
+// A complete file beside `path`, renamed into its place in one step. The file is written
+// without a name where the file system allows (O_TMPFILE), so that a writer killed halfway
+// leaves nothing; it gets its temporary name only for the instant before the rename. The
+// temporary's name is short and of its own, so that a path whose last part is as long as a
+// name may be still gets one.
 bool WriteBesideAndRename(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                           std::string& error) {
-  std::string temporary = path.string() + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) {
-    error = SystemError("cannot create a file beside it");
-    return false;
+  const std::filesystem::path parent = path.parent_path();
+  const std::string folder = (parent.empty() ? std::filesystem::path(".") : parent).string();
+  std::string temporary = folder + "/.vektaris-XXXXXX";
+  int fd = -1;
+#ifdef O_TMPFILE
+  fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    bool ok = ::fchmod(fd, mode) == 0 || (error = SystemError("cannot set permissions"), false);
+    ok = ok && WriteAll(fd, bytes, error);
+    if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+      error = SystemError("cannot write");
+      ok = false;
+    }
+    // Only the complete file gets a name: a free one of the temporary's pattern.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    bool named = false;
+    bool linkable = true;
+    for (int attempt = 0; ok && linkable && !named && attempt < 20; ++attempt) {
+      temporary = folder + "/.vektaris-" + RandomLetters(6);
+      named = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
+      linkable = named || errno == EEXIST;
+    }
+    const bool closed = ::close(fd) == 0;
+    fd = -1;
+    if (!ok) return false;
+    if (named && !closed) {
+      error = SystemError("cannot write");
+      ::unlink(temporary.c_str());
+      return false;
+    }
+    // Without /proc the unnamed file cannot get a name: written again under one.
+    if (!named) temporary = folder + "/.vektaris-XXXXXX";
+    if (!named && linkable) {
+      error = "cannot create a file beside it";
+      return false;
+    }
+    if (named) fd = -2;  // done: only the rename is left
   }
-  bool ok = ::fchmod(fd, mode) == 0 || (error = SystemError("cannot set permissions"), false);
-  ok = ok && WriteAll(fd, bytes, error);
-  if (!Finish(fd, temporary, ok, true, error)) return false;
+#endif
+  if (fd == -1) {
+    fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+      error = SystemError("cannot create a file beside it");
+      return false;
+    }
+    bool ok = ::fchmod(fd, mode) == 0 || (error = SystemError("cannot set permissions"), false);
+    ok = ok && WriteAll(fd, bytes, error);
+    if (!Finish(fd, temporary, ok, true, error)) return false;
+  }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     error = SystemError("cannot rename into place");
     ::unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+// A device or a FIFO that the user named: written through, as the user chose (a FIFO's
+// open waits for its reader).
+bool WriteThrough(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = SystemError("cannot open");
+    return false;
+  }
+  struct stat target {};
+  if (::fstat(fd, &target) != 0 || S_ISREG(target.st_mode) || S_ISDIR(target.st_mode)) {
+    error = "changed while it was opened";
+    ::close(fd);
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes, error);
+  if (::close(fd) != 0 && ok) {
+    error = SystemError("cannot write");
+    ok = false;
+  }
+  return ok;
 }
 
 std::uint32_t Crc32(std::string_view bytes) {
@@ -184,31 +261,35 @@ bool WriteFileBytes(const std::filesystem::path& path, std::string_view bytes, P
     }
     return WriteBesideAndRename(path, bytes, NewFileMode(), error);
   }
-  if (S_ISREG(info.st_mode)) {
-    return WriteBesideAndRename(path, bytes, info.st_mode & 07777, error);
-  }
+  if (S_ISREG(info.st_mode)) return WriteBesideAndRename(path, bytes, info.st_mode & 07777, error);
   if (S_ISDIR(info.st_mode)) {
     error = "is a folder";
     return false;
   }
-  // A link, a device or a FIFO: written through, never removed or replaced.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    error = SystemError("cannot open");
+  if (placement == Placement::FileOnly) {
+    error = S_ISLNK(info.st_mode) ? "is a link, not followed" : "is not an ordinary file";
     return false;
   }
+  if (!S_ISLNK(info.st_mode)) return WriteThrough(path, bytes, error);
+  // A link: the file it leads to gets the new content the same safe way, beside it in its
+  // own folder; a link that leads nowhere is not followed to create a file there.
   struct stat target {};
-  if (::fstat(fd, &target) == 0 && S_ISREG(target.st_mode) && ::ftruncate(fd, 0) != 0) {
-    error = SystemError("cannot empty");
-    ::close(fd);
+  if (::stat(path.c_str(), &target) != 0) {
+    error = SystemError("is a link that leads nowhere usable");
     return false;
   }
-  bool ok = WriteAll(fd, bytes, error);
-  if (::close(fd) != 0 && ok) {
-    error = SystemError("cannot write");
-    ok = false;
+  if (S_ISDIR(target.st_mode)) {
+    error = "is a link to a folder";
+    return false;
   }
-  return ok;
+  if (!S_ISREG(target.st_mode)) return WriteThrough(path, bytes, error);
+  std::error_code ec;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  if (ec) {
+    error = "cannot follow the link: " + ec.message();
+    return false;
+  }
+  return WriteBesideAndRename(resolved, bytes, target.st_mode & 07777, error);
 }
 
 bool WritePng(const std::filesystem::path& path, const Picture& picture, Placement placement,

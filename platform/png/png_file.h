@@ -35,11 +35,17 @@ inline constexpr int MaxSide = 1'000'000;
 bool Encode(const Picture& picture, std::string& bytes, std::string& error);
 
 enum class Placement {
-  // Whatever stands under the path takes the bytes, as any tool writes its output: a new
-  // name or an ordinary file gets a complete file written beside it and renamed into place
-  // (its permissions kept), a link, a device or a FIFO is written through and stays what it
-  // is. A failure leaves the path as it was; nothing the writer did not create is removed.
+  // Whatever stands under the path takes the bytes, as any tool writes its output, and
+  // nothing is emptied before the new content is complete: a new name or an ordinary file
+  // gets a complete file written beside it and renamed into place (its permissions kept); a
+  // link to an ordinary file has that file replaced the same way and stays a link; a device
+  // or a FIFO (or a link to one) is written through, its open not waiting for a reader. A
+  // link that leads nowhere is refused rather than followed to create a file. A failure
+  // leaves the path as it was; nothing the writer did not create is removed.
   Replace,
+  // The same for a new name or an ordinary file; anything else (a link, a device, a FIFO)
+  // is refused and left alone. For outputs whose names the user did not give one by one.
+  FileOnly,
   // A new file only: an existing entry of any kind is refused and left alone.
   CreateNew,
 };

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // F2 and F3: saving the form to NAME.fce with a NAME.old backup, loading it back, the file
 // screen with its listing, and what a failed save leaves on disk.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -112,8 +114,11 @@ TEST(FunctionFiles, LoadingFindsTheNameWithoutRegardToCase) {
     const char* typed;
     bool loads;
   };
-  for (const Case c : {Case{"CASE", true}, Case{"case", true}, Case{"Twin", false},
-                       Case{"twin", true}, Case{"locked", false}}) {
+  // Of names that differ only by case, the one typed exactly wins (the extension's case
+  // aside), so each of them loads by its own name.
+  for (const Case c :
+       {Case{"CASE", true}, Case{"case", true}, Case{"Twin", true}, Case{"TWIN", true},
+        Case{"twin", true}, Case{"tWin", false}, Case{"locked", false}}) {
     vtest::ScratchDir dir;
     vtest::WriteFile(dir / "CASE.FCE", CrLf({"cos(y)"}));
     vtest::WriteFile(dir / "TWIN.FCE", CrLf({"cos(y)"}));
@@ -447,5 +452,61 @@ TEST(ExampleFiles, EachLoadsAndDrawsItsSurface) {
   }
 }
 
+// A function file or help.txt larger than 1 MiB (a sparse file of gigabytes, one endless
+// line) is refused at once like an unreadable one, by F3, --open and F1; one just within
+// the limit is read.
+TEST(FunctionFiles, FilesLargerThanAMebibyteAreRefusedAtOnce) {
+  vtest::ScratchDir dir;
+  const auto sparse = [](const fs::path& file, long long size) {
+    vtest::WriteFile(file, "cos(y)\r\n");
+    ASSERT_EQ(::truncate(file.c_str(), size), 0);
+  };
+  sparse(dir / "huge.fce", 8LL << 30);
+  vtest::WriteFile(dir / "long.fce", "cos(y)" + std::string((1 << 20) - 5, 'x'));
+  vtest::WriteFile(dir / "edge.fce", "cos(y)\r\n" + std::string((1 << 20) - 8, ' '));
+  const auto started = std::chrono::steady_clock::now();
+  for (const char* name : {"huge", "long", "edge"}) {
+    const bool loads = std::string(name) == "edge";
+    const std::string script = "F3 " + apptest::Quoted(name) + "Enter snap s Esc Alt+K";
+    ASSERT_EQ(vtest::RunHeadless(dir.path(), script).exit_code, 0) << name;
+    const vtest::Screen s = Snap(dir, "s");
+    if (loads) {
+      EXPECT_EQ(Text(s, 7, 8, 7), "cos(y) ") << name;
+    } else {
+      EXPECT_EQ(Text(s, 2, 6, 35), "Lituji, ale tento soubor nexistuje.") << name;
+    }
+  }
+  const vtest::RunResult opened =
+      vtest::RunHeadless(dir.path(), "snap s Esc Alt+K", {"--open", "huge.fce"});
+  ASSERT_EQ(opened.exit_code, 0) << opened.out;
+  bool refused = false;
+  for (int row = 1; row <= 25; ++row)
+    refused = refused || Snap(dir, "s").Row(row).find("nexistuje") != std::string::npos;
+  EXPECT_TRUE(refused);
+
+  sparse(dir / "help.txt", 8LL << 30);
+  ASSERT_EQ(vtest::RunHeadless(dir.path(), "F1 snap s Esc Alt+K").exit_code, 0);
+  EXPECT_EQ(Text(Snap(dir, "s"), 15, 15, 33), "Lituji soubor NAPOVEDY nenalezen.");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+// With a file-size limit of nothing, F2's write fails: the program is not killed, the save
+// is not made and leaves nothing, not even an empty temporary.
+TEST(FunctionFiles, AFileSizeLimitFailsTheSaveWithoutKillingTheProgram) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "foo.fce", CrLf({"previous"}));
+  const vtest::StartedRun run = vtest::StartHeadless(
+      dir.path(), "\"x+1\" F2 \"foo\" Enter Esc Alt+K", {}, ".headless-output", [] {
+        rlimit none{};
+        ::getrlimit(RLIMIT_FSIZE, &none);
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+      });
+  EXPECT_EQ(vtest::FinishHeadless(run).exit_code, 0) << "killed by the file-size signal";
+  EXPECT_EQ(DirectoryListing(dir.path()), (std::vector<std::string>{"foo.fce"}));
+  EXPECT_EQ(vtest::ReadFile(dir / "foo.fce"), CrLf({"previous"}));
+}
+
 }  // namespace
+
 }  // namespace app

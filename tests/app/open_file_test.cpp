@@ -77,6 +77,20 @@ TEST(OpenFile, AFileThatCannotBeReadIsReportedOverTheEmptyForm) {
   EXPECT_TRUE(empty.mode == "text");
 }
 
+// A file manager passes the name as the file has it: ".fce" in any case is the extension.
+TEST(OpenFile, TheExtensionMayBeInAnyCase) {
+  vtest::ScratchDir dir;
+  apptest::WriteLinesCrLf(dir / "PLOT.FCE", Lines);
+  apptest::WriteLinesCrLf(dir / "wave.Fce", Lines);
+  ASSERT_EQ(vtest::RunHeadless(dir.path(), "F3 \"PLOT\" Enter snap f3 Alt+K").exit_code, 0);
+  for (const char* name : {"PLOT.FCE", "PLOT.fce", "PLOT", "wave.Fce", "wave.FCE"}) {
+    const vtest::RunResult run =
+        vtest::RunHeadless(dir.path(), "snap opened Alt+K", {"--open", name});
+    ASSERT_EQ(run.exit_code, 0) << name << ": " << run.out;
+    EXPECT_EQ(vtest::ReadFile(dir / "opened.screen"), vtest::ReadFile(dir / "f3.screen")) << name;
+  }
+}
+
 TEST(OpenFile, BadOption) {
   vtest::ScratchDir dir;
   const vtest::RunResult run = vtest::RunHeadless(dir.path(), "Alt+K", {"--open", ""});

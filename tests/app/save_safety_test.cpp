@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 // What a save leaves on disk when a step of it is refused or the program stops in the
 // middle of it, and what it does with entries that others put under its temporary names.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -199,17 +203,39 @@ TEST_F(SaveSafety, EntriesUnderTheTemporaryNamesAreLeftAlone) {
   }
 }
 
-TEST_F(SaveSafety, LeftoversOfASaveCutShortGoWithTheNextSave) {
-  Reset({{"f.fce", Lines("previous")},
-         {"f.fce.new", Lines("cut")},
-         {"f.fce.new7", ""},
-         {"f.old.del", Lines("dropped")},
-         {"g.fce.new", "another name's"}});
+// The number of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// A save removes only temporaries of saves whose program has ended; files of the user's
+// that look like a save's names (those of earlier versions among them) and temporaries of
+// a program that still runs stay.
+TEST_F(SaveSafety, OnlyTheLeftoversOfEndedSavesGo) {
+  const std::string dead = std::to_string(EndedProcess());
+  const std::string live = std::to_string(::getppid());
+  const std::map<std::string, std::string> users = {
+      {"f.fce.new", "the user's"},
+      {"f.fce.new7", "the user's"},
+      {"f.old.del", "the user's"},
+      {"f.old.del3", "the user's"},
+      {"f.fce.~" + live + "-abc123", "a live save's"},
+      {"f.fce.~" + dead + "-abc12", "not a name of ours"},
+      {"g.fce.~" + dead + "-abc123", "another name's"}};
+  std::map<std::string, std::string> start = users;
+  start["f.fce"] = Lines("previous");
+  start["f.fce.~" + dead + "-abc123"] = Lines("cut");
+  start["f.old.~" + dead + "-zz9zz9"] = Lines("dropped");
+  Reset(start);
   ASSERT_TRUE(Save("new"));
-  EXPECT_EQ(
-      Folder(dir_.path()),
-      (std::map<std::string, std::string>{
-          {"f.fce", Lines("new")}, {"f.old", Lines("previous")}, {"g.fce.new", "another name's"}}));
+  std::map<std::string, std::string> expected = users;
+  expected["f.fce"] = Lines("new");
+  expected["f.old"] = Lines("previous");
+  EXPECT_EQ(Folder(dir_.path()), expected);
 }
 
 // Where the file system has no hard links, the backup is a copy.
@@ -232,6 +258,118 @@ TEST_F(SaveSafety, WithoutHardLinksTheBackupIsACopy) {
     return;
   }
   ADD_FAILURE() << "no refused link ended in a copy";
+}
+
+// Without hard links the backup is copied; a program stopped anywhere in the copy leaves
+// no partial NAME.old: it holds a complete earlier text or is not there, and the text it
+// had is still beside it.
+TEST_F(SaveSafety, WithoutHardLinksAnInterruptedCopyLeavesNoPartialBackup) {
+  struct Restore {
+    ~Restore() { pc::Dos().SetHardLinks(true); }
+  } restore;
+  pc::Dos().SetHardLinks(false);
+  // A backup of several copy blocks, so that the copy has steps to stop between.
+  std::string previous = Lines("previous");
+  while (previous.size() < 20000) previous += "more text of the previous file\r\n";
+  int interruptions = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    Reset({{"f.fce", previous}, {"f.old", Lines("oldest")}});
+    pc::Dos().FailFileStep(step, pc::StepFault::Interrupt);
+    try {
+      Save("new");
+    } catch (const pc::FileStepInterrupted&) {
+      ++interruptions;
+    }
+    const bool done = pc::Dos().FileSteps() < step;
+    pc::Dos().FailFileStep(0);
+    if (done) break;
+    std::map<std::string, std::string> left = Folder(dir_.path());
+    EXPECT_TRUE(left["f.fce"] == previous || left["f.fce"] == Lines("new"));
+    if (left.contains("f.old")) {
+      EXPECT_TRUE(left["f.old"] == Lines("oldest") || left["f.old"] == previous)
+          << left["f.old"].size() << " bytes";
+    }
+    bool oldest_kept = false, previous_kept = false;
+    for (const auto& [name, bytes] : left) {
+      oldest_kept = oldest_kept || bytes == Lines("oldest");
+      previous_kept = previous_kept || bytes == previous;
+    }
+    EXPECT_TRUE(oldest_kept || previous_kept);
+    EXPECT_TRUE(previous_kept) << "the previous text is somewhere";
+  }
+  EXPECT_GT(interruptions, 5);
+}
+
+// NAME.fce as a link to NAME.old: setting the backup aside would leave the link naming
+// nothing, and the previous text would go with the dropped backup. The save is refused.
+TEST_F(SaveSafety, AFunctionFileLinkedToItsBackupIsNotSaved) {
+  for (const char* target : {"f.old", "./f.old"}) {
+    SCOPED_TRACE(target);
+    Reset({{"f.old", Lines("previous")}});
+    fs::create_symlink(target, dir_ / "f.fce");
+    const std::map<std::string, std::string> before = Folder(dir_.path());
+    EXPECT_FALSE(Save("new"));
+    EXPECT_EQ(Folder(dir_.path()), before);
+  }
+}
+
+// A name typed in another case than the file's updates that file: one file keeps one name
+// (and its backup the backup's), and the exact name wins over one that differs by case.
+TEST_F(SaveSafety, ASaveUpdatesTheFileWhoseNameDiffersOnlyInCase) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    std::map<std::string, std::string> files, after;
+  };
+  const std::vector<Case> cases = {
+      {"only SEDLO.FCE",
+       "sedlo",
+       {{"SEDLO.FCE", Lines("previous")}},
+       {{"SEDLO.FCE", Lines("new")}, {"SEDLO.old", Lines("previous")}}},
+      {"with its backup in capitals",
+       "Sedlo",
+       {{"SEDLO.FCE", Lines("previous")}, {"SEDLO.OLD", Lines("oldest")}},
+       {{"SEDLO.FCE", Lines("new")}, {"SEDLO.OLD", Lines("previous")}}},
+      {"the exact name beside another case",
+       "a",
+       {{"a.fce", Lines("small")}, {"A.FCE", Lines("large")}},
+       {{"a.fce", Lines("new")}, {"a.old", Lines("small")}, {"A.FCE", Lines("large")}}},
+      {"the name typed, the extension in capitals",
+       "A",
+       {{"a.fce", Lines("small")}, {"A.FCE", Lines("large")}},
+       {{"a.fce", Lines("small")}, {"A.FCE", Lines("new")}, {"A.old", Lines("large")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Reset(c.files);
+    pc_.host.SetKeys({pc::KeyCode::Char(' ')});
+    FunctionFileImage image = Image("new");
+    image.name = c.typed;
+    ASSERT_TRUE(SaveFunctionFile(image));
+    EXPECT_EQ(Folder(dir_.path()), c.after);
+    pc_.host.SetKeys({pc::KeyCode::Char(' ')});
+    FunctionFileImage loaded;
+    loaded.name = c.typed;
+    ASSERT_TRUE(LoadFunctionFile(loaded));
+    EXPECT_EQ(loaded.lines[0], "new");
+  }
+}
+
+// A save that cannot get the folder's lock from another program is refused, and changes
+// nothing.
+TEST_F(SaveSafety, ASaveWaitsForTheFolderLockAndGivesUp) {
+  Reset({{"f.fce", Lines("previous")}});
+  const int held = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Save("new"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ::close(held);
+  EXPECT_EQ(Folder(dir_.path()),
+            (std::map<std::string, std::string>{{"f.fce", Lines("previous")}}));
+  EXPECT_TRUE(Save("new"));
 }
 
 }  // namespace

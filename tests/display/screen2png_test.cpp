@@ -3,6 +3,7 @@
 // and no output file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -71,5 +72,36 @@ TEST(Screen2Png, AttributesThatAreNotHexAreRefused) {
     if (c.exit_code != 0) {
       EXPECT_NE(output.find("not two hex digits"), std::string::npos) << output;
     }
+  }
+}
+
+// A .screen is read to at most 1 MiB: a larger file (a sparse one of gigabytes, /dev/zero)
+// is refused at once rather than read into memory. A name as long as a name may be is
+// still written.
+TEST(Screen2Png, InputIsBoundedAndLongOutputNamesAreWritten) {
+  vtest::ScratchDir dir;
+  {
+    std::FILE* huge = std::fopen((dir / "huge.screen").c_str(), "wb");
+    ASSERT_NE(huge, nullptr);
+    ASSERT_EQ(std::fputs("mode text\n", huge) >= 0, true);
+    ASSERT_EQ(::ftruncate(::fileno(huge), 3LL << 30), 0);
+    std::fclose(huge);
+  }
+  std::string padded = Snapshot(std::string(160, '0'));
+  padded += std::string((1u << 20) + 1 - padded.size(), '\n');
+  vtest::WriteFile(dir / "padded.screen", padded);
+  for (const fs::path& in : {dir / "huge.screen", dir / "padded.screen", fs::path("/dev/zero")}) {
+    std::string output;
+    EXPECT_EQ(RunScreen2Png(in, dir / "out.png", output), 2) << in;
+    EXPECT_NE(output.find("larger than"), std::string::npos) << output;
+  }
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
+
+  vtest::WriteFile(dir / "s.screen", Snapshot(std::string(160, '0')));
+  for (const std::size_t length : {249u, 255u}) {
+    const fs::path out = dir / (std::string(length - 4, 'o') + ".png");
+    std::string output;
+    EXPECT_EQ(RunScreen2Png(dir / "s.screen", out, output), 0) << output;
+    EXPECT_TRUE(fs::exists(out));
   }
 }

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The driver's command line, its exit statuses and what the options hand to the machine,
 // run in-process with small fake programs.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -300,6 +306,129 @@ TEST(HeadlessDriver, ATraceWriteThatFailsIsReported) {
         << r.errors;
     EXPECT_EQ(fs::read_symlink(dir / "trace.txt"), "/dev/full");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every output of the driver (printer bytes, trace, snapshot) standing on a link, a dead
+// link or a FIFO nobody reads: the run ends, nothing is written through the link or where
+// it points, and each refusal is reported.
+TEST(HeadlessDriver, OutputsNeverFollowLinksNorWaitOnFifos) {
+  struct Plant {
+    const char* what;
+    void (*make)(const fs::path& at, const fs::path& outside);
+  };
+  const Plant plants[] = {
+      {"a link to a file",
+       [](const fs::path& at, const fs::path& out) {
+         const fs::path target = out / ("target-" + at.filename().string());
+         vtest::WriteFile(target, "the user's");
+         fs::create_symlink(target, at);
+       }},
+      {"a dead link",
+       [](const fs::path& at, const fs::path& out) {
+         fs::create_symlink(out / ("nothing-" + at.filename().string()), at);
+       }},
+      {"a FIFO",
+       [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+  };
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.what);
+    vtest::ScratchDir dir, outside;
+    for (const char* name : {"lpt.bin", "trace.txt", "exit.screen"})
+      plant.make(dir / name, outside.path());
+    const std::vector<std::string> before = Names(dir.path()), targets = Names(outside.path());
+    const Result r =
+        Main({"--printer-out", (dir / "lpt.bin").string(), "--trace", (dir / "trace.txt").string(),
+              "--keys", "", "--snap-dir", dir.path().string()},
+             LooksAtTheMachine);
+    EXPECT_EQ(r.code, 0) << r.errors;
+    EXPECT_EQ(Names(dir.path()), before) << "no output and no temporary left";
+    EXPECT_EQ(Names(outside.path()), targets);
+    for (const std::string& target : targets)
+      EXPECT_EQ(vtest::ReadFile(outside / target), "the user's");
+    for (const char* what :
+         {"cannot write printer output", "cannot write trace", "cannot write snapshot"})
+      EXPECT_NE(r.errors.find(what), std::string::npos) << what << ": " << r.errors;
+  }
+}
+
+// --trace and --printer-out may not name the script or each other: the run is refused
+// before anything is opened, and the script stays as it was.
+TEST(HeadlessDriver, OutputsThatNameTheScriptOrEachOtherAreRefused) {
+  vtest::ScratchDir dir;
+  const std::string script = (dir / "s.txt").string();
+  vtest::WriteFile(dir / "s.txt", "Esc");
+  fs::create_symlink("s.txt", dir / "alias.txt");
+  const std::vector<std::vector<std::string>> cases = {
+      {"--trace", script, script},
+      {"--printer-out", script, script},
+      {"--trace", (dir / "alias.txt").string(), script},
+      {"--trace", (dir / "." / "s.txt").string(), script},
+      {"--trace", (dir / "out").string(), "--printer-out", (dir / "sub" / ".." / "out").string(),
+       "--keys", ""},
+  };
+  for (const auto& args : cases) {
+    std::vector<std::string> with_dir = args;
+    with_dir.insert(with_dir.end(), {"--snap-dir", (dir / "snaps").string()});
+    const Result r = Main(with_dir, LooksAtTheMachine);
+    EXPECT_EQ(r.code, 2) << args[1];
+    EXPECT_FALSE(program_ran);
+    EXPECT_NE(r.errors.find("name"), std::string::npos) << r.errors;
+    EXPECT_EQ(vtest::ReadFile(dir / "s.txt"), "Esc");
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"alias.txt", "s.txt"}));
+}
+
+// --snap-dir creates the folder itself, never the folders above it.
+TEST(HeadlessDriver, SnapDirCreatesOnlyItsLastFolder) {
+  vtest::ScratchDir dir;
+  Result r = Main({"--keys", "", "--snap-dir", (dir / "a" / "b").string()}, LooksAtTheMachine);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  EXPECT_NE(r.errors.find("cannot write snapshot"), std::string::npos) << r.errors;
+  r = Main({"--keys", "", "--snap-dir", (dir / "snaps").string()}, LooksAtTheMachine);
+  EXPECT_EQ(r.code, 0) << r.errors;
+  EXPECT_TRUE(fs::exists(dir / "snaps" / "exit.screen"));
+}
+
+// Files that cannot grow (a full disk, a size limit): every output is reported and none
+// is left behind empty or in part, nor an earlier one harmed.
+TEST(HeadlessDriver, AFullDiskLeavesNoEmptyOrPartialOutput) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "exit.screen", "an earlier snapshot");
+  vtest::WriteFile(dir / "lpt.bin", "earlier bytes");
+  Result r;
+  {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    r = Main({"--printer-out", (dir / "lpt.bin").string(), "--trace", (dir / "trace.txt").string(),
+              "--keys", "", "--snap-dir", dir.path().string()},
+             LooksAtTheMachine);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+  }
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"exit.screen", "lpt.bin"}));
+  EXPECT_EQ(vtest::ReadFile(dir / "exit.screen"), "an earlier snapshot");
+  EXPECT_EQ(vtest::ReadFile(dir / "lpt.bin"), "earlier bytes");
+  for (const char* what :
+       {"cannot write printer output", "cannot write trace", "cannot write snapshot"})
+    EXPECT_NE(r.errors.find(what), std::string::npos) << what << ": " << r.errors;
 }
 
 }  // namespace

@@ -157,7 +157,12 @@ TEST_F(InScratchDir, OverwriteAndCreateNewRefuseWhatIsNotAnOrdinaryFile) {
   fs::create_symlink("nowhere", "dead");
   WriteFile("outside", "keep");
   fs::create_symlink("outside", "to-outside");
-  for (const char* name : {"fifo", "to-fifo", "to-null", "folder", "/dev/null"}) {
+  WriteFile("read-only", "keep");
+  ASSERT_EQ(::chmod("read-only", 0444), 0);
+  // A read-only file stays as it is even for root; a dead link is not followed to create
+  // its target.
+  for (const char* name :
+       {"fifo", "to-fifo", "to-null", "folder", "/dev/null", "dead", "read-only"}) {
     pc::TextFile file;
     EXPECT_FALSE(file.Overwrite(name)) << name;
     EXPECT_FALSE(file.IsOpen()) << name;
@@ -167,7 +172,8 @@ TEST_F(InScratchDir, OverwriteAndCreateNewRefuseWhatIsNotAnOrdinaryFile) {
     EXPECT_FALSE(file.CreateNew(name)) << name << ": any entry is taken";
   }
   EXPECT_EQ(ReadFile("outside"), "keep");
-  EXPECT_FALSE(fs::exists("nowhere")) << "CreateNew made the dead link's target";
+  EXPECT_EQ(ReadFile("read-only"), "keep");
+  EXPECT_FALSE(fs::exists("nowhere")) << "CreateNew or Overwrite made the dead link's target";
   pc::TextFile reader;
   EXPECT_FALSE(reader.OpenRead("fifo"));
   EXPECT_FALSE(reader.OpenReadWrite("to-fifo"));
@@ -282,6 +288,28 @@ TEST_F(InScratchDir, InspectTellsWhatStandsUnderAName) {
   for (const auto& [name, entry] : cases) EXPECT_EQ(os_.Inspect(name), entry) << name;
 }
 
+// A read limit refuses a file already larger when opened, and stops the reads of one that
+// grows afterwards at the limit, as at the end of the file.
+TEST_F(InScratchDir, AReadLimitBoundsWhatIsRead) {
+  WriteFile("ten", "0123456789");
+  WriteFile("eleven", "0123456789A");
+  pc::TextFile file;
+  file.SetReadLimit(10);
+  EXPECT_FALSE(file.OpenRead("eleven"));
+  ASSERT_TRUE(file.OpenRead("ten"));
+  {
+    std::ofstream grow("ten", std::ios::binary | std::ios::app);
+    grow << std::string(100000, 'x') << "\n";
+  }
+  std::string line;
+  ASSERT_TRUE(file.ReadLine(line));
+  EXPECT_EQ(line, "0123456789");
+  EXPECT_TRUE(file.Eof());
+  EXPECT_FALSE(file.ReadLine(line));
+  char buffer[8];
+  EXPECT_EQ(file.Read(buffer, sizeof buffer), 0u);
+}
+
 TEST_F(InScratchDir, ResolveNameIgnoresCaseOnlyWhenTheExactNameIsMissing) {
   WriteFile("CASE.FCE", "");
   WriteFile("two.fce", "");
@@ -295,6 +323,8 @@ TEST_F(InScratchDir, ResolveNameIgnoresCaseOnlyWhenTheExactNameIsMissing) {
       {"Case.Fce", "CASE.FCE"},
       {"two.fce", "two.fce"},
       {"TWO.FCE", "TWO.FCE"},
+      {"TWO.fce", "TWO.FCE"},  // the name exactly, the extension in another case
+      {"Two.fce", "Two.Fce"},
       {"tWo.fce", ""},
       {"none.fce", ""},
       {"", ""},

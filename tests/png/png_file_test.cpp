@@ -158,6 +158,61 @@ TEST(PngWriteFile, AFailureLeavesThePathAsItWas) {
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.png", "full.png", "old.png"}));
 }
 
+// A link to an ordinary file keeps its target whole until the new content is complete: a
+// failed write (a full disk) leaves the target as it was. A link that leads nowhere is not
+// followed to create a file.
+TEST(PngWriteFile, ALinkOrAFifoIsNeverHarmedByAFailure) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "target", "the picture the link shows");
+  fs::create_symlink("target", dir / "link.png");
+  fs::create_symlink("gone/nowhere", dir / "dead.png");
+  std::string error;
+  {
+    FilesCannotGrow full_disk;
+    EXPECT_FALSE(WriteFileBytes(dir / "link.png", "bytes", Placement::Replace, error));
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "target"), "the picture the link shows");
+  EXPECT_FALSE(WriteFileBytes(dir / "dead.png", "bytes", Placement::Replace, error));
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"dead.png", "link.png", "target"}));
+}
+
+// FileOnly writes new names and ordinary files, and leaves every other entry alone.
+TEST(PngWriteFile, FileOnlyRefusesLinksFifosAndDevices) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "target", "outside");
+  vtest::WriteFile(dir / "old.png", "older");
+  fs::create_symlink("target", dir / "link.png");
+  fs::create_symlink("nowhere", dir / "dead.png");
+  fs::create_symlink("/dev/null", dir / "null.png");
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+  std::string error;
+  for (const char* name : {"link.png", "dead.png", "null.png", "fifo.png"}) {
+    EXPECT_FALSE(WriteFileBytes(dir / name, "bytes", Placement::FileOnly, error)) << name;
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "target"), "outside");
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  for (const char* name : {"old.png", "new.png"}) {
+    EXPECT_TRUE(WriteFileBytes(dir / name, "bytes", Placement::FileOnly, error)) << name << error;
+    EXPECT_EQ(vtest::ReadFile(dir / name), "bytes");
+  }
+  EXPECT_EQ(fs::read_symlink(dir / "link.png"), "target");
+}
+
+// A name as long as the file system allows still gets written: the temporary beside it has
+// a short name of its own.
+TEST(PngWriteFile, NamesUpToTheLongestAreWritten) {
+  vtest::ScratchDir dir;
+  std::string error;
+  for (const std::size_t length : {249u, 252u, 255u}) {
+    const std::string name = std::string(length - 4, 'p') + ".png";
+    EXPECT_TRUE(WriteFileBytes(dir / name, "bytes", Placement::Replace, error)) << length << error;
+    EXPECT_EQ(vtest::ReadFile(dir / name), "bytes");
+    fs::remove(dir / name);
+  }
+  EXPECT_TRUE(Names(dir.path()).empty());
+}
+
 TEST(PngWriteFile, CreateNewRefusesAnyEntryThere) {
   vtest::ScratchDir dir;
   vtest::WriteFile(dir / "file.png", "mine");

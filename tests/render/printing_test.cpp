@@ -3,12 +3,16 @@
 // channel, the ink test and the limits of heap and disk.
 #include "render/printing.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "model/graph_driver.h"
 #include "platform/os_services.h"
@@ -272,17 +276,93 @@ TEST_F(PrintGraphTest, APrintFileThatIsNotAnOrdinaryFileIsNotOpened) {
   EXPECT_EQ(vtest::ReadFile(dir_ / "page.prn").size(), 22504u);
 }
 
-// A write the disk refuses loses the rest of the page without a word, and nothing after it
-// is written as if it had gone through.
+// A write the disk refuses loses the page: the print file is not reported, and no part of
+// it takes the print file's name.
 TEST_F(PrintGraphTest, AWriteThatFailsLosesTheRestOfThePage) {
   rtest::TestPc pc(pc::Adapter::EgaVga);
   pc.printer.status = 0x10;
   pc.machine().os.FailFileStep(3);  // the open, the header, then the first band's command
   PrintScreen();
-  EXPECT_EQ(File(), std::string("\x1B@\r\n\x1B"
-                                "A\x08\r\n",
-                                HeaderBytes));
+  EXPECT_FALSE(FileWritten());
+  EXPECT_TRUE(pc.host.print_files.empty());
   EXPECT_EQ(pc.host.console_text, BusyMessage);
+  EXPECT_TRUE(fs::is_empty(dir_.path())) << "nothing of the print is left";
+}
+
+// The print file where something else already stands under its name: a dangling link is
+// not followed, a read-only print file is left as it is (root included), a link to an
+// ordinary file has that file replaced and stays a link, and a print that cannot be
+// written whole (files that cannot grow) leaves the previous print file as it was. Only a
+// print file written whole is reported.
+TEST_F(PrintGraphTest, ThePrintFileHarmsNothingThatStandsThere) {
+  struct Case {
+    const char* what;
+    void (*make)(const fs::path& dir);
+    bool limit_size;
+    bool saved;
+    const char* kept_file;  // a file whose text must stay "before"
+  };
+  const fs::path outside = dir_ / "outside";
+  const Case cases[] = {
+      {"a dangling link",
+       [](const fs::path& dir) {
+         fs::create_symlink(dir / "outside" / "nothing", dir / "Vektaris.PRN");
+       },
+       false, false, nullptr},
+      {"a read-only print file",
+       [](const fs::path& dir) {
+         vtest::WriteFile(dir / "Vektaris.PRN", "before");
+         ::chmod((dir / "Vektaris.PRN").c_str(), 0444);
+       },
+       false, false, "Vektaris.PRN"},
+      {"a link to a print file elsewhere",
+       [](const fs::path& dir) {
+         vtest::WriteFile(dir / "outside" / "kept.prn", "before");
+         fs::create_symlink(dir / "outside" / "kept.prn", dir / "Vektaris.PRN");
+       },
+       false, true, nullptr},
+      {"files that cannot grow",
+       [](const fs::path& dir) { vtest::WriteFile(dir / "Vektaris.PRN", "before"); }, true, false,
+       "Vektaris.PRN"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) fs::remove_all(entry.path());
+    fs::create_directory(outside);
+    c.make(dir_.path());
+    rtest::TestPc pc(pc::Adapter::EgaVga);
+    pc.printer.status = 0x10;
+    if (c.limit_size) {
+      rlimit saved{};
+      ::getrlimit(RLIMIT_FSIZE, &saved);
+      void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      PrintScreen();
+      ::setrlimit(RLIMIT_FSIZE, &saved);
+      std::signal(SIGXFSZ, previous);
+    } else {
+      PrintScreen();
+    }
+    EXPECT_EQ(pc.host.print_files,
+              c.saved ? std::vector<std::string>{"Vektaris.PRN"} : std::vector<std::string>{});
+    if (c.kept_file != nullptr) {
+      EXPECT_EQ(vtest::ReadFile(dir_ / c.kept_file), "before");
+    }
+    if (c.saved) {
+      EXPECT_EQ(vtest::ReadFile(outside / "kept.prn").size(), 22504u);
+      EXPECT_EQ(fs::symlink_status(dir_ / "Vektaris.PRN").type(), fs::file_type::symlink);
+    }
+    EXPECT_FALSE(fs::exists(outside / "nothing"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+      names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(outside))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+  }
 }
 
 }  // namespace

@@ -188,6 +188,40 @@ TEST(Prn2Png, OutputPathIsNeverRemovedOrReplacedByAFailure) {
       << "nothing left beside OUT";
 }
 
+// The tool itself ignores the file-size signal: beyond a limit its write fails, it says
+// so with exit code 2, and neither OUT nor the file a link OUT leads to is harmed, nor is
+// anything left beside them. A name as long as a name may be still gets written.
+TEST(Prn2Png, AFileSizeLimitIsAFailureThatHarmsNothing) {
+  vtest::ScratchDir dir;
+  vtest::WriteFile(dir / "in.prn", Header + ImageLine("\x80") + Trailer);
+  vtest::WriteFile(dir / "old.png", "an older page");
+  vtest::WriteFile(dir / "target.png", "the page the link shows");
+  fs::create_symlink("target.png", dir / "link.png");
+  const std::string in = (dir / "in.prn").string();
+  const fs::path tool = vtest::BuildDir() / "vektaris-prn2png";
+  for (const char* out : {"old.png", "new.png", "link.png"}) {
+    const std::string command = "ulimit -f 0; " + vtest::EmulatorCommand() + Quote(tool.string()) +
+                                " " + Quote(in) + " " + Quote((dir / out).string()) +
+                                " 2>/dev/null";
+    const int status = std::system(("sh -c " + Quote(command)).c_str());
+    EXPECT_TRUE(WIFEXITED(status)) << out << ": killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << out;
+  }
+  EXPECT_EQ(vtest::ReadFile(dir / "old.png"), "an older page");
+  EXPECT_EQ(vtest::ReadFile(dir / "target.png"), "the page the link shows");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"in.prn", "link.png", "old.png", "target.png"}));
+
+  for (const std::size_t length : {249u, 255u}) {
+    const fs::path out = dir / (std::string(length - 4, 'o') + ".png");
+    EXPECT_EQ(RunPrn2Png({in, out.string()}).exit_code, 0) << length;
+    EXPECT_EQ(vtest::ReadIndexedPng(out).height, 8) << length;
+  }
+}
+
 }  // namespace
 
 }  // namespace render

@@ -57,6 +57,12 @@ std::string EmulatorCommand() {
 
 RunResult RunHeadless(const fs::path& dir, const std::string& script,
                       const std::vector<std::string>& args) {
+  return FinishHeadless(StartHeadless(dir, script, args));
+}
+
+StartedRun StartHeadless(const fs::path& dir, const std::string& script,
+                         const std::vector<std::string>& args, const std::string& output,
+                         void (*in_child)()) {
   std::vector<std::string> argv_text = EmulatorWords();
   argv_text.push_back(VEKTARIS_HEADLESS_PATH);
   argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -68,7 +74,7 @@ RunResult RunHeadless(const fs::path& dir, const std::string& script,
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  const fs::path out_file = dir / ".headless-output";
+  const fs::path out_file = dir / output;
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -81,15 +87,20 @@ RunResult RunHeadless(const fs::path& dir, const std::string& script,
     }
     const int null_in = open("/dev/null", O_RDONLY);
     if (null_in >= 0) dup2(null_in, 0);
+    if (in_child != nullptr) in_child();
     execv(argv[0], argv.data());
     _exit(127);
   }
+  return {pid, out_file};
+}
+
+RunResult FinishHeadless(const StartedRun& run) {
   int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(run.pid, &status, 0);
   RunResult result;
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = ReadFile(out_file);
-  fs::remove(out_file);
+  result.out = ReadFile(run.output);
+  fs::remove(run.output);
   return result;
 }
 

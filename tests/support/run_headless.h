@@ -34,6 +34,19 @@ struct RunResult {
 RunResult RunHeadless(const std::filesystem::path& dir, const std::string& script,
                       const std::vector<std::string>& args = {});
 
+// The same run started and not waited for, so that a test can run several at once or stop
+// one; `output` names the file in `dir` that takes its output, and `in_child` (when set)
+// runs in the new process just before the program starts (to set a limit, say).
+struct StartedRun {
+  int pid = -1;
+  std::filesystem::path output;
+};
+StartedRun StartHeadless(const std::filesystem::path& dir, const std::string& script,
+                         const std::vector<std::string>& args = {},
+                         const std::string& output = ".headless-output",
+                         void (*in_child)() = nullptr);
+RunResult FinishHeadless(const StartedRun& run);
+
 // A snapshot's .screen file, split up.
 struct Screen {
   std::string mode;                     // "text" or "graphics"
