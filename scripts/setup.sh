@@ -18,6 +18,8 @@ if [ "${1:-}" != --run ]; then
              # the tests' own print scheduler
              cups
              # the install and package tests; rsvg-convert for tools/make-icons.sh
-             desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
+             desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin
+             # the package's check, and Wayland for the window's full screen there
+             lintian weston)
 fi
 install_missing "${packages[@]}"

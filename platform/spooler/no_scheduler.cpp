@@ -5,6 +5,10 @@
 
 namespace pc::spooler {
 
+std::string SchedulerLibrary() {
+  return {};
+}
+
 QueueState AskQueue(const std::string&) {
   return {};
 }

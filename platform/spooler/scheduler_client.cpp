@@ -4,6 +4,7 @@
 
 #include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/spooler/scheduler_client.h"
@@ -73,6 +74,10 @@ QueueState StateFrom(ipp_t* response) {
 }
 
 }  // namespace
+
+std::string SchedulerLibrary() {
+  return "libcups " + std::to_string(CUPS_VERSION_MAJOR) + "." + std::to_string(CUPS_VERSION_MINOR);
+}
 
 QueueState AskQueue(const std::string& queue) {
   Connection http = Connect();
