@@ -13,7 +13,8 @@ QueueState AskQueue(const std::string&) {
   return {};
 }
 
-bool SubmitJob(const std::string&, const std::string&, const std::string&, const char*) {
+bool SubmitJob(const std::string&, const std::string&, const std::string&, const char*,
+               const std::string&) {
   return false;
 }
 
