@@ -40,6 +40,10 @@ class Host {
   // The program wrote its print into the file `name` in the current folder, completely.
   // A window says where the print went, as the page itself does not.
   virtual void PrintFileWritten(std::string_view /*name*/) {}
+
+  // The program could not write its print into the file `name` in the current folder (the
+  // folder cannot be written, the disk is full): the print is lost, and a window says so.
+  virtual void PrintFileNotSaved(std::string_view /*name*/) {}
 };
 
 }  // namespace pc

@@ -344,7 +344,13 @@ void WindowHost::ConsoleText(std::string_view text) {
 void WindowHost::PrintFileWritten(std::string_view name) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), error);
-  message_.Append("Tisk ulozen do " + (error ? std::string(name) : path.string()), NowMs());
+  message_.AppendPath("Tisk ulozen do ", error ? std::string(name) : path.string(), NowMs());
+}
+
+void WindowHost::PrintFileNotSaved(std::string_view /*name*/) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  message_.AppendPath("Tisk nelze ulozit do ", error ? std::string(".") : folder.string(), NowMs());
 }
 
 // ---- Events ----
@@ -418,7 +424,7 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 // ---- The window's own commands ----
 
 void WindowHost::Notice(std::string_view text) {
-  message_.Show(text, NowMs());
+  message_.Note(text, NowMs());
   shown_valid_ = false;
 }
 

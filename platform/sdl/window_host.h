@@ -65,6 +65,7 @@ class WindowHost final : public Host {
   // A notice of the front end's own over the picture, for a few seconds.
   void Notice(std::string_view text);
   void PrintFileWritten(std::string_view name) override;
+  void PrintFileNotSaved(std::string_view name) override;
 
  private:
   // What is on view; the window is drawn again only when this changes.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # T without a printer writes the print file, and the window's message line says so after
-# the program's own message, with the folder; the page itself is untouched. The line is
+# the program's own message, with the folder shortened to fit; the page itself is untouched. The line is
 # compared with the message line drawn over a page and scaled as the window scales it.
 # Usage: window_print_note.sh vektaris vektaris-headless vektaris-screen2png
 set -euo pipefail
@@ -34,7 +34,14 @@ fail=0
 [ -s Vektaris.PRN ] || { echo "FAIL: no print file"; fail=1; }
 # Any page will do for the reference: the message bar covers it where it is compared.
 "$headless" --keys '"x*y" Tab "-1" Tab "1" Tab "-1" Tab "1" Tab "10" Tab "10" Tab "-1" Tab "-1" Tab "-1" Alt+G Space snap page Esc Esc Alt+K' >/dev/null
-note=" Tiskarna neni pripravena !!!   Tisk ulozen do $scratch/Vektaris.PRN"
+# A folder too long for the line is shortened in the middle: its first folder, ".../" and
+# the file (the scratch folder's name alone leaves no room for more).
+message=" Tiskarna neni pripravena !!!   Tisk ulozen do "
+path="$scratch/Vektaris.PRN"
+if [ $((${#message} + ${#path})) -gt 80 ]; then
+  path="/$(echo "$path" | cut -d/ -f2)/.../Vektaris.PRN"
+fi
+note="$message$path"
 if [ $((w * 3)) -ge $((h * 4)) ]; then ph=$h; pw=$((h * 4 / 3)); else pw=$w; ph=$((w * 3 / 4)); fi
 px=$(((w - pw) / 2)); py=$(((h - ph) / 2))
 "$screen2png" --size "${pw}x${ph}" --overlay "$note" page.png ref.png
