@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -86,12 +87,14 @@ TEST_F(Installed, FilesWhereTheDesktopLooksForThem) {
     expected.push_back(fs::path("share/icons/hicolor") / size / "apps" / (Id + ".png"));
   for (const std::string& program : Programs) {
     expected.push_back("bin/" + program);
-    expected.push_back("share/man/man1/" + program + ".1");
+    expected.push_back("share/man/man1/" + program + ".1.gz");
   }
   if (fs::exists(vtest::BuildDir() / "vektaris")) {
     expected.push_back("bin/vektaris");
-    expected.push_back("share/man/man1/vektaris.1");
+    expected.push_back("share/man/man1/vektaris.1.gz");
   }
+  expected.push_back("share/doc/vektaris/copyright");
+  expected.push_back("share/doc/vektaris/changelog.gz");
   for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
   EXPECT_EQ(vtest::ReadFile(p / "share/vektaris/help.txt"),
             vtest::ReadFile(vtest::SourceDir() / "help.txt"));
@@ -167,7 +170,9 @@ TEST(DebianPackage, ContentsAndDependencies) {
                                     "./usr/share/metainfo/" + Id + ".metainfo.xml",
                                     "./usr/share/mime/packages/" + Id + ".xml",
                                     "./usr/share/icons/hicolor/48x48/apps/" + Id + ".png",
-                                    "./usr/share/man/man1/vektaris-headless.1"};
+                                    "./usr/share/man/man1/vektaris-headless.1.gz",
+                                    "./usr/share/doc/vektaris/copyright",
+                                    "./usr/share/doc/vektaris/changelog.gz"};
   for (const std::string& program : Programs) files.push_back("./usr/bin/" + program);
   for (const std::string& file : files)
     EXPECT_NE(contents.out.find(file + "\n"), std::string::npos) << file;
@@ -180,6 +185,18 @@ TEST(DebianPackage, ContentsAndDependencies) {
   if (fs::exists(vtest::BuildDir() / "vektaris")) {
     EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
   }
+
+  // Debian's own check finds no error and no warning (its note on running as root aside).
+  const Command lint = RunCommand({"lintian", "--tag-display-limit", "0", deb.string()});
+  EXPECT_EQ(lint.exit_code, 0) << lint.out;
+  std::string tags;
+  for (std::size_t at = 0; at < lint.out.size();) {
+    const std::size_t end = std::min(lint.out.find('\n', at), lint.out.size());
+    const std::string line = lint.out.substr(at, end - at);
+    if (line.starts_with("E: ") || line.starts_with("W: ")) tags += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(tags, "") << lint.out;
 }
 
 }  // namespace
