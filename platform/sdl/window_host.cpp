@@ -336,6 +336,23 @@ void WindowHost::DisplayChanged() {
   LogLatency();
 }
 
+void WindowHost::LetBeRead(int min_ms) {
+  if (machine_ == nullptr) return;
+  // Keys typed meanwhile only end the wait: they go into a keyboard of their own.
+  Keyboard ending(*this);
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(min_ms, 0));
+  PresentIfChanged();
+  for (;;) {
+    if (PumpEvents(ending)) break;
+    PresentIfChanged();
+    const std::uint64_t now = NowMs();
+    if (now >= deadline) break;
+    if (WaitForEvent(std::min(static_cast<int>(deadline - now), TimeToNextChange(now)), ending))
+      break;
+  }
+  pending_keys_.clear();
+}
+
 void WindowHost::ConsoleText(std::string_view text) {
   if (machine_ == nullptr) return;
   message_.ConsoleText(text, machine_->graphics.GraphicsShown(), NowMs());

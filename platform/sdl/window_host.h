@@ -66,6 +66,7 @@ class WindowHost final : public Host {
   void Notice(std::string_view text);
   void PrintFileWritten(std::string_view name) override;
   void PrintFileNotSaved(std::string_view name) override;
+  void LetBeRead(int min_ms) override;
 
  private:
   // What is on view; the window is drawn again only when this changes.
