@@ -150,6 +150,38 @@ TEST_F(Installed, StartedFromAnotherFolderFindsHelpAndDrivers) {
   EXPECT_EQ(vtest::ReadScreen(elsewhere / "own.screen").Row(1).substr(0, 13), " our own help");
 }
 
+// Started as the desktop entry starts it, the window program works in the user's own
+// folder, made on its first start with the installed examples in it: in the documents
+// folder that user-dirs.dirs names, or in the home without one. The in-memory display lets
+// it open its window; it is stopped after a while, as it waits for keys.
+TEST_F(Installed, DesktopStartWorksInTheUsersOwnFolder) {
+  const fs::path program = fs::path(prefix()) / "bin/vektaris";
+  if (!fs::exists(program)) GTEST_SKIP() << "built without the window";
+  struct Case {
+    std::string user_dirs;
+    fs::path folder;  // under the home
+  };
+  const Case cases[] = {{"XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n", "Dokumenty/Vektaris"},
+                        {"", "Vektaris"}};
+  for (const Case& c : cases) {
+    const vtest::ScratchDir home, cwd;
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / "Dokumenty");
+    vtest::WriteFile(home / ".config/user-dirs.dirs", c.user_dirs);
+    const Command run =
+        RunIn(cwd.path(), {"env", "-u", "XDG_DOCUMENTS_DIR", "-u", "XDG_CONFIG_HOME",
+                           "HOME=" + home.path().string(), "SDL_VIDEODRIVER=offscreen", "timeout",
+                           "3", program.string(), "--documents"});
+    EXPECT_EQ(run.exit_code, 124) << "stopped while it waits for keys: " << run.out;
+    for (const auto& entry : fs::directory_iterator(vtest::SourceDir() / "examples")) {
+      if (entry.path().extension() != ".fce") continue;
+      const fs::path copy = home / c.folder / entry.path().filename();
+      EXPECT_EQ(vtest::ReadFile(copy), vtest::ReadFile(entry.path())) << copy;
+    }
+    EXPECT_TRUE(fs::is_empty(cwd.path())) << "nothing in the folder it was started from";
+  }
+}
+
 TEST(DebianPackage, ContentsAndDependencies) {
   vtest::ScratchDir scratch;
   const Command pack = RunIn(scratch.path(), {VEKTARIS_CPACK, "-G", "DEB", "--config",
