@@ -57,7 +57,7 @@ using Message = std::unique_ptr<ipp_t, IppDelete>;
 
 // Our own connection, which every call below is given: a call without one would open
 // libcups' own, whose waits know nothing of the deadline. `deadline` must outlive it.
-Connection Connect(const Deadline& deadline) {
+Connection Connect(Deadline& deadline) {
   const int connect_ms = deadline.RemainingMs();
   if (connect_ms <= 0) return {};
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -128,7 +128,7 @@ std::string SchedulerLibrary() {
 }
 
 QueueState AskQueue(const std::string& queue) {
-  const Deadline deadline{Clock::now() + QueryTime};
+  Deadline deadline{Clock::now() + QueryTime};
   Connection http = Connect(deadline);
   if (!http) return {};
   ipp_t* request = nullptr;

@@ -69,8 +69,13 @@ std::string NaturalSizeOptions(int dots_x, int dots_y) {
   // only from ppi; both say the same.
   std::string options = "print-scaling=none";
   if (dots_x > 0 && dots_y > 0) {
-    options += " ppi=" + std::to_string(dots_x);
-    if (dots_y != dots_x) options += "x" + std::to_string(dots_y);
+    // Appended piece by piece: "x" + std::to_string() makes GCC 12 warn wrongly at -O3.
+    options += " ppi=";
+    options += std::to_string(dots_x);
+    if (dots_y != dots_x) {
+      options += 'x';
+      options += std::to_string(dots_y);
+    }
   }
   return options;
 }
