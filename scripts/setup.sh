@@ -19,7 +19,8 @@ if [ "${1:-}" != --run ]; then
              cups
              # the install and package tests; rsvg-convert for tools/make-icons.sh
              desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin
-             # the package's check, and Wayland for the window's full screen there
-             lintian weston)
+             # the package's check; Wayland for the window's full screen there; xprop and
+             # xwininfo for what the desktop sees of the window
+             lintian weston x11-utils)
 fi
 install_missing "${packages[@]}"
