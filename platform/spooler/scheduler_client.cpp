@@ -21,7 +21,7 @@ namespace {
 // stops answering holds the program for seconds, never for libcups' own minutes: the
 // status query, and the whole job (connect, create, send, finish). T asks both, so its
 // wait stays below ten seconds whatever the scheduler does.
-constexpr auto QueryTime = std::chrono::milliseconds(4000);
+constexpr auto QueryTime = std::chrono::milliseconds(3000);
 constexpr auto JobTime = std::chrono::milliseconds(5000);
 // A job that failed half-way is cancelled, if the scheduler still answers at once.
 constexpr auto CancelTime = std::chrono::milliseconds(1000);
