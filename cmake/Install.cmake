@@ -46,13 +46,33 @@ foreach(size 16 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${vektaris_id}.png)
 endforeach()
 
-set(vektaris_man_pages ${VEKTARIS_ROOT}/docs/man/vektaris-headless.1
-                       ${VEKTARIS_ROOT}/docs/man/vektaris-prn2png.1
-                       ${VEKTARIS_ROOT}/docs/man/vektaris-screen2png.1)
+set(vektaris_man_pages vektaris-headless vektaris-prn2png vektaris-screen2png)
 if(TARGET vektaris)
-  list(PREPEND vektaris_man_pages ${VEKTARIS_ROOT}/docs/man/vektaris.1)
+  list(PREPEND vektaris_man_pages vektaris)
 endif()
-install(FILES ${vektaris_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Manual pages and the changelog are installed compressed, as man and the Debian policy
+# expect; -n leaves the time out so that the same sources give the same files.
+find_program(VEKTARIS_GZIP gzip REQUIRED)
+set(vektaris_compressed)
+foreach(page ${vektaris_man_pages})
+  set(source ${VEKTARIS_ROOT}/docs/man/${page}.1)
+  set(packed ${CMAKE_BINARY_DIR}/man/${page}.1.gz)
+  add_custom_command(OUTPUT ${packed} DEPENDS ${source}
+                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+                     COMMAND ${VEKTARIS_GZIP} -9n -c ${source} > ${packed} VERBATIM)
+  list(APPEND vektaris_compressed ${packed})
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+set(changelog_packed ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(OUTPUT ${changelog_packed} DEPENDS ${VEKTARIS_ROOT}/packaging/changelog
+                   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+                   COMMAND ${VEKTARIS_GZIP} -9n -c ${VEKTARIS_ROOT}/packaging/changelog >
+                           ${changelog_packed} VERBATIM)
+list(APPEND vektaris_compressed ${changelog_packed})
+add_custom_target(vektaris_compressed_docs ALL DEPENDS ${vektaris_compressed})
+# The licence where Debian looks for it, in its machine-readable form, and the changelog.
+set(vektaris_doc ${CMAKE_INSTALL_DATADIR}/doc/vektaris)
+install(FILES ${VEKTARIS_ROOT}/packaging/copyright ${changelog_packed} DESTINATION ${vektaris_doc})
 
 # The Debian package: installed under /usr, its run-time libraries found by dpkg-shlibdeps
 # and named by their packages. The desktop, MIME and icon caches are brought up to date by
@@ -60,16 +80,20 @@ install(FILES ${vektaris_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vektaris)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Vektaris developers <vektaris@localhost>")
+# The project has no mail address of its own: the maintainer's is one of the reserved
+# example.org domain.
+set(CPACK_PACKAGE_CONTACT "Vektaris developers <vektaris@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keyboard-driven plotter of surfaces z = f(x, y)")
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-       "Vektaris draws surfaces z = f(x, y) typed as a formula, on a colour text form\n"
-       "and a 16-colour graphics screen where the surface turns under the arrow keys as\n"
-       "a wire mesh or shaded cells. It keeps formulas in function files, prints through\n"
-       "the system's print spooler and comes with a headless driver for scripts.")
+       "Vektaris draws surfaces z = f(x, y) typed as a formula, on a colour text\n"
+       "form and a 16-colour graphics screen where the surface turns under the arrow\n"
+       "keys as a wire mesh or shaded cells. It keeps formulas in function files,\n"
+       "prints through the system's print spooler and comes with a headless driver\n"
+       "for scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_RESOURCE_FILE_LICENSE ${VEKTARIS_ROOT}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -13,6 +13,7 @@
 #include "model/view_axes.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
+#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
 #include "platform/os_services.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr std::uint8_t EscKey = 27;
 constexpr int AxisLength = 75;
+// How long the computing screen stays when it shows fault lines: long enough to read two.
+constexpr int FaultLinesOnViewMs = 1500;
 
 // Everything that lives for one run of the graph screen.
 struct GraphRun {
@@ -206,6 +209,8 @@ void RunGraph(GraphRun& run) {
   model::AllocateGrid(model::PlotSettings.NX + 1, model::PlotSettings.NY + 1, run.Grid);
   ShowComputing(run);
   model::ComputeGrid(run.Compiled, run.Grid);
+  // Fault lines would be gone with the computing screen before anyone could read them.
+  if (model::GridFaults > 0) pc::Pc().host.LetBeRead(FaultLinesOnViewMs);
   model::ScaleGrid(run.Grid, run.Points);
 
   g.SetGraphMode(g.GetGraphMode());

@@ -18,6 +18,7 @@ namespace model {
 void ComputeGrid(formula::CompiledFormula& compiled, SurfaceGrid& grid) {
   const PlotSettingsRecord& s = PlotSettings;
   bool found = false;
+  GridFaults = 0;
   for (std::int32_t i = 1; i <= s.NX + 1; ++i) {
     for (std::int32_t j = 1; j <= s.NY + 1; ++j) {
       const formula::Real x = s.X1 + (s.X2 - s.X1) / s.NX * (i - 1);
@@ -42,6 +43,7 @@ void PointFaultHandler(int fault_code, GridPoint& point) {
   pc::Console& crt = pc::Crt();
   crt.WriteLn(std::to_string(fault_code));
   crt.WriteLn("mimo vypocetni rozsah");
+  ++GridFaults;
   formula::SetErrorFlag();
   point.valid = false;
 }

@@ -65,6 +65,8 @@ inline std::int32_t GridCountY(const SurfaceGrid& grid) {
 }
 
 void ComputeGrid(formula::CompiledFormula& compiled, SurfaceGrid& grid);
+// How many fault reports the last ComputeGrid wrote on the text screen.
+inline int GridFaults = 0;
 // One sample with the fault trap: an arithmetic fault of the evaluation makes the point
 // invalid and reports itself on the text screen instead of ending the program.
 void EvaluatePoint(formula::Real x, formula::Real y, GridPoint& point,

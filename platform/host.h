@@ -40,6 +40,15 @@ class Host {
   // The program wrote its print into the file `name` in the current folder, completely.
   // A window says where the print went, as the page itself does not.
   virtual void PrintFileWritten(std::string_view /*name*/) {}
+
+  // What is on view must be read before the program goes on (fault lines it wrote while it
+  // computed): a window keeps it on view for at least `min_ms`, and a key, which goes no
+  // further, ends the wait at once. A host nobody watches goes on at once.
+  virtual void LetBeRead(int /*min_ms*/) {}
+
+  // The program could not write its print into the file `name` in the current folder (the
+  // folder cannot be written, the disk is full): the print is lost, and a window says so.
+  virtual void PrintFileNotSaved(std::string_view /*name*/) {}
 };
 
 }  // namespace pc

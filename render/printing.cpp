@@ -180,8 +180,10 @@ void PrintGraph(int x1, int y1, int x2, int y2, bool monochrome) {
   if (!to_printer) {
     const std::int32_t needed =
         static_cast<std::int32_t>(x2 - x1 + 1) * static_cast<std::int32_t>(y2 - y1 + 1) / 8;
-    if (pc::Dos().DiskFree(0) < needed) return;
-    if (!out.OpenFile(PrintFileName)) return;
+    if (pc::Dos().DiskFree(0) < needed || !out.OpenFile(PrintFileName)) {
+      pc::Pc().host.PrintFileNotSaved(PrintFileName);
+      return;
+    }
   }
 
   BandBuffers buffers;
@@ -193,7 +195,12 @@ void PrintGraph(int x1, int y1, int x2, int y2, bool monochrome) {
   }
   const char trailer[] = {Esc, 0x0C, '\r', '\n'};
   out.Write(std::string_view(trailer, sizeof trailer));
-  if (!to_printer && out.Close()) pc::Pc().host.PrintFileWritten(PrintFileName);
+  if (to_printer) return;
+  if (out.Close()) {
+    pc::Pc().host.PrintFileWritten(PrintFileName);
+  } else {
+    pc::Pc().host.PrintFileNotSaved(PrintFileName);
+  }
 }
 
 }  // namespace render

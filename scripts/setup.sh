@@ -18,6 +18,9 @@ if [ "${1:-}" != --run ]; then
              # the tests' own print scheduler
              cups
              # the install and package tests; rsvg-convert for tools/make-icons.sh
-             desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin)
+             desktop-file-utils appstream shared-mime-info dpkg-dev file man-db librsvg2-bin
+             # the package's check; Wayland for the window's full screen there; xprop and
+             # xwininfo for what the desktop sees of the window
+             lintian weston x11-utils)
 fi
 install_missing "${packages[@]}"

@@ -11,6 +11,8 @@
 #include "platform/display/screenshot.h"
 #include "platform/display/sharp_scale.h"
 #include "platform/graphics.h"
+#include "platform/sdl/full_screen.h"
+#include "platform/sdl/window_identity.h"
 
 namespace pc::window {
 
@@ -34,6 +36,15 @@ constexpr int ShotHeight = 960;
 
 std::uint64_t NowMs() {
   return SDL_GetTicks64();
+}
+
+// The display that was asked for, as the user named it, for the error message.
+std::string DisplayName() {
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  if (x11 != nullptr) return x11;
+  if (wayland != nullptr) return std::string("wayland:") + wayland;
+  return "(chosen by SDL_VIDEODRIVER)";
 }
 
 bool BlinkVisible(std::uint64_t now_ms) {
@@ -77,22 +88,30 @@ WindowHost::~WindowHost() {
   SDL_Quit();
 }
 
-bool WindowHost::Open(std::string& error) {
+bool WindowHost::Open(std::string& error, OpenFailure& failure) {
   // Without a desktop session only the console's own display can show a window; the
   // drivers that draw into memory are for tests and are used only when asked for.
   const bool driver_chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
   const bool desktop =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!driver_chosen && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+  NameTheProgram();
+  // From here on a failure is the named display's (or the chosen driver's) refusal.
+  failure = desktop || driver_chosen ? OpenFailure::DisplayRefused : OpenFailure::NoDisplay;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = desktop ? std::string("cannot open the display: ") + SDL_GetError()
-                    : std::string("no display (DISPLAY is not set): ") + SDL_GetError();
+    error = failure == OpenFailure::DisplayRefused
+                ? "cannot open the display " + DisplayName() + ": " + SDL_GetError()
+                : std::string(
+                      "no display: DISPLAY and WAYLAND_DISPLAY are not set, and the "
+                      "console has none (") +
+                      SDL_GetError() + ")";
     return false;
   }
   const char* current = SDL_GetCurrentVideoDriver();
   const std::string_view driver = current != nullptr ? current : "";
   if (!driver_chosen && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-    error = "no display to open the window on";
+    error = desktop ? "the display " + DisplayName() + " does not answer"
+                    : std::string("no display to open the window on");
     return false;
   }
   // The picture is scaled by ourselves and copied pixel for pixel.
@@ -112,6 +131,7 @@ bool WindowHost::Open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, MonitorWidth / 2, MonitorHeight / 2);
+  SetWindowIcon(window_);
   // The picture is scaled by ourselves, so the window only needs its pixels copied: the
   // software renderer into the window's own framebuffer does that without a GL context,
   // whose driver threads (a software GL wakes a pool of them at every present) would cost
@@ -316,6 +336,23 @@ void WindowHost::DisplayChanged() {
   LogLatency();
 }
 
+void WindowHost::LetBeRead(int min_ms) {
+  if (machine_ == nullptr) return;
+  // Keys typed meanwhile only end the wait: they go into a keyboard of their own.
+  Keyboard ending(*this);
+  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(min_ms, 0));
+  PresentIfChanged();
+  for (;;) {
+    if (PumpEvents(ending)) break;
+    PresentIfChanged();
+    const std::uint64_t now = NowMs();
+    if (now >= deadline) break;
+    if (WaitForEvent(std::min(static_cast<int>(deadline - now), TimeToNextChange(now)), ending))
+      break;
+  }
+  pending_keys_.clear();
+}
+
 void WindowHost::ConsoleText(std::string_view text) {
   if (machine_ == nullptr) return;
   message_.ConsoleText(text, machine_->graphics.GraphicsShown(), NowMs());
@@ -324,7 +361,13 @@ void WindowHost::ConsoleText(std::string_view text) {
 void WindowHost::PrintFileWritten(std::string_view name) {
   std::error_code error;
   const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(name), error);
-  message_.Append("Tisk ulozen do " + (error ? std::string(name) : path.string()), NowMs());
+  message_.AppendPath("Tisk ulozen do ", error ? std::string(name) : path.string(), NowMs());
+}
+
+void WindowHost::PrintFileNotSaved(std::string_view /*name*/) {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  message_.AppendPath("Tisk nelze ulozit do ", error ? std::string(".") : folder.string(), NowMs());
 }
 
 // ---- Events ----
@@ -372,8 +415,9 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
     case SDL_KEYDOWN: {
       const SDL_Keycode sym = event.key.keysym.sym;
       const Uint16 mod = event.key.keysym.mod;
-      // The window's own keys never reach the program.
-      if (sym == SDLK_PRINTSCREEN) {
+      // The window's own keys never reach the program. F12 is the screenshot key that
+      // desktops leave to the window, which take Print Screen for themselves.
+      if (sym == SDLK_PRINTSCREEN || sym == SDLK_F12) {
         if (event.key.repeat == 0) SaveScreen();
         return false;
       }
@@ -397,7 +441,7 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 // ---- The window's own commands ----
 
 void WindowHost::Notice(std::string_view text) {
-  message_.Show(text, NowMs());
+  message_.Note(text, NowMs());
   shown_valid_ = false;
 }
 
@@ -417,11 +461,7 @@ void WindowHost::SaveScreen() {
   PresentIfChanged();
 }
 
-// A window manager carries out a full-screen request; without one (a bare X server, a
-// kiosk) the request changes nothing on the screen, although SDL then reports the window
-// as full screen, and the picture was drawn for the screen inside the unchanged window.
-// There the window itself is moved over the whole screen, and put back when leaving. A
-// window that a window manager frames has borders: that tells the two cases apart.
+// Full screen as platform/sdl/full_screen.h says.
 void WindowHost::ToggleFullScreen() {
   if (own_full_screen_) {
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
@@ -430,15 +470,16 @@ void WindowHost::ToggleFullScreen() {
   } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     SDL_SetWindowFullscreen(window_, 0);
   } else {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-                        (top > 0 || left > 0 || bottom > 0 || right > 0);
     SDL_Rect screen;
     const int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    if (framed || SDL_GetDisplayBounds(display, &screen) != 0) {
+    if (!NeedsOwnFullScreen(window_) || SDL_GetDisplayBounds(display, &screen) != 0) {
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      if (const std::optional<SDL_Point> at = WindowPositionOnScreen(window_)) {
+        windowed_.x = at->x;
+        windowed_.y = at->y;
+      }
       SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
       SDL_SetWindowPosition(window_, screen.x, screen.y);
       SDL_SetWindowSize(window_, screen.w, screen.h);

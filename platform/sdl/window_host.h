@@ -47,9 +47,14 @@ class WindowHost final : public Host {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  // Opens the window titled "Vektaris". False, with the reason in `error`, when there is
-  // no display to open it on.
-  bool Open(std::string& error);
+  // Why the window could not be opened.
+  enum class OpenFailure {
+    NoDisplay,       // no display to open it on (no DISPLAY or WAYLAND_DISPLAY, no console)
+    DisplayRefused,  // a display is named, but it does not answer or refuses the window
+  };
+  // Opens the window titled "Vektaris". False, with the kind of failure in `failure` and
+  // the reason in `error`, when it cannot be opened.
+  bool Open(std::string& error, OpenFailure& failure);
   // The machine whose screens the window shows; before the program runs.
   void Attach(Machine& machine);
 
@@ -60,6 +65,8 @@ class WindowHost final : public Host {
   // A notice of the front end's own over the picture, for a few seconds.
   void Notice(std::string_view text);
   void PrintFileWritten(std::string_view name) override;
+  void PrintFileNotSaved(std::string_view name) override;
+  void LetBeRead(int min_ms) override;
 
  private:
   // What is on view; the window is drawn again only when this changes.

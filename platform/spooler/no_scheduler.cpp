@@ -5,11 +5,16 @@
 
 namespace pc::spooler {
 
+std::string SchedulerLibrary() {
+  return {};
+}
+
 QueueState AskQueue(const std::string&) {
   return {};
 }
 
-bool SubmitJob(const std::string&, const std::string&, const std::string&, const char*) {
+bool SubmitJob(const std::string&, const std::string&, const std::string&, const char*,
+               const std::string&) {
   return false;
 }
 

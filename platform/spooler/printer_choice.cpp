@@ -16,6 +16,24 @@ bool ValidQueueName(std::string_view name) {
   return true;
 }
 
+// The parallel port, which says when its device is missing: the program itself only sees
+// a printer that is not ready.
+class ReportingLinePrinter final : public PrinterPort {
+ public:
+  explicit ReportingLinePrinter(SpoolerPort::Notice notice) : notice_(std::move(notice)) {}
+  std::uint8_t Status() override {
+    if (!LinePrinterPresent() && notice_) notice_(LinePrinterMissing);
+    return port_.Status();
+  }
+  void Open() override { port_.Open(); }
+  void Write(std::string_view bytes) override { port_.Write(bytes); }
+  void Close() override { port_.Close(); }
+
+ private:
+  LinePrinterPort port_;
+  SpoolerPort::Notice notice_;
+};
+
 }  // namespace
 
 std::optional<PrinterChoice> ParsePrinterSetting(std::string_view setting) {
@@ -50,7 +68,7 @@ std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterChoice& choice, Spoole
                                              SpoolerPort::Notice notice) {
   switch (choice.kind) {
     case PrinterChoice::Kind::LinePrinter:
-      return std::make_unique<LinePrinterPort>();
+      return std::make_unique<ReportingLinePrinter>(std::move(notice));
     case PrinterChoice::Kind::Spooler:
       return std::make_unique<SpoolerPort>(choice.queue, choice.format, std::move(title),
                                            std::move(notice));

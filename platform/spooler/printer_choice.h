@@ -38,7 +38,11 @@ std::optional<PrinterChoice> ChoosePrinter(std::string_view setting);
 // The choice for an empty setting.
 PrinterChoice DefaultPrinter(bool line_printer_present, bool spooler_has_default);
 
-// The port for `choice`; `title` and `notice` go to a spooler port.
+// What the parallel port's notice says when its device is missing.
+inline constexpr const char* LinePrinterMissing = "Paralelni port /dev/lp0 neexistuje";
+
+// The port for `choice`; `title` names a spooler port's jobs, and `notice` receives a
+// spooler port's reports and the parallel port's when its device is missing.
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterChoice& choice, SpoolerPort::Title title,
                                              SpoolerPort::Notice notice);
 

@@ -2,8 +2,12 @@
 // The conversation with the CUPS scheduler: the state of a queue, and a job sent to it.
 #include <cups/cups.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/spooler/scheduler_client.h"
@@ -13,14 +17,32 @@ namespace pc::spooler {
 
 namespace {
 
-constexpr int ConnectTimeoutMs = 3000;
-constexpr double ReplyTimeout_s = 5.0;
+// How long one conversation with the scheduler may take in all, so that a scheduler that
+// stops answering holds the program for seconds, never for libcups' own minutes: the
+// status query, and the whole job (connect, create, send, finish). T asks both, so its
+// wait stays below ten seconds whatever the scheduler does.
+constexpr auto QueryTime = std::chrono::milliseconds(3000);
+constexpr auto JobTime = std::chrono::milliseconds(5000);
+// A job that failed half-way is cancelled, if the scheduler still answers at once.
+constexpr auto CancelTime = std::chrono::milliseconds(1000);
+// libcups asks whether to go on waiting after this long without an answer.
+constexpr double CheckEvery_s = 0.25;
 
 static_assert(std::string_view(RawFormat) == CUPS_FORMAT_RAW);
 
-// Gives up on a scheduler that stops answering instead of hanging the program.
-int GiveUp(http_t*, void*) {
-  return 0;
+using Clock = std::chrono::steady_clock;
+
+struct Deadline {
+  Clock::time_point at;
+  int RemainingMs() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - Clock::now());
+    return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+  }
+};
+
+// Goes on waiting for the scheduler only while the deadline is ahead.
+int StillTime(http_t*, void* data) {
+  return static_cast<const Deadline*>(data)->RemainingMs() > 0 ? 1 : 0;
 }
 
 struct HttpClose {
@@ -33,10 +55,14 @@ struct IppDelete {
 };
 using Message = std::unique_ptr<ipp_t, IppDelete>;
 
-Connection Connect() {
+// Our own connection, which every call below is given: a call without one would open
+// libcups' own, whose waits know nothing of the deadline. `deadline` must outlive it.
+Connection Connect(Deadline& deadline) {
+  const int connect_ms = deadline.RemainingMs();
+  if (connect_ms <= 0) return {};
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                               ConnectTimeoutMs, nullptr));
-  if (http) httpSetTimeout(http.get(), ReplyTimeout_s, GiveUp, nullptr);
+                               connect_ms, nullptr));
+  if (http) httpSetTimeout(http.get(), CheckEvery_s, StillTime, const_cast<Deadline*>(&deadline));
   return http;
 }
 
@@ -56,7 +82,9 @@ std::string PrinterUri(const std::string& queue) {
 
 QueueState StateFrom(ipp_t* response) {
   QueueState state;
-  if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) return state;
+  if (response == nullptr) return state;
+  state.answered = true;
+  if (ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING) return state;
   ipp_attribute_t* name = ippFindAttribute(response, "printer-name", IPP_TAG_NAME);
   ipp_attribute_t* printer_state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
   if (name == nullptr || printer_state == nullptr) return state;
@@ -72,10 +100,36 @@ QueueState StateFrom(ipp_t* response) {
   return state;
 }
 
+// Create-Job on our connection (cupsCreateJob would look the destination up on a
+// connection of its own first); the job's id, 0 when the scheduler did not make one.
+int CreateJob(http_t* http, const std::string& queue, const std::string& title,
+              const std::string& options) {
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               PrinterUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  cups_option_t* parsed = nullptr;
+  const int count = cupsParseOptions(options.c_str(), 0, &parsed);
+  cupsEncodeOptions2(request, count, parsed, IPP_TAG_OPERATION);
+  cupsEncodeOptions2(request, count, parsed, IPP_TAG_JOB);
+  cupsFreeOptions(count, parsed);
+  const Message response(cupsDoRequest(http, request, "/"));  // takes the request
+  if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) return 0;
+  ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+  return id != nullptr ? ippGetInteger(id, 0) : 0;
+}
+
 }  // namespace
 
+std::string SchedulerLibrary() {
+  return "libcups " + std::to_string(CUPS_VERSION_MAJOR) + "." + std::to_string(CUPS_VERSION_MINOR);
+}
+
 QueueState AskQueue(const std::string& queue) {
-  Connection http = Connect();
+  Deadline deadline{Clock::now() + QueryTime};
+  Connection http = Connect(deadline);
   if (!http) return {};
   ipp_t* request = nullptr;
   if (queue.empty()) {
@@ -93,19 +147,23 @@ QueueState AskQueue(const std::string& queue) {
 }
 
 bool SubmitJob(const std::string& queue, const std::string& title, const std::string& document,
-               const char* document_format) {
-  Connection http = Connect();
-  const int job_id = http ? cupsCreateJob(http.get(), queue.c_str(), title.c_str(), 0, nullptr) : 0;
+               const char* document_format, const std::string& options) {
+  Deadline deadline{Clock::now() + JobTime};
+  Connection http = Connect(deadline);
+  if (!http) return false;
+  const int job_id = CreateJob(http.get(), queue, title, options);
+  if (job_id <= 0) return false;
   bool sent = false;
-  if (job_id > 0) {
-    if (cupsStartDocument(http.get(), queue.c_str(), job_id, title.c_str(), document_format, 1) ==
-        HTTP_STATUS_CONTINUE) {
-      const bool written = cupsWriteRequestData(http.get(), document.data(), document.size()) ==
-                           HTTP_STATUS_CONTINUE;
-      const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
-      sent = written && finished <= IPP_STATUS_OK_CONFLICTING;
-    }
-    if (!sent) cupsCancelJob2(http.get(), queue.c_str(), job_id, 0);
+  if (cupsStartDocument(http.get(), queue.c_str(), job_id, title.c_str(), document_format, 1) ==
+      HTTP_STATUS_CONTINUE) {
+    const bool written =
+        cupsWriteRequestData(http.get(), document.data(), document.size()) == HTTP_STATUS_CONTINUE;
+    const ipp_status_t finished = cupsFinishDocument(http.get(), queue.c_str());
+    sent = written && finished <= IPP_STATUS_OK_CONFLICTING && deadline.RemainingMs() > 0;
+  }
+  if (!sent) {
+    deadline.at = Clock::now() + CancelTime;
+    cupsCancelJob2(http.get(), queue.c_str(), job_id, 0);
   }
   return sent;
 }

@@ -31,14 +31,20 @@ bool HasPaperReason(const QueueState& state) {
   return false;
 }
 
-// The job as the queue gets it, with its document format; empty when the print cannot be
-// turned into a picture.
-std::pair<std::string, const char*> Document(const std::string& job, JobFormat format,
-                                             std::string& error) {
-  if (format == JobFormat::Raw) return {job, RawFormat};
+struct Document {
+  std::string bytes;
+  const char* format = nullptr;
+  std::string options;
+};
+
+// The job as the queue gets it, with its document format and options; empty when the print
+// cannot be turned into a picture.
+Document MakeDocument(const std::string& job, JobFormat format, std::string& error) {
+  if (format == JobFormat::Raw) return {job, RawFormat, {}};
   const std::optional<display::PrintedPage> page = display::DecodePrintStream(job, error);
   if (!page) return {};
-  return {display::EncodePagePng(*page), "image/png"};
+  return {display::EncodePagePng(*page), "image/png",
+          NaturalSizeOptions(page->dots_per_inch_x, page->dots_per_inch_y)};
 }
 
 }  // namespace
@@ -49,6 +55,29 @@ std::uint8_t StatusFor(const QueueState& state) {
   if (state.printer_state == StateStopped) return OffLine;
   if (!state.accepting) return Busy;
   return Ready;
+}
+
+std::string MissingQueueReason(const QueueState& state, const std::string& queue) {
+  if (state.found) return {};
+  if (!state.answered) return "Tiskovy server neodpovida";
+  if (queue.empty()) return "Tiskovy server nema vychozi tiskarnu";
+  return "Tiskarna " + queue + " neexistuje";
+}
+
+std::string NaturalSizeOptions(int dots_x, int dots_y) {
+  // CUPS's image filters take the picture's own size from print-scaling=none, older ones
+  // only from ppi; both say the same.
+  std::string options = "print-scaling=none";
+  if (dots_x > 0 && dots_y > 0) {
+    // Appended piece by piece: "x" + std::to_string() makes GCC 12 warn wrongly at -O3.
+    options += " ppi=";
+    options += std::to_string(dots_x);
+    if (dots_y != dots_x) {
+      options += 'x';
+      options += std::to_string(dots_y);
+    }
+  }
+  return options;
 }
 
 std::string JobTitle(std::string_view formula) {
@@ -69,6 +98,7 @@ SpoolerPort::SpoolerPort(std::string queue, JobFormat format, Title title, Notic
 std::uint8_t SpoolerPort::Status() {
   const QueueState state = AskQueue(queue_);
   resolved_name_ = state.found ? state.name : queue_;
+  if (const std::string reason = MissingQueueReason(state, queue_); !reason.empty()) Report(reason);
   return StatusFor(state);
 }
 
@@ -108,15 +138,15 @@ void SpoolerPort::Report(const std::string& text) {
 void SpoolerPort::SendJob(std::string job) {
   const std::string queue = resolved_name_.empty() ? queue_ : resolved_name_;
   std::string error;
-  const auto [document, document_format] = Document(job, format_, error);
-  if (document.empty()) {
+  const Document document = MakeDocument(job, format_, error);
+  if (document.bytes.empty()) {
     // Only an unfinished or garbled print gets here; what is wrong with it is the
     // preview's business (vektaris-prn2png says where).
     Report("Tisk nelze prevest na obrazek");
     return;
   }
   const std::string title = title_ ? title_() : JobTitle({});
-  const bool sent = SubmitJob(queue, title, document, document_format);
+  const bool sent = SubmitJob(queue, title, document.bytes, document.format, document.options);
   Report(sent ? "Odeslano na tiskarnu " + queue : "Tiskarna " + queue + " tisk neprijala");
 }
 

@@ -10,8 +10,10 @@
 // The bytes of one print are collected and sent as one job when its page is complete (at
 // the closing ESC FF and the line end after it): as the printed page in a PNG at the
 // stream's own density, for any modern printer, or unchanged for a queue that leads to a
-// printer that understands ESC/P itself. Where each job went, and a job that the queue
-// refused, is told to the front end in one line.
+// printer that understands ESC/P itself. The picture asks for no scaling: the page prints
+// at its true size, not enlarged to fill the sheet. Where each job went, a job that the
+// queue refused, and why a status is 00h (no such queue, no default destination, no
+// scheduler) are told to the front end in one line.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,7 @@ struct QueueState {
   int printer_state = 0;             // 3 idle, 4 processing, 5 stopped
   bool accepting = false;            // printer-is-accepting-jobs
   std::vector<std::string> reasons;  // printer-state-reasons
+  bool answered = false;             // the scheduler was there and answered in time
 };
 
 // The port status byte for a queue in `state`.
@@ -70,6 +73,13 @@ class SpoolerPort final : public PrinterPort {
   std::string resolved_name_;  // the queue the last status came from
   std::string pending_;
 };
+
+// Why a queue in `state` has status 00h, as the front end says it; empty when it has not.
+// `queue` is the name asked for, empty for the default destination.
+std::string MissingQueueReason(const QueueState& state, const std::string& queue);
+
+// The job options that print a picture of `dots_x` x `dots_y` dots an inch at that size.
+std::string NaturalSizeOptions(int dots_x, int dots_y);
 
 // The job's text for the queue's record: the program and the formula, in printable ASCII.
 std::string JobTitle(std::string_view formula);

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -86,12 +87,14 @@ TEST_F(Installed, FilesWhereTheDesktopLooksForThem) {
     expected.push_back(fs::path("share/icons/hicolor") / size / "apps" / (Id + ".png"));
   for (const std::string& program : Programs) {
     expected.push_back("bin/" + program);
-    expected.push_back("share/man/man1/" + program + ".1");
+    expected.push_back("share/man/man1/" + program + ".1.gz");
   }
   if (fs::exists(vtest::BuildDir() / "vektaris")) {
     expected.push_back("bin/vektaris");
-    expected.push_back("share/man/man1/vektaris.1");
+    expected.push_back("share/man/man1/vektaris.1.gz");
   }
+  expected.push_back("share/doc/vektaris/copyright");
+  expected.push_back("share/doc/vektaris/changelog.gz");
   for (const fs::path& file : expected) EXPECT_TRUE(fs::is_regular_file(p / file)) << file;
   EXPECT_EQ(vtest::ReadFile(p / "share/vektaris/help.txt"),
             vtest::ReadFile(vtest::SourceDir() / "help.txt"));
@@ -147,6 +150,38 @@ TEST_F(Installed, StartedFromAnotherFolderFindsHelpAndDrivers) {
   EXPECT_EQ(vtest::ReadScreen(elsewhere / "own.screen").Row(1).substr(0, 13), " our own help");
 }
 
+// Started as the desktop entry starts it, the window program works in the user's own
+// folder, made on its first start with the installed examples in it: in the documents
+// folder that user-dirs.dirs names, or in the home without one. The in-memory display lets
+// it open its window; it is stopped after a while, as it waits for keys.
+TEST_F(Installed, DesktopStartWorksInTheUsersOwnFolder) {
+  const fs::path program = fs::path(prefix()) / "bin/vektaris";
+  if (!fs::exists(program)) GTEST_SKIP() << "built without the window";
+  struct Case {
+    std::string user_dirs;
+    fs::path folder;  // under the home
+  };
+  const Case cases[] = {{"XDG_DOCUMENTS_DIR=\"$HOME/Dokumenty\"\n", "Dokumenty/Vektaris"},
+                        {"", "Vektaris"}};
+  for (const Case& c : cases) {
+    const vtest::ScratchDir home, cwd;
+    fs::create_directories(home / ".config");
+    fs::create_directories(home / "Dokumenty");
+    vtest::WriteFile(home / ".config/user-dirs.dirs", c.user_dirs);
+    const Command run =
+        RunIn(cwd.path(), {"env", "-u", "XDG_DOCUMENTS_DIR", "-u", "XDG_CONFIG_HOME",
+                           "HOME=" + home.path().string(), "SDL_VIDEODRIVER=offscreen", "timeout",
+                           "3", program.string(), "--documents"});
+    EXPECT_EQ(run.exit_code, 124) << "stopped while it waits for keys: " << run.out;
+    for (const auto& entry : fs::directory_iterator(vtest::SourceDir() / "examples")) {
+      if (entry.path().extension() != ".fce") continue;
+      const fs::path copy = home / c.folder / entry.path().filename();
+      EXPECT_EQ(vtest::ReadFile(copy), vtest::ReadFile(entry.path())) << copy;
+    }
+    EXPECT_TRUE(fs::is_empty(cwd.path())) << "nothing in the folder it was started from";
+  }
+}
+
 TEST(DebianPackage, ContentsAndDependencies) {
   vtest::ScratchDir scratch;
   const Command pack = RunIn(scratch.path(), {VEKTARIS_CPACK, "-G", "DEB", "--config",
@@ -167,7 +202,9 @@ TEST(DebianPackage, ContentsAndDependencies) {
                                     "./usr/share/metainfo/" + Id + ".metainfo.xml",
                                     "./usr/share/mime/packages/" + Id + ".xml",
                                     "./usr/share/icons/hicolor/48x48/apps/" + Id + ".png",
-                                    "./usr/share/man/man1/vektaris-headless.1"};
+                                    "./usr/share/man/man1/vektaris-headless.1.gz",
+                                    "./usr/share/doc/vektaris/copyright",
+                                    "./usr/share/doc/vektaris/changelog.gz"};
   for (const std::string& program : Programs) files.push_back("./usr/bin/" + program);
   for (const std::string& file : files)
     EXPECT_NE(contents.out.find(file + "\n"), std::string::npos) << file;
@@ -180,6 +217,18 @@ TEST(DebianPackage, ContentsAndDependencies) {
   if (fs::exists(vtest::BuildDir() / "vektaris")) {
     EXPECT_NE(depends.out.find("libsdl2-2.0-0"), std::string::npos) << depends.out;
   }
+
+  // Debian's own check finds no error and no warning (its note on running as root aside).
+  const Command lint = RunCommand({"lintian", "--tag-display-limit", "0", deb.string()});
+  EXPECT_EQ(lint.exit_code, 0) << lint.out;
+  std::string tags;
+  for (std::size_t at = 0; at < lint.out.size();) {
+    const std::size_t end = std::min(lint.out.find('\n', at), lint.out.size());
+    const std::string line = lint.out.substr(at, end - at);
+    if (line.starts_with("E: ") || line.starts_with("W: ")) tags += line + "\n";
+    at = end + 1;
+  }
+  EXPECT_EQ(tags, "") << lint.out;
 }
 
 }  // namespace

@@ -208,7 +208,9 @@ TEST_F(PrintGraphTest, FileNeedsRoomForOneBitAPixel) {
     if (free < 21875) {
       EXPECT_EQ(File(), "an older print, left alone when there is no room");
       EXPECT_TRUE(pc.host.print_files.empty()) << "nothing written, nothing reported";
+      EXPECT_EQ(pc.host.lost_prints, std::vector<std::string>{"Vektaris.PRN"});
     } else {
+      EXPECT_TRUE(pc.host.lost_prints.empty());
       EXPECT_EQ(File().size(), 22504u);  // overwritten
       EXPECT_EQ(File().substr(0, 2), "\x1B@");
     }
@@ -224,6 +226,7 @@ TEST_F(PrintGraphTest, FileThatCannotBeCreatedIsNotReported) {
   EXPECT_EQ(pc.host.console_text, BusyMessage);
   EXPECT_TRUE(pc.printer.bytes.empty());
   EXPECT_TRUE(pc.host.print_files.empty());
+  EXPECT_EQ(pc.host.lost_prints, std::vector<std::string>{"Vektaris.PRN"});
 }
 
 TEST_F(PrintGraphTest, FileThatCannotBeWrittenWholeIsNotReported) {
@@ -236,6 +239,7 @@ TEST_F(PrintGraphTest, FileThatCannotBeWrittenWholeIsNotReported) {
   PrintScreen();
   EXPECT_EQ(pc.host.console_text, BusyMessage);
   EXPECT_TRUE(pc.host.print_files.empty());
+  EXPECT_EQ(pc.host.lost_prints, std::vector<std::string>{"Vektaris.PRN"});
 }
 
 // A FIFO nobody reads would hold the open for ever and a device would swallow the page, so

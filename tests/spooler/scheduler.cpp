@@ -27,12 +27,14 @@ constexpr const char* Cupsd = "/usr/sbin/cupsd";
 constexpr const char* SystemServerBin = "/usr/lib/cups";
 constexpr auto StartTimeout = 15s;
 
-// Copies each job to JOBS/QUEUE-job-N, its title to ...-N.title; the file appears whole.
+// Copies each job to JOBS/QUEUE-job-N, its title to ...-N.title and its options to
+// ...-N.options; the file appears whole.
 constexpr const char* Backend = R"(#!/bin/sh
 umask 022
 if [ $# -eq 0 ]; then echo 'direct vektaristest "Unknown" "Vektaris test output"'; exit 0; fi
 out=${DEVICE_URI#vektaristest:}/${PRINTER}-job-$1
 printf '%s' "$3" > "$out.title"
+printf '%s' "$5" > "$out.options"
 if [ $# -ge 6 ]; then cat "$6" > "$out.tmp"; else cat > "$out.tmp"; fi
 mv "$out.tmp" "$out"
 )";
@@ -143,8 +145,18 @@ Scheduler::~Scheduler() {
   cupsSetServer(nullptr);
 }
 
+void Scheduler::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void Scheduler::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 void Scheduler::Stop() {
   if (pid_ <= 0) return;
+  // A paused scheduler would not end.
+  kill(pid_, SIGCONT);
   kill(pid_, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + 5s;
   int status = 0;
@@ -181,6 +193,7 @@ std::vector<Scheduler::Job> Scheduler::WaitForJobs(const std::string& queue, std
       job.id = std::atoi(name.c_str() + prefix.size());
       job.document = vtest::ReadFile(entry.path());
       job.title = vtest::ReadFile(fs::path(entry.path().string() + ".title"));
+      job.options = vtest::ReadFile(fs::path(entry.path().string() + ".options"));
       found.push_back(std::move(job));
     }
     if (found.size() >= count || std::chrono::steady_clock::now() > deadline) {

@@ -37,11 +37,16 @@ class Scheduler {
     int id = 0;
     std::string document;
     std::string title;
+    std::string options;  // as the backend gets them: "name=value ..."
   };
   // The jobs of `queue` in the order sent, once `count` of them have arrived (waiting up
   // to `timeout` for them); fewer when they do not come.
   std::vector<Job> WaitForJobs(const std::string& queue, std::size_t count,
                                std::chrono::milliseconds timeout = std::chrono::seconds(15)) const;
+
+  // Stops the scheduler where it is (SIGSTOP), as a scheduler that hangs; and lets it go on.
+  void Pause();
+  void Resume();
 
   std::filesystem::path jobs() const { return scratch_ / "jobs"; }
 

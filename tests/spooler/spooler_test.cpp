@@ -11,7 +11,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cups/cups.h>
@@ -162,6 +164,10 @@ TEST_F(WithScheduler, PrintArrivesAsThePictureThePreviewShows) {
   ASSERT_EQ(jobs.size(), 1u);
   EXPECT_TRUE(jobs[0].document == vtest::ReadFile(to_file / "page.png"));
   EXPECT_EQ(jobs[0].title, "Vektaris: x*y");
+  // At its true size: no scaling to the sheet, at the page's own 72 dots an inch.
+  EXPECT_NE((" " + jobs[0].options + " ").find(" print-scaling=none "), std::string::npos)
+      << jobs[0].options;
+  EXPECT_NE((" " + jobs[0].options + " ").find(" ppi=72 "), std::string::npos) << jobs[0].options;
   const vtest::IndexedImage page = vtest::ReadIndexedPng(to_file / "page.png");
   EXPECT_GT(page.width, 300);  // the whole screen, not a stub
 }
@@ -229,6 +235,86 @@ TEST_F(WithScheduler, AQueueThatRefusesOrVanishesIsReported) {
   EXPECT_EQ(notices, (std::vector<std::string>{"Tiskarna office tisk neprijala",
                                                "Tiskarna gone tisk neprijala"}));
   EXPECT_TRUE(scheduler.WaitForJobs("office", 1, std::chrono::milliseconds(300)).empty());
+}
+
+TEST_F(WithScheduler, WhyThereIsNoPrinterIsSaid) {
+  ASSERT_TRUE(scheduler.AddQueue("office"));
+  SpoolerPort missing = Port("NOSUCH", JobFormat::Picture);
+  SpoolerPort no_default = Port("", JobFormat::Picture);
+  SpoolerPort there = Port("office", JobFormat::Picture);
+  EXPECT_EQ(missing.Status(), 0x00);
+  EXPECT_EQ(no_default.Status(), 0x00);
+  EXPECT_EQ(there.Status(), 0x90);
+  EXPECT_EQ(notices, (std::vector<std::string>{"Tiskarna NOSUCH neexistuje",
+                                               "Tiskovy server nema vychozi tiskarnu"}));
+  // The whole program says it beside its own message.
+  vtest::ScratchDir dir;
+  const vtest::RunResult run =
+      vtest::RunHeadless(dir.path(), PrintScript, {"--printer", "cups:NOSUCH"});
+  EXPECT_EQ(run.exit_code, 0) << run.out;
+  EXPECT_NE(run.out.find("Tiskarna NOSUCH neexistuje"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir / "Vektaris.PRN"));
+}
+
+// A scheduler that hangs (stopped by SIGSTOP) before the status query, between it and the
+// job, or at some point during the job holds T for seconds, never for minutes.
+TEST_F(WithScheduler, AHangingSchedulerHoldsAPrintForSecondsOnly) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  constexpr auto Bound = 10s;  // what T may take in all, the status query included
+  ASSERT_TRUE(scheduler.AddQueue("office"));
+
+  SpoolerPort before_status = Port("office", JobFormat::Picture);
+  scheduler.Pause();
+  auto start = Clock::now();
+  EXPECT_EQ(before_status.Status(), 0x00);
+  before_status.Write(Page);  // what the program would not do; it must not hang either
+  EXPECT_LT(Clock::now() - start, Bound);
+  scheduler.Resume();
+  EXPECT_EQ(notices.front(), "Tiskovy server neodpovida");
+
+  // The scheduler stops after the status, or this long into the job.
+  for (const auto pause_after : {0ms, 2ms, 10ms, 40ms}) {
+    notices.clear();
+    SpoolerPort port = Port("office", JobFormat::Picture);
+    start = Clock::now();
+    ASSERT_EQ(port.Status(), 0x90);
+    std::thread pauser;
+    if (pause_after == 0ms) {
+      scheduler.Pause();
+    } else {
+      pauser = std::thread([&] {
+        std::this_thread::sleep_for(pause_after);
+        scheduler.Pause();
+      });
+    }
+    port.Write(Page);
+    const auto took = Clock::now() - start;
+    if (pauser.joinable()) pauser.join();
+    scheduler.Resume();
+    EXPECT_LT(took, Bound) << pause_after.count() << " ms";
+    ASSERT_EQ(notices.size(), 1u) << pause_after.count() << " ms";
+    // Sent before the scheduler stopped, or refused: never said to be sent when it was not.
+    if (notices[0] != "Odeslano na tiskarnu office") {
+      EXPECT_EQ(notices[0], "Tiskarna office tisk neprijala") << pause_after.count() << " ms";
+    }
+  }
+  // The scheduler goes on as before.
+  notices.clear();
+  SpoolerPort after = Port("office", JobFormat::Picture);
+  EXPECT_EQ(after.Status(), 0x90);
+  after.Write(Page);
+  EXPECT_EQ(notices, std::vector<std::string>{"Odeslano na tiskarnu office"});
+}
+
+TEST(LinePrinter, AMissingDeviceIsSaid) {
+  if (LinePrinterPresent()) GTEST_SKIP() << "this machine has /dev/lp0";
+  std::vector<std::string> notices;
+  const std::unique_ptr<PrinterPort> port =
+      MakePrinterPort(PrinterChoice{Kind::LinePrinter, {}, JobFormat::Picture}, nullptr,
+                      [&](std::string_view text) { notices.emplace_back(text); });
+  EXPECT_EQ(port->Status(), 0x00);
+  EXPECT_EQ(notices, std::vector<std::string>{LinePrinterMissing});
 }
 
 TEST(WithoutScheduler, BehavesAsNoPrinter) {

@@ -68,6 +68,8 @@ class FakeHost : public pc::Host {
     return store_files;
   }
   void PrintFileWritten(std::string_view name) override { print_files.emplace_back(name); }
+  void PrintFileNotSaved(std::string_view name) override { lost_prints.emplace_back(name); }
+  void LetBeRead(int min_ms) override { read_waits.push_back(min_ms); }
 
   // What StoreFiles answers: false plays a store that refuses (full, or not allowed).
   bool store_files = true;
@@ -77,6 +79,8 @@ class FakeHost : public pc::Host {
   std::vector<int> delays;
   std::string console_text;
   std::vector<std::string> print_files;  // each print file reported as written
+  std::vector<std::string> lost_prints;  // each print file reported as not written
+  std::vector<int> read_waits;           // each LetBeRead
 
  private:
   struct Step {

@@ -59,5 +59,53 @@ TEST(WindowMessageLine, AnAppendedNoticeFollowsTheMessageOnView) {
   EXPECT_EQ(line.Current(60 + 2 * MessageShowMs), "Tisk ulozen do /tmp/Vektaris.PRN");
 }
 
+TEST(WindowMessageLine, ShortensAPathInTheMiddle) {
+  struct Case {
+    std::string path;
+    std::size_t columns;
+    std::string shortened;
+  };
+  const Case cases[] = {
+      {"/home/eva/Vektaris.PRN", 40, "/home/eva/Vektaris.PRN"},
+      {"/home/eva/a/very/long/folder/name/Vektaris.PRN", 30, "/home/.../name/Vektaris.PRN"},
+      {"/home/eva/a/very/long/folder/name/Vektaris.PRN", 22, "/home/.../Vektaris.PRN"},
+      {"/home/eva/a/very/long/folder/name/Vektaris.PRN", 20, ".../Vektaris.PRN"},
+      {"/averyveryverylongfirstfolder/b/Vektaris.PRN", 24, ".../b/Vektaris.PRN"},
+      {"relative/folder/deep/down/x.PRN", 22, "relative/.../x.PRN"},
+      {"/" + std::string(60, 'f'), 24, std::string(".../") + std::string(20, 'f')},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShortenPath(c.path, c.columns), c.shortened) << c.path << " " << c.columns;
+    EXPECT_LE(ShortenPath(c.path, c.columns).size(), std::max(c.columns, c.path.size()));
+  }
+}
+
+TEST(WindowMessageLine, APathNoteFitsTheLine) {
+  MessageLine line;
+  line.ConsoleText(" Tiskarna neni pripravena !!! \r\n", true, 0);
+  const std::string folder = "/home/eva/" + std::string(70, 'x') + "/Vektaris.PRN";
+  line.AppendPath("Tisk ulozen do ", folder, 0);
+  const std::string shown(line.Current(0));
+  EXPECT_LE(shown.size(), MessageColumns) << shown;
+  EXPECT_GT(shown.size(), MessageColumns - 20) << shown;
+  EXPECT_TRUE(shown.starts_with(" Tiskarna neni pripravena !!!   Tisk ulozen do /home/.../"))
+      << shown;
+  EXPECT_TRUE(shown.ends_with("/Vektaris.PRN")) << shown;
+}
+
+TEST(WindowMessageLine, ANoteStaysBesideTheLineThatFollowsIt) {
+  MessageLine line;
+  line.Note("Tiskarna NOSUCH neexistuje", 100);
+  EXPECT_EQ(line.Current(100), "Tiskarna NOSUCH neexistuje");
+  line.ConsoleText(" Tiskarna neni pripravena !!! \r\n", true, 120);
+  EXPECT_EQ(line.Current(120), " Tiskarna neni pripravena !!!   Tiskarna NOSUCH neexistuje");
+  // Used once; and a line long after a note stands alone.
+  line.ConsoleText("next\r\n", true, 130);
+  EXPECT_EQ(line.Current(130), "next");
+  line.Note("Tiskovy server neodpovida", 1000);
+  line.ConsoleText("late\r\n", true, 1000 + NoteFollowMs);
+  EXPECT_EQ(line.Current(1000 + NoteFollowMs), "late");
+}
+
 }  // namespace
 }  // namespace pc::window

@@ -13,7 +13,7 @@ for args in "a.fce b.fce" "--bogus"; do
   # shellcheck disable=SC2086
   code=0
   DISPLAY= "$program" $args >"$scratch/usage.txt" 2>&1 || code=$?
-  if [ $code != 2 ] || ! grep -q 'usage: vektaris \[NAME.fce\]' "$scratch/usage.txt"; then
+  if [ $code != 2 ] || ! grep -q 'usage: vektaris \[--documents\] \[NAME.fce\]' "$scratch/usage.txt"; then
     echo "FAIL: vektaris $args gave exit code $code"; cat "$scratch/usage.txt"; exit 1
   fi
 done

@@ -4,7 +4,7 @@
 # exactly the form's text screen scaled as the sharp scale does it (every cell the same
 # shape as its glyph scaled the same way), in the centred 4:3 area with black bars. Full
 # screen fills the screen in 4:3, and leaving it gives the window back its place and size.
-# Print Screen saves the same picture at 1280 x 960.
+# Print Screen and F12 save the same picture at 1280 x 960.
 # The reference pictures come from the headless driver's snapshot of the same form.
 # Usage: window_scaling.sh vektaris vektaris-headless vektaris-screen2png [WINDOW_MANAGER]
 # With a window manager (openbox) the same is checked under it; without one, on the bare
@@ -80,26 +80,31 @@ for size in $sizes; do
   if window_shot "$w" "$h"; then check_picture shot.png "$w" "$h" "window $size"; else fail=1; fi
 done
 
-# Full screen and back.
+# Full screen and back, from a window inside the screen and from one at its corner (whose
+# first move to (0, 0) SDL does not see).
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 xdotool windowsize "$window" 800 600
-xdotool windowmove "$window" 40 30
 window_shot 800 600 || fail=1
-before=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key F11
-sleep 1
-import -window root root.png
-check_picture root.png "$screen_w" "$screen_h" "full screen"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key F11
-sleep 1
-after=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
-if [ "$before" != "$after" ]; then
-  echo "FAIL: leaving full screen, the window is at $after, not $before"; fail=1
-else
-  echo "ok: window back at $after"
-fi
+for place in "40 30" "0 0"; do
+  # shellcheck disable=SC2086
+  xdotool windowmove "$window" $place
+  sleep 0.3
+  before=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key F11
+  sleep 1
+  import -window root root.png
+  check_picture root.png "$screen_w" "$screen_h" "full screen from $place"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key F11
+  sleep 1
+  after=$(xdotool getwindowgeometry "$window" | awk '/Position|Geometry/ { print $2 }' | tr '\n' ' ')
+  if [ "$before" != "$after" ]; then
+    echo "FAIL: leaving full screen, the window is at $after, not $before"; fail=1
+  else
+    echo "ok: window back at $after"
+  fi
+done
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key alt+Return
 sleep 1
@@ -108,18 +113,24 @@ check_picture root.png "$screen_w" "$screen_h" "full screen by Alt+Enter"
 xdotool key alt+Return
 sleep 0.5
 
-# Print Screen saves the picture as the monitor shows it: 4:3, 1280 x 960, sharp scaled,
-# whatever the window's size. A window manager such as openbox takes the key for itself,
-# so this is seen on the bare server only.
-if [ -z "$manager" ]; then
-  xdotool key Print
-  for i in $(seq 50); do [ -s vektaris-001.png ] && break; sleep 0.1; done
-  if [ "$(identify -format '%w %h' vektaris-001.png 2>/dev/null)" = "1280 960" ]; then
-    check_picture vektaris-001.png 1280 960 "Print Screen"
+# Print Screen and F12 save the picture as the monitor shows it: 4:3, 1280 x 960, sharp
+# scaled, whatever the window's size. A window manager such as openbox takes Print Screen
+# for itself, so that key is seen on the bare server only; F12 works under both.
+shot_keys="F12"
+[ -z "$manager" ] && shot_keys="Print F12"
+number=0
+for key in $shot_keys; do
+  number=$((number + 1))
+  file=$(printf 'vektaris-%03d.png' "$number")
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$key"
+  for i in $(seq 50); do [ -s "$file" ] && break; sleep 0.1; done
+  if [ "$(identify -format '%w %h' "$file" 2>/dev/null)" = "1280 960" ]; then
+    check_picture "$file" 1280 960 "$key"
   else
-    echo "FAIL: Print Screen saved no 1280 x 960 picture"; fail=1
+    echo "FAIL: $key saved no 1280 x 960 picture $file"; fail=1
   fi
-fi
+done
 
 xdotool key alt+k
 expect_clean_exit "after Alt+K"
