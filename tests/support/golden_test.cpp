@@ -2,7 +2,7 @@
 // The comparison with golden files itself: what a difference reports and keeps, what counts
 // as the same picture, and the update that rewrites a golden file. Every golden file here is
 // in a scratch folder (VEKTARIS_GOLDEN_DIR); the kept results go to the build folder under
-// support_test/, removed again.
+// support_test/TEST/, removed again.
 #include "tests/support/golden.h"
 
 #include <gtest/gtest-spi.h>
@@ -82,16 +82,19 @@ class GoldenTest : public testing::Test {
  protected:
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(vtest::BuildDir() / "tests" / "golden" / "support_test", ignored);
+    fs::remove_all(vtest::BuildDir() / "tests" / "golden" / folder_, ignored);
   }
-  // Puts golden file NAME (under support_test/) into the scratch folder.
+  // Puts golden file NAME (under this test's folder) into the scratch folder.
   std::string Plant(const std::string& name, const std::string& bytes) {
-    const std::string full = "support_test/" + name;
+    const std::string full = folder_ + "/" + name;
     fs::create_directories((golden_ / full).parent_path());
     vtest::WriteFile(golden_ / full, bytes);
     return full;
   }
 
+  // Each test keeps its results in a folder of its own: ctest runs the tests side by side.
+  const std::string folder_ =
+      std::string("support_test/") + testing::UnitTest::GetInstance()->current_test_info()->name();
   vtest::ScratchDir golden_;
   ScopedEnv golden_dir_{"VEKTARIS_GOLDEN_DIR", golden_.path().c_str()};
   ScopedEnv no_update_{"VEKTARIS_UPDATE_GOLDEN", nullptr};
@@ -171,7 +174,7 @@ TEST_F(GoldenTest, PicturesAreComparedByTheirColourNumbers) {
 }
 
 TEST_F(GoldenTest, AMissingGoldenFileFailsAndKeepsTheResult) {
-  const std::string name = "support_test/missing.screen";
+  const std::string name = folder_ + "/missing.screen";
   const std::vector<std::string> failures = FailuresOf(name, "new\n");
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_NE(failures[0].find("no golden file"), std::string::npos) << failures[0];
@@ -185,7 +188,7 @@ TEST_F(GoldenTest, TheUpdateWritesTheGoldenFile) {
   ScopedEnv update("VEKTARIS_UPDATE_GOLDEN", "1");
   const std::string changed = Plant("changed.screen", "old\n");
   const std::string picture = Plant("changed.png", Png({0, 1, 2, 3}));
-  const std::string fresh = "support_test/new/fresh.trace";
+  const std::string fresh = folder_ + "/new/fresh.trace";
   const std::string new_picture = Png({3, 2, 1, 0}, 3780);
   EXPECT_TRUE(FailuresOf(changed, "new\n").empty());
   EXPECT_TRUE(FailuresOf(picture, new_picture).empty());
