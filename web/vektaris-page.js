@@ -14,9 +14,10 @@
   const downloads = document.getElementById('downloads');
 
   // What tests and curious users can read: when the page started and showed its first
-  // picture, and how long each new image took to draw.
+  // picture, how many pictures and page flips (images) it showed, and how long each new
+  // image took to draw.
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
-                  printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
+                  images: 0, printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
                   keysTaken: 0, wakeups: 0, exitCode: null };
   // The program's exports are called directly: ccall would hand back a promise while the
   // program is suspended in one of its waits.
@@ -296,7 +297,7 @@
   window.Module = {
     page: { adapter: params.get('adapter') === 'herc' ? 'herc' : 'ega', showFrame, waitForKey,
             nextRefresh, message: showMessage, printFile, downloadScreen, frameDrawn: (ms) =>
-            stats.drawMs.push(ms), storeFiles, openFileStore, programEnded },
+            stats.drawMs.push(ms), imageShown: () => { stats.images++; }, storeFiles, openFileStore, programEnded },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     // The program could not be loaded or stopped on an internal error.

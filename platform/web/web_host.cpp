@@ -19,10 +19,6 @@ namespace pc::web {
 
 namespace {
 
-// Half a blink cycle of the text screen, as on the window.
-constexpr double BlinkHalfMs = 250;
-// Longest single wait; a wait is cut short by every key.
-constexpr int MaxWaitMs = 250;
 // Keys typed ahead of the program, beyond which more are dropped (a stuck key).
 constexpr std::size_t TypeAhead = 64;
 
@@ -36,10 +32,6 @@ void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
     *out++ = static_cast<std::uint8_t>(argb);
     *out++ = 0xFF;
   }
-}
-
-bool BlinkVisible(double now_ms) {
-  return static_cast<long long>(now_ms / BlinkHalfMs) % 2 == 0;
 }
 
 // The page's side of the canvas, the waits and the downloads (web/vektaris-page.js). The
@@ -66,6 +58,8 @@ EM_JS(void, JsPrintFile,
 
 EM_JS(void, JsFrameDrawn, (double draw_ms), { Module.page.frameDrawn(draw_ms); });
 
+EM_JS(void, JsImageShown, (), { Module.page.imageShown(); });
+
 // `for_key`: the program waits for input (not a delay), having dealt with every key so far.
 EM_ASYNC_JS(void, JsWaitForKey, (int timeout_ms, int for_key),
             { await Module.page.waitForKey(timeout_ms, for_key != 0); });
@@ -78,7 +72,8 @@ EM_ASYNC_JS(int, JsStoreFiles, (), { return (await Module.page.storeFiles()) ? 1
 
 void WebHost::Attach(Machine& machine) {
   machine_ = &machine;
-  graphics_before_change_ = machine.graphics.GraphicsShown();
+  presentation_.emplace(static_cast<display::DisplayPort&>(*this), machine.screen,
+                        machine.graphics);
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifiers) {
@@ -88,14 +83,10 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifier
   return true;
 }
 
-// ---- What is on view ----
+// ---- The policy's port ----
 
-WebHost::View WebHost::CurrentView(double now_ms) const {
-  return display::ShownNow(machine_->screen, machine_->graphics, BlinkVisible(now_ms));
-}
-
-void WebHost::RenderView(const View& view, display::Frame& frame) const {
-  display::RenderShown(machine_->screen, machine_->graphics, view, frame);
+std::uint64_t WebHost::NowMs() const {
+  return static_cast<std::uint64_t>(emscripten_get_now());
 }
 
 void WebHost::ShowFrame(const display::Frame& frame) {
@@ -103,60 +94,53 @@ void WebHost::ShowFrame(const display::Frame& frame) {
   JsShowFrame(rgba_.data(), frame.width, frame.height);
 }
 
-bool WebHost::PresentIfChanged() {
-  if (shown_valid_ && CurrentView(emscripten_get_now()) == shown_) return false;
-  Present();
-  return true;
-}
-
-void WebHost::Present() {
-  shown_ = CurrentView(emscripten_get_now());
-  shown_valid_ = true;
-  RenderView(shown_, frame_);
+void WebHost::Show(const display::View& view) {
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame_);
   ShowFrame(frame_);
 }
 
-bool WebHost::TakeKeys(Keyboard& keyboard) {
+bool WebHost::PumpEvents() {
   const bool any = !typed_.empty();
   while (!typed_.empty()) {
-    keyboard.Push(typed_.front());
+    machine_->keyboard.Push(typed_.front());
     typed_.pop_front();
   }
   return any;
 }
 
-int WebHost::TimeToNextChange(double now_ms) const {
-  double next = now_ms + MaxWaitMs;
-  if (!machine_->graphics.GraphicsShown())
-    next = std::min(next, (static_cast<long long>(now_ms / BlinkHalfMs) + 1) * BlinkHalfMs);
-  return std::max(static_cast<int>(next - now_ms) + 1, 1);
+bool WebHost::WaitForEvent(int timeout_ms, bool for_key) {
+  JsWaitForKey(timeout_ms, for_key ? 1 : 0);
+  resumed_ms_ = emscripten_get_now();
+  return PumpEvents();
+}
+
+void WebHost::WaitForRefresh() {
+  JsNextRefresh();
+  resumed_ms_ = emscripten_get_now();
+}
+
+void WebHost::FlipDrawn() {
+  JsFrameDrawn(emscripten_get_now() - resumed_ms_);
+}
+
+void WebHost::FlipShown(bool /*paced*/) {
+  JsImageShown();
 }
 
 // ---- Host ----
 
 void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
-  const bool pushed = TakeKeys(keyboard);
-  PresentIfChanged();
+  presentation_->FetchKeys(keyboard, wait);
+  resumed_ms_ = emscripten_get_now();
+}
 
-  const GraphicsDevice& graphics = machine_->graphics;
-  const bool graphics_shown = graphics.GraphicsShown();
-  const std::uint64_t generation =
-      graphics_shown ? graphics.Generation() : machine_->screen.Generation();
-  const bool drew_since_test =
-      generation != tested_generation_ || graphics_shown != tested_graphics_;
+void WebHost::Delay(int delay_ms) {
+  presentation_->Delay(delay_ms);
+  resumed_ms_ = emscripten_get_now();
+}
 
-  // A test that finds nothing new to show and no key waits for one, as long as nothing
-  // changes by itself; a program that draws between its tests (automatic turning) runs on.
-  if (wait || (!pushed && !drew_since_test)) {
-    while (keyboard.Empty()) {
-      JsWaitForKey(TimeToNextChange(emscripten_get_now()), 1);
-      TakeKeys(keyboard);
-      PresentIfChanged();
-      if (!wait) break;
-    }
-  }
-  tested_generation_ = generation;
-  tested_graphics_ = graphics_shown;
+void WebHost::DisplayChanged() {
+  if (presentation_) presentation_->DisplayChanged();
   resumed_ms_ = emscripten_get_now();
 }
 
@@ -173,34 +157,6 @@ void WebHost::PrintFileWritten(std::string_view name) {
   const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
   JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
               page ? page->width : 0, page ? page->height : 0);
-}
-
-void WebHost::Delay(int delay_ms) {
-  const double deadline = emscripten_get_now() + std::max(delay_ms, 0);
-  Keyboard& keyboard = machine_->keyboard;
-  for (;;) {
-    TakeKeys(keyboard);
-    PresentIfChanged();
-    const double now = emscripten_get_now();
-    if (now >= deadline) break;
-    JsWaitForKey(std::min(static_cast<int>(deadline - now) + 1, TimeToNextChange(now)), 0);
-  }
-  resumed_ms_ = emscripten_get_now();
-}
-
-void WebHost::DisplayChanged() {
-  if (machine_ == nullptr) return;
-  const bool graphics = machine_->graphics.GraphicsShown();
-  if (graphics && graphics_before_change_) {
-    // A page flip: the finished image goes on view at the next display refresh.
-    JsFrameDrawn(emscripten_get_now() - resumed_ms_);
-    Present();
-    JsNextRefresh();
-    resumed_ms_ = emscripten_get_now();
-  }
-  // A mode switch is shown at the next key test, once the new screen is drawn, so that a
-  // half-built screen never flashes up.
-  graphics_before_change_ = graphics;
 }
 
 void WebHost::ConsoleText(std::string_view text) {
@@ -237,10 +193,10 @@ std::string WebHost::ScreenText() const {
 
 void WebHost::Screenshot() {
   if (machine_ == nullptr) return;
-  View view = CurrentView(emscripten_get_now());
-  view.look = {};
+  display::View view = presentation_->CurrentView(NowMs());
+  view.picture.look = {};
   display::Frame shot;
-  RenderView(view, shot);
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, shot);
   std::vector<std::uint8_t> rgba;
   ToRgba(shot, rgba);
   JsDownloadFrame(rgba.data(), shot.width, shot.height);
