@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/display/printed_page.h"
+#include "platform/display/sharp_scale.h"
 #include "platform/graphics.h"
 #include "platform/web/dom_keys.h"
 
@@ -21,6 +22,10 @@ namespace {
 
 // Keys typed ahead of the program, beyond which more are dropped (a stuck key).
 constexpr std::size_t TypeAhead = 64;
+// Print Screen saves the picture the window saves: as a 4:3 monitor shows it, at twice the
+// pages' width.
+constexpr int ShotWidth = 1280;
+constexpr int ShotHeight = 960;
 
 // The canvas takes bytes in the order red, green, blue, alpha.
 void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
@@ -40,6 +45,15 @@ void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
 
 EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height),
       { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+// The picture at the size the page shows it, in the canvas's own device pixels.
+EM_JS(void, JsShowScaled, (const std::uint8_t* rgba, int width, int height),
+      { Module.page.showScaled(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+EM_JS(int, JsScreenWidth, (), { return Module.page.screenSize()[0]; });
+EM_JS(int, JsScreenHeight, (), { return Module.page.screenSize()[1]; });
+
+EM_JS(void, JsLeftGraphics, (), { Module.page.leftGraphics(); });
 
 EM_JS(void, JsDownloadFrame, (const std::uint8_t* rgba, int width, int height), {
   Module.page.downloadScreen(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -97,6 +111,20 @@ void WebHost::ShowFrame(const display::Frame& frame) {
 void WebHost::Show(const display::View& view) {
   display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame_);
   ShowFrame(frame_);
+  ShowScaled();
+}
+
+void WebHost::ShowScaled() {
+  if (frame_.width == 0) return;
+  const int width = JsScreenWidth(), height = JsScreenHeight();
+  if (width <= 0 || height <= 0) return;
+  display::ScaleSharp(frame_, width, height, scaled_);
+  ToRgba(scaled_, scaled_rgba_);
+  JsShowScaled(scaled_rgba_.data(), scaled_.width, scaled_.height);
+}
+
+void WebHost::ModeSwitched() {
+  if (!machine_->graphics.GraphicsShown()) JsLeftGraphics();
 }
 
 bool WebHost::PumpEvents() {
@@ -195,8 +223,10 @@ void WebHost::Screenshot() {
   if (machine_ == nullptr) return;
   display::View view = presentation_->CurrentView(NowMs());
   view.picture.look = {};
+  display::Frame page;
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, page);
   display::Frame shot;
-  display::RenderShown(machine_->screen, machine_->graphics, view.picture, shot);
+  display::ScaleSharp(page, ShotWidth, ShotHeight, shot);
   std::vector<std::uint8_t> rgba;
   ToRgba(shot, rgba);
   JsDownloadFrame(rgba.data(), shot.width, shot.height);

@@ -39,6 +39,8 @@ class WebHost final : public Host, private display::DisplayPort {
   // Hands the page the screen as now on view, with blinking things shown, as a PNG to
   // download.
   void Screenshot();
+  // Draws the picture on view again at the size the page now shows it (a resize, a zoom).
+  void ShowScaled();
   // The characters of the text screen, 25 rows of 80 separated by line ends, for the page's
   // tests to read what the program shows.
   std::string ScreenText() const;
@@ -60,13 +62,15 @@ class WebHost final : public Host, private display::DisplayPort {
   std::uint64_t NowMs() const override;
   void FlipDrawn() override;
   void FlipShown(bool paced) override;
+  void ModeSwitched() override;
 
   void ShowFrame(const display::Frame& frame);
-
   Machine* machine_ = nullptr;
   std::optional<display::Presentation> presentation_;  // once attached
   display::Frame frame_;
   std::vector<std::uint8_t> rgba_;
+  display::Frame scaled_;  // frame_ at the canvas's size in device pixels
+  std::vector<std::uint8_t> scaled_rgba_;
   std::deque<KeyCode> typed_;  // keys of the page not yet in the keyboard
   std::string console_line_;   // console text collected while graphics is shown
   double resumed_ms_ = 0;      // when the program last got control back

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { launch, open, pressOne, typeKey, runInPage, fillForm } = require('./harness');
 
-test('an idle page uses no processor time; the picture is 4:3, sharp and as large as fits', async () => {
+test('an idle page uses no processor time; the picture is 4:3, at its device pixels and as large as fits', async () => {
   const browser = await launch();
   try {
     const page = await open(browser);
@@ -20,17 +20,17 @@ test('an idle page uses no processor time; the picture is 4:3, sharp and as larg
 
     const box = await page.evaluate(() => {
       const screen = document.getElementById('screen');
-      const native = document.getElementById('native');
       return { cssWidth: screen.clientWidth, cssHeight: screen.clientHeight,
-               width: screen.width, height: screen.height, nativeWidth: native.width,
-               nativeHeight: native.height, monitorWidth: screen.parentElement.clientWidth,
+               width: screen.width, height: screen.height, ratio: window.devicePixelRatio,
+               monitorWidth: screen.parentElement.clientWidth,
                monitorHeight: screen.parentElement.clientHeight };
     });
     assert.ok(Math.abs(box.cssWidth * 3 - box.cssHeight * 4) <= 4, `4:3: ${box.cssWidth}x${box.cssHeight}`);
     assert.ok(box.cssWidth === box.monitorWidth || Math.abs(box.cssHeight - box.monitorHeight) <= 1,
               'as large as fits');
-    assert.equal(box.width % box.nativeWidth, 0, 'whole pixels');
-    assert.equal(box.width / box.nativeWidth, box.height / box.nativeHeight, 'the same factor');
+    // The canvas has a pixel for each device pixel it covers: the browser scales nothing.
+    assert.equal(box.width, Math.round(box.cssWidth * box.ratio), 'the canvas at its device pixels');
+    assert.equal(box.height, Math.round(box.cssHeight * box.ratio), 'the canvas at its device pixels');
   } finally {
     await browser.close();
   }

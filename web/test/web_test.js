@@ -16,6 +16,7 @@ require('./files_test');
 require('./print_test');
 require('./keys_test');
 require('./pacing_test');
+require('./sharp_test');
 
 // Last, so that it covers the pages of every test before it.
 test('the page logged no error', () => {
