@@ -17,7 +17,7 @@
   // picture, how many pictures and page flips (images) it showed, and how long each new
   // image took to draw.
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
-                  images: 0, printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
+                  images: 0, downloads: [], stores: [], printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
                   keysTaken: 0, wakeups: 0, exitCode: null };
   // The program's exports are called directly: ccall would hand back a promise while the
   // program is suspended in one of its waits.
@@ -154,6 +154,7 @@
   // ---- Downloads ----
 
   function download(blob, name) {
+    stats.downloads.push(name);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = name;
@@ -226,10 +227,14 @@
   // what earlier versions of the page stored is found). A store is one transaction: all of
   // it or none. It reports success only on the transaction's `complete` event, failure on
   // `abort` (a full store reports itself that way), `error`, an exception or no word within
-  // StoreTimeoutMs, after which the transaction is aborted if it still can be.
+  // StoreTimeoutMs, after which the transaction is aborted if it still can be. A store whose
+  // outcome stays unknown counts as failed; once the folder is back as it was (the program
+  // undoes a save that failed), one more store writes every file afresh, so that what is
+  // stored is what the user was told.
   const DbVersion = 21;
   const DbStore = 'FILE_DATA';
-  const StoreTimeoutMs = 800;
+  const StoreTimeoutMs = 600;
+  const StoreGraceMs = 300;
   const OpenTimeoutMs = 3000;
   // The examples packaged with the page, and the record of the ones offered before: an
   // example the user deleted, or a file of that name the user saved, is never written again.
@@ -242,6 +247,7 @@
   let stored = new Map();  // name -> bytes, as the store holds them
   let offered = [];
   let storeProblem = '';
+  let storedUnknown = false;  // a store ended without word: what the store holds is unsure
 
   function withTimeout(promise, ms, fallback) {
     return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(fallback), ms))]);
@@ -313,6 +319,10 @@
         transaction.onerror = (event) => { event.preventDefault(); };
         const store = transaction.objectStore(DbStore);
         const now = new Date();
+        if (storedUnknown) {
+          store.clear();
+          stored = new Map();
+        }
         for (const [name, bytes] of files) {
           if (!sameBytes(stored.get(name), bytes)) {
             store.put({ timestamp: now, mode: FileMode, contents: bytes }, storeFolder + '/' + name);
@@ -329,9 +339,17 @@
         return;
       }
       setTimeout(() => {
-        // abort() throws once the transaction is committing: its own event then follows.
-        try { transaction.abort(); } catch (e) { return; }
-        settle(false);
+        if (settled) return;
+        // abort() throws once the transaction is committing: its own event should follow.
+        try {
+          transaction.abort();
+          settle(false);
+        } catch (e) {
+          setTimeout(() => {
+            if (!settled) storedUnknown = true;
+            settle(false);
+          }, StoreGraceMs);
+        }
       }, StoreTimeoutMs);
     });
   }
@@ -405,12 +423,19 @@
 
   // One store at a time: an import and a save of the program may overlap.
   let storing = Promise.resolve(true);
-  function storeFiles() {
+  function storeFiles(reconciling = false) {
     const next = storing.then(async () => {
       if (!db) return false;
       const files = folderFiles();
+      const started = performance.now();
       const ok = await writeStore(files);
-      if (ok) stored = files;
+      stats.stores.push({ ok, ms: performance.now() - started });
+      if (ok) {
+        stored = files;
+        storedUnknown = false;
+      } else if (storedUnknown && !reconciling) {
+        setTimeout(() => storeFiles(true), 0);
+      }
       if (storeProblem !== 'unavailable') storeProblem = ok ? '' : 'full';
       showStoreProblem();
       refreshFileList();
