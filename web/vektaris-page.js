@@ -6,6 +6,11 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
+  // The build's name, in the address of each of its files: a page never runs with the
+  // program of another build, from a cache or not.
+  const buildMeta = document.querySelector('meta[name="vektaris-build"]');
+  const build = buildMeta ? buildMeta.content : 'dev';
+  const ofBuild = (file) => `${file}?v=${encodeURIComponent(build)}`;
   const screen = document.getElementById('screen');
   const native = document.getElementById('native');
   const nativeContext = native.getContext('2d');
@@ -625,7 +630,8 @@
     (async () => {
       let response;
       try {
-        response = await fetch(new URL('vektaris.wasm', document.baseURI), { credentials: 'same-origin' });
+        response = await fetch(new URL(ofBuild('vektaris.wasm'), document.baseURI),
+                               { credentials: 'same-origin' });
       } catch (e) {
         return fail(Failures.missing('vektaris.wasm'));
       }
@@ -667,9 +673,13 @@
     fail(Failures.webassembly);
   } else {
     const script = document.createElement('script');
-    script.src = 'vektaris.js';
+    script.src = ofBuild('vektaris.js');
     script.async = true;
     script.onerror = () => fail(Failures.missing('vektaris.js'));
     document.body.appendChild(script);
+    // Offline after the first visit, where the browser allows a service worker.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
   }
 })();

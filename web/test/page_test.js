@@ -151,7 +151,7 @@ test('vektaris.wasm served with the wrong type still runs; an import while loadi
     let release;
     const held = new Promise((resolve) => { release = resolve; });
     page.on('request', async (request) => {
-      if (!request.url().endsWith('/vektaris.wasm')) return request.continue();
+      if (!new URL(request.url()).pathname.endsWith('/vektaris.wasm')) return request.continue();
       await held;
       request.respond({ status: 200, contentType: 'application/octet-stream',
                         body: fs.readFileSync(path.join(site, 'vektaris.wasm')) });
