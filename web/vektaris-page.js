@@ -657,7 +657,7 @@
             nextRefresh, message: showMessage, showScaled, screenSize,
             leftGraphics: () => { downloads.textContent = ''; },
             frameDrawn: (ms) => stats.drawMs.push(ms), imageShown: () => { stats.images++; },
-            storeFiles, openFileStore, programEnded },
+            printFile, downloadScreen, storeFiles, openFileStore, programEnded },
     instantiateWasm,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

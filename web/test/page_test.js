@@ -115,9 +115,10 @@ const Failures = [
 ];
 
 test('a page that cannot start says why and what to do, in Czech and English', async () => {
-  const browser = await launch();
-  try {
-    for (const c of Failures) {
+  // A browser each, so that no service worker of one case serves the next.
+  for (const c of Failures) {
+    const browser = await launch();
+    try {
       const page = await browser.newPage();
       if (c.noScript) await page.setJavaScriptEnabled(false);
       if (c.before) await page.evaluateOnNewDocument(c.before);
@@ -136,10 +137,9 @@ test('a page that cannot start says why and what to do, in Czech and English', a
       const text = await page.evaluate(() => document.body.innerText);
       assert.match(text, c.says, c.what);
       assert.match(text, /nelze spustit/, `${c.what}: in Czech too`);
-      await page.close();
+    } finally {
+      await browser.close();
     }
-  } finally {
-    await browser.close();
   }
 });
 
