@@ -77,6 +77,9 @@ test('storage that refuses a save: F2 says the file was not saved and loses noth
       Object.defineProperty(window, 'indexedDB', { get() { throw new Error('refused'); } });
     };
     page = await open(browser, '', none);
+    // The page says why, in words a user understands, before anything is saved.
+    const note = await page.$eval('#storage-note', (e) => (e.hidden ? '' : e.textContent));
+    assert.match(note, /nedovoli ukladat.*private window/s);
     await runInPage(page, [['key', 'F2'], ['text', 'g'], ['key', 'Enter']]);
     assert.match(await screenText(page), /Lituji, ale soubor nelze ulozit\./);
   } finally {
