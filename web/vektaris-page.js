@@ -36,7 +36,9 @@
   // whole pixels, then an area-weighted step), so the browser scales nothing. The canvas
   // is the largest 4:3 box that fits, in whole device pixels, placed on whole device pixels.
   let screenWidth = 0, screenHeight = 0;
-  function layout() {
+  // `redraw`: a new size has the program draw the picture again (not when the program
+  // itself asks for the size, about to draw).
+  function layout(redraw = true) {
     const box = document.getElementById('monitor');
     const ratio = window.devicePixelRatio || 1;
     const boxWidth = Math.floor(box.clientWidth * ratio);
@@ -52,7 +54,7 @@
     if (width !== screenWidth || height !== screenHeight) {
       screenWidth = width;
       screenHeight = height;
-      if (running) Module._vektaris_redraw();
+      if (redraw && running) Module._vektaris_redraw();
     }
   }
   // The device pixel ratio changes with the zoom and from one screen to another; a media
@@ -61,11 +63,11 @@
     const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     query.addEventListener('change', () => { layout(); watchRatio(); }, { once: true });
   }
-  window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
+  window.addEventListener('resize', () => layout());
+  document.addEventListener('fullscreenchange', () => layout());
   watchRatio();
   function screenSize() {
-    if (!screenWidth) layout();
+    if (!screenWidth) layout(false);
     return [screenWidth, screenHeight];
   }
   function showScaled(rgba, width, height) {
