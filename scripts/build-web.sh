@@ -18,8 +18,29 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root" -B "$tree" -DCMAKE_BUILD_TYPE=Release -DVEKTARIS_WERROR=ON >/dev/null
 cmake --build "$tree" -j "${VEKTARIS_JOBS:-$(nproc)}"
 
+# The site: plain files for any static web server, at any path. The build's name (a hash of
+# what it serves) goes into the address of each file the page loads and into the service
+# worker's cache, so that a browser never mixes the files of two builds.
 rm -rf "$site"
-mkdir -p "$site"
+mkdir -p "$site/icons"
 cp "$tree/vektaris.js" "$tree/vektaris.wasm" "$site/"
-cp "$root"/web/index.html "$root"/web/vektaris-page.js "$root"/web/vektaris.css "$site/"
-echo "The site is in $site ($(du -cb "$site"/* | tail -1 | cut -f1) bytes)"
+cp "$root"/web/vektaris-page.js "$root"/web/vektaris.css "$root"/web/manifest.webmanifest "$site/"
+cp "$root"/desktop/icons/vektaris.svg "$root"/desktop/icons/vektaris-{32,128,256}.png "$site/icons/"
+build=$(cat "$site"/vektaris.js "$site"/vektaris.wasm "$site"/vektaris-page.js "$site"/vektaris.css \
+          "$root"/web/index.html "$root"/web/service-worker.js "$site"/manifest.webmanifest \
+        | sha256sum | cut -c1-12)
+sed -e "s/content=\"dev\"/content=\"$build\"/" -e "s/?v=dev/?v=$build/g" "$root/web/index.html" \
+  >"$site/index.html"
+files="'./', 'index.html', 'vektaris-page.js?v=$build', 'vektaris.css?v=$build', \
+'vektaris.js?v=$build', 'vektaris.wasm?v=$build', 'manifest.webmanifest', 'icons/vektaris.svg', \
+'icons/vektaris-32.png', 'icons/vektaris-128.png', 'icons/vektaris-256.png'"
+sed -e "s/^const Build = 'dev';/const Build = '$build';/" -e "s#^const Files = \['./'\];#const Files = [$files];#" \
+  "$root/web/service-worker.js" >"$site/service-worker.js"
+grep -q "vektaris-$build\|Build = '$build'" "$site/service-worker.js" \
+  || { echo "the service worker did not get the build's name" >&2; exit 1; }
+# Compressed copies beside the files, for servers that send them (scripts/serve-web.sh does;
+# the README says how others do).
+for file in "$site"/*.html "$site"/*.js "$site"/*.wasm "$site"/*.css "$site"/*.webmanifest "$site"/icons/*.svg; do
+  gzip -9 -n -k "$file"
+done
+echo "The site is in $site (build $build, $(du -cb "$site"/*.{html,js,wasm,css,webmanifest} | tail -1 | cut -f1) bytes, $(du -cb "$site"/*.gz | tail -1 | cut -f1) compressed)"

@@ -6,6 +6,11 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
+  // The build's name, in the address of each of its files: a page never runs with the
+  // program of another build, from a cache or not.
+  const buildMeta = document.querySelector('meta[name="vektaris-build"]');
+  const build = buildMeta ? buildMeta.content : 'dev';
+  const ofBuild = (file) => `${file}?v=${encodeURIComponent(build)}`;
   const screen = document.getElementById('screen');
   const native = document.getElementById('native');
   const nativeContext = native.getContext('2d');
@@ -14,9 +19,10 @@
   const downloads = document.getElementById('downloads');
 
   // What tests and curious users can read: when the page started and showed its first
-  // picture, and how long each new image took to draw.
+  // picture, how many pictures and page flips (images) it showed, and how long each new
+  // image took to draw.
   const stats = { started: performance.now(), firstFrame: null, drawMs: [], frames: 0,
-                  printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
+                  images: 0, downloads: [], stores: [], printFile: null, printPage: null, screenshots: [], errors: [], waiting: false,
                   keysTaken: 0, wakeups: 0, exitCode: null };
   // The program's exports are called directly: ccall would hand back a promise while the
   // program is suspended in one of its waits.
@@ -26,27 +32,51 @@
 
   // ---- The picture ----
 
-  // Sharp, then smooth: the native picture is enlarged by the largest whole factor that
-  // fits the 4:3 box (every pixel the same size), and the browser scales that to the box.
-  function layout() {
+  // The picture is drawn by the program at the canvas's own size in device pixels (sharp:
+  // whole pixels, then an area-weighted step), so the browser scales nothing. The canvas
+  // is the largest 4:3 box that fits, in whole device pixels, placed on whole device pixels.
+  let screenWidth = 0, screenHeight = 0;
+  // `redraw`: a new size has the program draw the picture again (not when the program
+  // itself asks for the size, about to draw).
+  function layout(redraw = true) {
     const box = document.getElementById('monitor');
-    const width = Math.min(box.clientWidth, box.clientHeight * 4 / 3);
-    const cssWidth = Math.max(1, Math.floor(width));
-    const cssHeight = Math.max(1, Math.floor(width * 3 / 4));
-    screen.style.width = cssWidth + 'px';
-    screen.style.height = cssHeight + 'px';
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(cssWidth * ratio / native.width,
-                                                   cssHeight * ratio / native.height)));
-    if (screen.width !== native.width * factor || screen.height !== native.height * factor) {
-      screen.width = native.width * factor;
-      screen.height = native.height * factor;
+    const boxWidth = Math.floor(box.clientWidth * ratio);
+    const boxHeight = Math.floor(box.clientHeight * ratio);
+    let width = boxWidth, height = Math.floor(boxWidth * 3 / 4);
+    if (height > boxHeight) { height = boxHeight; width = Math.floor(boxHeight * 4 / 3); }
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    screen.style.width = width / ratio + 'px';
+    screen.style.height = height / ratio + 'px';
+    screen.style.left = Math.floor((boxWidth - width) / 2) / ratio + 'px';
+    screen.style.top = Math.floor((boxHeight - height) / 2) / ratio + 'px';
+    if (width !== screenWidth || height !== screenHeight) {
+      screenWidth = width;
+      screenHeight = height;
+      if (redraw && running) Module._vektaris_redraw();
     }
-    screenContext.imageSmoothingEnabled = false;
-    screenContext.drawImage(native, 0, 0, screen.width, screen.height);
   }
-  window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', layout);
+  // The device pixel ratio changes with the zoom and from one screen to another; a media
+  // query of the present ratio reports it.
+  function watchRatio() {
+    const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener('change', () => { layout(); watchRatio(); }, { once: true });
+  }
+  window.addEventListener('resize', () => layout());
+  document.addEventListener('fullscreenchange', () => layout());
+  watchRatio();
+  function screenSize() {
+    if (!screenWidth) layout(false);
+    return [screenWidth, screenHeight];
+  }
+  function showScaled(rgba, width, height) {
+    if (screen.width !== width || screen.height !== height) {
+      screen.width = width;
+      screen.height = height;
+    }
+    screenContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  }
 
   function showFrame(rgba, width, height) {
     if (native.width !== width || native.height !== height) {
@@ -54,7 +84,6 @@
       native.height = height;
     }
     nativeContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
-    layout();
     stats.frames++;
     if (stats.firstFrame === null) {
       stats.firstFrame = performance.now();
@@ -105,9 +134,11 @@
       printScreenDown = true;
       return;
     }
-    // Ctrl combinations stay the browser's (reload, tabs, zoom, copy); the program has no
-    // use for them.
+    // Ctrl combinations stay the browser's (reload, tabs, zoom, copy), and so do the function
+    // keys the program never reads, F4 to F12 (F5 reloads, F11 is full screen, F12 the
+    // developer tools): the program has no use for them.
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
+    if (/^F([4-9]|1[0-2])$/.test(event.code)) return;
     // The page's own controls keep their keys while they have the focus.
     if (event.target instanceof Element && event.target.closest('input, select, button')) return;
     const taken = callWithStrings(Module._vektaris_key, event.code, event.key, modifiers(event));
@@ -130,6 +161,7 @@
   // ---- Downloads ----
 
   function download(blob, name) {
+    stats.downloads.push(name);
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = name;
@@ -197,36 +229,226 @@
 
   // ---- Storage ----
 
-  let storeOpen = false;
+  // The function files live in the program's folder in memory and are stored in the
+  // browser's IndexedDB, one record a file, in the layout of Emscripten's IDBFS (so that
+  // what earlier versions of the page stored is found). A store is one transaction: all of
+  // it or none. It reports success only on the transaction's `complete` event, failure on
+  // `abort` (a full store reports itself that way), `error`, an exception or no word within
+  // StoreTimeoutMs, after which the transaction is aborted if it still can be. A store whose
+  // outcome stays unknown counts as failed; once the folder is back as it was (the program
+  // undoes a save that failed), one more store writes every file afresh, so that what is
+  // stored is what the user was told.
+  const DbVersion = 21;
+  const DbStore = 'FILE_DATA';
+  const StoreTimeoutMs = 600;
+  const StoreGraceMs = 300;
+  const OpenTimeoutMs = 3000;
+  // The examples packaged with the page, and the record of the ones offered before: an
+  // example the user deleted, or a file of that name the user saved, is never written again.
+  const ExamplesFolder = '/package/examples';
+  const OfferedKey = '.examples-offered';
+  const FileMode = 0o100666;
+
+  let db = null;
   let storeFolder = '/';
-  function sync(populate) {
+  let stored = new Map();  // name -> bytes, as the store holds them
+  let offered = [];
+  let storeProblem = '';
+  let storedUnknown = false;  // a store ended without word: what the store holds is unsure
+
+  function withTimeout(promise, ms, fallback) {
+    return Promise.race([promise, new Promise((resolve) => setTimeout(() => resolve(fallback), ms))]);
+  }
+  function openDb(name) {
     return new Promise((resolve) => {
       try {
-        FS.syncfs(populate, (error) => resolve(!error));
+        const request = indexedDB.open(name, DbVersion);
+        request.onupgradeneeded = () => {
+          const base = request.result;
+          if (!base.objectStoreNames.contains(DbStore)) {
+            base.createObjectStore(DbStore).createIndex('timestamp', 'timestamp', { unique: false });
+          }
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
       } catch (e) {
-        resolve(false);
+        resolve(null);
       }
     });
   }
+  function readAll(base) {
+    return new Promise((resolve) => {
+      try {
+        const transaction = base.transaction([DbStore], 'readonly');
+        const store = transaction.objectStore(DbStore);
+        const records = new Map();
+        const cursor = store.openCursor();
+        cursor.onsuccess = () => {
+          const at = cursor.result;
+          if (!at) return;
+          records.set(String(at.key), at.value);
+          at.continue();
+        };
+        transaction.oncomplete = () => resolve(records);
+        transaction.onabort = transaction.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    });
+  }
+  // The plain names of the program's folder with their bytes (no folders, no hidden files).
+  function folderFiles() {
+    const files = new Map();
+    for (const name of FS.readdir(storeFolder)) {
+      if (name.startsWith('.')) continue;
+      const path = storeFolder + '/' + name;
+      if (FS.isFile(FS.stat(path).mode)) files.set(name, FS.readFile(path));
+    }
+    return files;
+  }
+  function sameBytes(a, b) {
+    if (!a || !b || a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
+    return true;
+  }
+  // One transaction that makes the store hold `files` (and the record of examples offered).
+  function writeStore(files) {
+    if (!db) return Promise.resolve(false);
+    return new Promise((resolve) => {
+      let transaction;
+      let settled = false;
+      const settle = (ok) => { if (!settled) { settled = true; resolve(ok); } };
+      try {
+        transaction = db.transaction([DbStore], 'readwrite');
+        transaction.oncomplete = () => settle(true);
+        transaction.onabort = () => settle(false);
+        transaction.onerror = (event) => { event.preventDefault(); };
+        const store = transaction.objectStore(DbStore);
+        const now = new Date();
+        if (storedUnknown) {
+          store.clear();
+          stored = new Map();
+        }
+        for (const [name, bytes] of files) {
+          if (!sameBytes(stored.get(name), bytes)) {
+            store.put({ timestamp: now, mode: FileMode, contents: bytes }, storeFolder + '/' + name);
+          }
+        }
+        for (const name of stored.keys()) {
+          if (!files.has(name)) store.delete(storeFolder + '/' + name);
+        }
+        store.put({ timestamp: now, mode: FileMode, contents: new TextEncoder().encode(
+            JSON.stringify(offered)) }, storeFolder + '/' + OfferedKey);
+      } catch (e) {
+        try { if (transaction) transaction.abort(); } catch (ignored) {}
+        settle(false);
+        return;
+      }
+      setTimeout(() => {
+        if (settled) return;
+        // abort() throws once the transaction is committing: its own event should follow.
+        try {
+          transaction.abort();
+          settle(false);
+        } catch (e) {
+          setTimeout(() => {
+            if (!settled) storedUnknown = true;
+            settle(false);
+          }, StoreGraceMs);
+        }
+      }, StoreTimeoutMs);
+    });
+  }
+
   async function openFileStore(folder) {
     storeFolder = folder;
     FS.mkdir(folder);
-    try {
-      FS.mount(IDBFS, {}, folder);
-      storeOpen = await sync(true);
-    } catch (e) {
-      storeOpen = false;
-    }
     FS.chdir(folder);
-    if (!storeOpen) showMessage('Prohlizec nedovoli ukladat soubory; ulozene funkce nevydrzi.');
+    let records = null;
+    try {
+      if (!window.indexedDB) throw new Error('no IndexedDB');
+      db = await withTimeout(openDb(folder), OpenTimeoutMs, null);
+      records = db ? await withTimeout(readAll(db), OpenTimeoutMs, null) : null;
+    } catch (e) {
+      records = null;
+    }
+    if (!records) {
+      db = null;
+      storeProblem = 'unavailable';
+    } else {
+      const prefix = folder + '/';
+      for (const [key, value] of records) {
+        const name = key.slice(prefix.length);
+        if (!key.startsWith(prefix) || name.includes('/') || !value || !value.contents) continue;
+        if (!FS.isFile(value.mode)) continue;
+        const bytes = new Uint8Array(value.contents);
+        if (name === OfferedKey) {
+          try { offered = JSON.parse(new TextDecoder().decode(bytes)); } catch (e) { offered = []; }
+          if (!Array.isArray(offered)) offered = [];
+          continue;
+        }
+        FS.writeFile(prefix + name, bytes);
+        stored.set(name, bytes);
+      }
+    }
+    const added = offerExamples();
+    if (added && db && !(await storeFiles())) storeProblem = 'full';
     running = true;
-    return storeOpen;
+    showStoreProblem();
+    refreshFileList();
+    return db !== null;
   }
+  function offerExamples() {
+    let added = false;
+    let names = [];
+    try { names = FS.readdir(ExamplesFolder).filter((n) => /\.fce$/i.test(n)); } catch (e) {}
+    for (const name of names) {
+      if (offered.includes(name)) continue;
+      offered.push(name);
+      const path = storeFolder + '/' + name;
+      if (FS.analyzePath(path).exists) continue;
+      FS.writeFile(path, FS.readFile(ExamplesFolder + '/' + name));
+      added = true;
+    }
+    return added;
+  }
+  function showStoreProblem() {
+    const note = document.getElementById('storage-note');
+    if (storeProblem === 'unavailable') {
+      note.textContent = 'Prohlizec nedovoli ukladat soubory: co ulozite, zmizi se zavrenim stranky. ' +
+          '/ The browser does not let the page store files (a private window, or storage turned off ' +
+          'in its settings): what you save is lost when the page closes.';
+    } else if (storeProblem === 'full') {
+      note.textContent = 'Uloziste prohlizece je plne: smazte nektere soubory. / The browser\'s ' +
+          'storage for this page is full: delete some files, or free space in the browser\'s settings.';
+    } else {
+      note.textContent = '';
+    }
+    note.hidden = note.textContent === '';
+  }
+
   // One store at a time: an import and a save of the program may overlap.
   let storing = Promise.resolve(true);
-  function storeFiles() {
-    const next = storing.then(() => storeOpen && sync(false));
-    storing = next;
+  function storeFiles(reconciling = false) {
+    const next = storing.then(async () => {
+      if (!db) return false;
+      const files = folderFiles();
+      const started = performance.now();
+      const ok = await writeStore(files);
+      stats.stores.push({ ok, ms: performance.now() - started });
+      if (ok) {
+        stored = files;
+        storedUnknown = false;
+      } else if (storedUnknown && !reconciling) {
+        setTimeout(() => storeFiles(true), 0);
+      }
+      if (storeProblem !== 'unavailable') storeProblem = ok ? '' : 'full';
+      showStoreProblem();
+      refreshFileList();
+      return ok;
+    });
+    storing = next.catch(() => false);
     return next;
   }
 
@@ -237,33 +459,96 @@
       return [];
     }
   }
-  const exportList = document.getElementById('export');
-  exportList.addEventListener('focus', () => {
-    exportList.length = 1;
-    for (const name of functionFiles()) exportList.add(new Option(name, name));
-  });
-  exportList.addEventListener('change', () => {
-    const name = exportList.value;
-    exportList.selectedIndex = 0;
-    if (!name) return;
-    const data = FS.readFile(storeFolder + '/' + name);
-    download(new Blob([data], { type: 'text/plain' }), name);
+
+  // The stored function files, each with a download and a delete.
+  const fileList = document.getElementById('files');
+  function refreshFileList() {
+    if (!running) return;
+    fileList.textContent = '';
+    for (const name of functionFiles()) {
+      const item = document.createElement('li');
+      const label = document.createElement('span');
+      label.textContent = name;
+      const get = document.createElement('button');
+      get.textContent = 'Stahnout';
+      get.title = 'Download ' + name;
+      get.addEventListener('click', () => {
+        download(new Blob([FS.readFile(storeFolder + '/' + name)], { type: 'text/plain' }), name);
+        screen.focus();
+      });
+      const drop = document.createElement('button');
+      drop.textContent = 'Smazat';
+      drop.title = 'Delete ' + name;
+      drop.addEventListener('click', () => deleteFile(name));
+      item.append(label, get, drop);
+      fileList.appendChild(item);
+    }
+  }
+  async function deleteFile(name) {
+    if (!confirm('Smazat ' + name + '? / Delete ' + name + '?')) { screen.focus(); return; }
+    const path = storeFolder + '/' + name;
+    let bytes;
+    try { bytes = FS.readFile(path); FS.unlink(path); } catch (e) { refreshFileList(); return; }
+    if (db && !(await storeFiles())) {
+      FS.writeFile(path, bytes);
+      showMessage('Soubor ' + name + ' nelze smazat z uloziste prohlizece. / ' + name +
+                  ' could not be deleted from the browser\'s storage.');
+    } else {
+      showMessage('Smazano: ' + name + ' / Deleted: ' + name);
+    }
+    refreshFileList();
     screen.focus();
-  });
+  }
+
+  // A name that F3 lists and its prompt can type: plain ASCII, as F2 accepts, no folder.
+  const ImportBytes = 64 * 1024;
+  function importProblem(name, size) {
+    if (!/\.fce$/i.test(name)) return 'neni soubor .fce / it is not a .fce file';
+    if (!/^[A-Za-z0-9_\-][A-Za-z0-9_\-.]{0,58}\.fce$/i.test(name)) {
+      return 'jmeno smi mit jen pismena bez hacku a carek, cislice, - a _ / the name may have ' +
+             'only the letters A to Z, digits, - and _';
+    }
+    if (size > ImportBytes) return 'je vetsi nez 64 KiB / it is larger than 64 KiB';
+    if (functionFiles().some((n) => n.toLowerCase() === name.toLowerCase())) {
+      return 'soubor tohoto jmena uz existuje / a file of this name exists already';
+    }
+    return '';
+  }
   document.getElementById('import').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
     screen.focus();
     if (!file) return;
-    // Only a plain name ending in .fce goes into the program's folder; an existing file of
-    // that name is kept.
     const name = file.name.replace(/^.*[\\/]/, '');
-    if (!/^[^/]+\.fce$/i.test(name) || functionFiles().includes(name)) {
-      showMessage('Soubor ' + name + ' nelze nahrat (neni .fce nebo uz existuje).');
+    if (!running) {
+      showMessage('Soubor ' + name + ' nelze nahrat: program se jeste nacita. / ' + name +
+                  ' was not imported: the program is still loading; try again in a moment.');
       return;
     }
-    FS.writeFile(storeFolder + '/' + name, new Uint8Array(await file.arrayBuffer()));
-    showMessage(await storeFiles() ? 'Nahrano: ' + name : 'Nahrano jen do teto stranky: ' + name);
+    const problem = importProblem(name, file.size);
+    if (problem) {
+      showMessage('Soubor ' + name + ' nelze nahrat: ' + problem + '.');
+      return;
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    // Checked again, as the folder may have changed while the file was read.
+    const late = importProblem(name, bytes.length);
+    if (late) {
+      showMessage('Soubor ' + name + ' nelze nahrat: ' + late + '.');
+      return;
+    }
+    const path = storeFolder + '/' + name;
+    FS.writeFile(path, bytes);
+    if (!db) {
+      showMessage('Nahrano jen do teto stranky: ' + name + ' / Imported for this visit only: ' + name);
+    } else if (await storeFiles()) {
+      showMessage('Nahrano: ' + name + ' / Imported: ' + name);
+    } else {
+      try { FS.unlink(path); } catch (e) {}
+      refreshFileList();
+      showMessage('Soubor ' + name + ' nelze ulozit: uloziste prohlizece je plne. / ' + name +
+                  ' was not stored: the browser\'s storage is full.');
+    }
   });
 
   // ---- The page's own controls ----
@@ -293,18 +578,110 @@
     stats.exitCode = exitCode;
   }
 
+  // ---- Loading, and what can keep the program from starting ----
+
+  const loading = document.getElementById('loading');
+  function cannotStart(czech, english) {
+    running = false;
+    loading.textContent = '';
+    const title = document.createElement('strong');
+    title.textContent = 'Vektaris nelze spustit / Vektaris cannot start';
+    const cs = document.createElement('p');
+    cs.textContent = czech;
+    const en = document.createElement('p');
+    en.textContent = english;
+    en.lang = 'en';
+    loading.append(title, cs, en);
+    loading.classList.add('failed');
+    loading.hidden = false;
+    stats.failed = english;
+  }
+  const Failures = {
+    file: ['Stranka je otevrena primo ze souboru (file://) a prohlizec ji nedovoli nacist program. ' +
+           'Spustte scripts/serve-web.sh a otevrete http://localhost:8000/, nebo dejte slozku ' +
+           'build-web/ na webovy server.',
+           'The page was opened as a file (file://), and the browser does not let it load the ' +
+           'program. Run scripts/serve-web.sh and open http://localhost:8000/, or put the folder ' +
+           'build-web/ on a web server.'],
+    webassembly: ['Tento prohlizec neumi WebAssembly, nebo je v nem vypnute; bez nej Vektaris ' +
+                  'nebezi. Zapnete WebAssembly v nastaveni prohlizece nebo pouzijte novejsi prohlizec.',
+                  'This browser has no WebAssembly, or it is turned off, and Vektaris needs it. ' +
+                  'Turn WebAssembly on in the browser\'s settings, or use a current browser.'],
+    missing: (what) => [`Na serveru chybi soubor programu ${what}. Stranka je na serveru neuplna: ` +
+                        'nahrajte tam vsechny soubory ze slozky build-web/.',
+                        `The program's file ${what} is missing on the server. The site is ` +
+                        'incomplete there: upload every file of the folder build-web/.'],
+    corrupt: ['Soubor programu vektaris.wasm je poskozeny (neni to WebAssembly). Nahrajte na ' +
+              'server znovu soubory ze slozky build-web/ a obnovte stranku.',
+              'The program\'s file vektaris.wasm is damaged (it is no WebAssembly). Upload the ' +
+              'files of the folder build-web/ to the server again and reload the page.'],
+    internal: (what) => [`Program se zastavil na vnitrni chybe (${what}). Obnovte stranku; ` +
+                         'ulozene soubory zustavaji.',
+                         `The program stopped on an internal error (${what}). Reload the page; ` +
+                         'the stored files are kept.'],
+  };
+  let failedToLoad = false;
+  function fail(failure) {
+    failedToLoad = true;
+    cannotStart(...failure);
+  }
+
+  // The program's code, fetched and checked here so that each way it can fail is told apart.
+  // The type the server gives it does not matter: compiling from the bytes needs none.
+  function instantiateWasm(imports, done) {
+    (async () => {
+      let response;
+      try {
+        response = await fetch(new URL(ofBuild('vektaris.wasm'), document.baseURI),
+                               { credentials: 'same-origin' });
+      } catch (e) {
+        return fail(Failures.missing('vektaris.wasm'));
+      }
+      if (!response.ok) return fail(Failures.missing(`vektaris.wasm (HTTP ${response.status})`));
+      const bytes = new Uint8Array(await response.arrayBuffer());
+      if (bytes.length < 8 || bytes[0] !== 0 || bytes[1] !== 0x61 || bytes[2] !== 0x73 || bytes[3] !== 0x6d) {
+        return fail(Failures.corrupt);
+      }
+      let result;
+      try {
+        result = await WebAssembly.instantiate(bytes, imports);
+      } catch (e) {
+        return fail(e instanceof WebAssembly.CompileError || e instanceof WebAssembly.LinkError
+            ? Failures.corrupt : Failures.internal(String(e.message || e)));
+      }
+      done(result.instance, result.module);
+    })();
+    return {};
+  }
+
   window.Module = {
     page: { adapter: params.get('adapter') === 'herc' ? 'herc' : 'ega', showFrame, waitForKey,
-            nextRefresh, message: showMessage, printFile, downloadScreen, frameDrawn: (ms) =>
-            stats.drawMs.push(ms), storeFiles, openFileStore, programEnded },
+            nextRefresh, message: showMessage, showScaled, screenSize,
+            leftGraphics: () => { downloads.textContent = ''; },
+            frameDrawn: (ms) => stats.drawMs.push(ms), imageShown: () => { stats.images++; },
+            printFile, downloadScreen, storeFiles, openFileStore, programEnded },
+    instantiateWasm,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
-    // The program could not be loaded or stopped on an internal error.
+    // The program stopped on an internal error, or could not be started.
     onAbort: (what) => {
-      running = false;
-      const loading = document.getElementById('loading');
-      loading.textContent = 'Vektaris nelze spustit: ' + what;
-      loading.hidden = false;
+      if (!failedToLoad) cannotStart(...Failures.internal(String(what).split('.')[0]));
     },
   };
+
+  if (location.protocol === 'file:') {
+    fail(Failures.file);
+  } else if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    fail(Failures.webassembly);
+  } else {
+    const script = document.createElement('script');
+    script.src = ofBuild('vektaris.js');
+    script.async = true;
+    script.onerror = () => fail(Failures.missing('vektaris.js'));
+    document.body.appendChild(script);
+    // Offline after the first visit, where the browser allows a service worker.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    }
+  }
 })();

@@ -21,22 +21,9 @@ namespace {
 // The window's size is reckoned in a 4:3 PC monitor's 640 x 480.
 constexpr int MonitorWidth = 640;
 constexpr int MonitorHeight = 480;
-// Half a blink cycle of the text screen: characters with the blink bit and the cursor
-// blink at about 2 Hz.
-constexpr std::uint64_t BlinkHalfMs = 250;
-// Longest single wait for an event when nothing on view is due to change; events (keys,
-// the window's own) end it at once, so it only bounds how long a missed one could wait.
-constexpr int MaxWaitMs = 500;
-// The shortest time an image that came without a key stays on view: ten images a second,
-// a pace at which each view of automatic turning can be seen, on any machine.
-constexpr std::uint64_t UnpromptedImageMs = 100;
 // Print Screen saves the picture as a 4:3 monitor shows it, at twice the pages' width.
 constexpr int ShotWidth = 1280;
 constexpr int ShotHeight = 960;
-
-std::uint64_t NowMs() {
-  return SDL_GetTicks64();
-}
 
 // The display that was asked for, as the user named it, for the error message.
 std::string DisplayName() {
@@ -45,10 +32,6 @@ std::string DisplayName() {
   if (x11 != nullptr) return x11;
   if (wayland != nullptr) return std::string("wayland:") + wayland;
   return "(chosen by SDL_VIDEODRIVER)";
-}
-
-bool BlinkVisible(std::uint64_t now_ms) {
-  return (now_ms / BlinkHalfMs) % 2 == 0;
 }
 
 }  // namespace
@@ -165,39 +148,33 @@ bool WindowHost::Open(std::string& error, OpenFailure& failure) {
 
 void WindowHost::Attach(Machine& machine) {
   machine_ = &machine;
-  graphics_before_change_ = machine.graphics.GraphicsShown();
-  page_before_change_ = machine.graphics.VisualPage();
+  presentation_.emplace(static_cast<display::DisplayPort&>(*this), machine.screen,
+                        machine.graphics);
 }
 
 // ---- What is on view ----
 
-WindowHost::View WindowHost::CurrentView(std::uint64_t now_ms) const {
-  View view;
-  view.picture = display::ShownNow(machine_->screen, machine_->graphics, BlinkVisible(now_ms));
-  view.message = std::string(message_.Current(now_ms));
-  return view;
+std::uint64_t WindowHost::NowMs() const {
+  return SDL_GetTicks64();
 }
 
-void WindowHost::RenderView(const View& view, bool with_message, display::Frame& frame) const {
+std::string WindowHost::Overlay(std::uint64_t now_ms) const {
+  return std::string(message_.Current(now_ms));
+}
+
+std::uint64_t WindowHost::OverlayChangesAt(std::uint64_t now_ms) const {
+  return message_.ExpiresAt(now_ms);
+}
+
+void WindowHost::RenderView(const display::View& view, bool with_message,
+                            display::Frame& frame) const {
   display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame);
-  if (with_message && !view.message.empty())
-    display::DrawOverlayLine(view.message, machine_->graphics.GetAdapter(), frame);
+  if (with_message && !view.overlay.empty())
+    display::DrawOverlayLine(view.overlay, machine_->graphics.GetAdapter(), frame);
 }
 
-bool WindowHost::PresentIfChanged() {
-  if (shown_valid_ && CurrentView(NowMs()) == shown_) return false;
-  Present();
-  return true;
-}
-
-void WindowHost::Present() {
-  PresentView(CurrentView(NowMs()));
-}
-
-void WindowHost::PresentView(const View& view) {
-  shown_ = view;
-  shown_valid_ = true;
-  RenderView(shown_, true, frame_);
+void WindowHost::Show(const display::View& view) {
+  RenderView(view, true, frame_);
 
   int out_width = 0, out_height = 0;
   if (SDL_GetRendererOutputSize(renderer_, &out_width, &out_height) != 0)
@@ -228,7 +205,7 @@ void WindowHost::PresentView(const View& view) {
 // same pace on every machine, also where the driver does not wait for the display refresh
 // (or claims to and does not). With a real vsync the present itself waits longer than
 // this, which is why the interval is a little shorter than one refresh.
-void WindowHost::PaceToRefresh() {
+void WindowHost::WaitForRefresh() {
   const std::uint64_t frequency = SDL_GetPerformanceFrequency();
   const std::uint64_t period = frequency * 9 / 10 / static_cast<std::uint64_t>(refresh_hz_);
   const std::uint64_t now = SDL_GetPerformanceCounter();
@@ -240,116 +217,45 @@ void WindowHost::PaceToRefresh() {
   ++flips_;
 }
 
-// The page that was on view stays, with what the program wrote on it while it drew the new
-// image ("Prepocitavam", "Auto"), until the image's turn comes. A key ends the wait: the
-// program then answers it with an image of its own, and the held one is never shown.
-bool WindowHost::PaceUnpromptedImage(int previous_page) {
-  View before = CurrentView(NowMs());
-  before.picture.visual_page = previous_page;
-  PresentView(before);
-  const std::uint64_t due = last_image_ms_ + UnpromptedImageMs;
-  Keyboard& keyboard = machine_->keyboard;
-  for (;;) {
-    const std::uint64_t now = NowMs();
-    if (now >= due) return true;
-    if (PumpEvents(keyboard)) return false;
-    if (WaitForEvent(static_cast<int>(due - now), keyboard)) return false;
-  }
+void WindowHost::FlipShown(bool paced) {
+  LogFlip(paced);
+  LogLatency();
 }
 
-int WindowHost::TimeToNextChange(std::uint64_t now_ms) const {
-  std::uint64_t next = now_ms + MaxWaitMs;
-  if (!machine_->graphics.GraphicsShown())
-    next = std::min(next, (now_ms / BlinkHalfMs + 1) * BlinkHalfMs);
-  if (const std::uint64_t expiry = message_.ExpiresAt(now_ms); expiry != 0)
-    next = std::min(next, expiry);
-  return static_cast<int>(std::max<std::uint64_t>(next - now_ms, 1));
+void WindowHost::ModeSwitched() {
+  pending_keys_.clear();
 }
 
 // ---- Host ----
 
 void WindowHost::FetchKeys(Keyboard& keyboard, bool wait) {
-  const bool pushed = PumpEvents(keyboard);
-  PresentIfChanged();
-
-  const GraphicsDevice& graphics = machine_->graphics;
-  const bool graphics_shown = graphics.GraphicsShown();
-  const std::uint64_t generation =
-      graphics_shown ? graphics.Generation() : machine_->screen.Generation();
-  const bool drew_since_test =
-      generation != tested_generation_ || graphics_shown != tested_graphics_;
-
-  if (!wait) {
-    // A program that polls without drawing waits for a key: sleep until an event comes
-    // or the picture changes by itself.
-    if (!pushed && !drew_since_test) {
-      WaitForEvent(TimeToNextChange(NowMs()), keyboard);
-      PresentIfChanged();
-    }
-  } else {
-    while (keyboard.Empty()) {
-      WaitForEvent(TimeToNextChange(NowMs()), keyboard);
-      PumpEvents(keyboard);
-      PresentIfChanged();
-    }
-  }
-  tested_generation_ = generation;
-  tested_graphics_ = graphics_shown;
+  presentation_->FetchKeys(keyboard, wait);
 }
 
 void WindowHost::Delay(int delay_ms) {
-  const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(delay_ms, 0));
-  Keyboard& keyboard = machine_->keyboard;
-  for (;;) {
-    PumpEvents(keyboard);
-    PresentIfChanged();
-    const std::uint64_t now = NowMs();
-    if (now >= deadline) return;
-    WaitForEvent(std::min(static_cast<int>(deadline - now), TimeToNextChange(now)), keyboard);
-  }
+  presentation_->Delay(delay_ms);
 }
 
 void WindowHost::DisplayChanged() {
-  if (machine_ == nullptr) return;
-  const bool graphics = machine_->graphics.GraphicsShown();
-  const bool was_graphics = graphics_before_change_;
-  const int page = machine_->graphics.VisualPage();
-  const int previous_page = page_before_change_;
-  graphics_before_change_ = graphics;
-  page_before_change_ = page;
-  if (!graphics || !was_graphics) {
-    // A mode switch is shown at the next key test, once the new screen is drawn, so that a
-    // half-built screen never flashes up; keys before it were no turning keys.
-    pending_keys_.clear();
-    last_image_ms_ = 0;
-    return;
-  }
-  // A page flip. An image no key asked for waits for its turn; one that answers a key
-  // goes on view at the next refresh.
-  const bool paced = keys_since_flip_ == 0 && last_image_ms_ != 0 && previous_page != page;
-  if (paced && !PaceUnpromptedImage(previous_page)) return;
-  PaceToRefresh();
-  Present();
-  last_image_ms_ = NowMs();
-  keys_since_flip_ = 0;
-  LogFlip(paced);
-  LogLatency();
+  if (presentation_) presentation_->DisplayChanged();
 }
 
 void WindowHost::LetBeRead(int min_ms) {
-  if (machine_ == nullptr) return;
-  // Keys typed meanwhile only end the wait: they go into a keyboard of their own.
-  Keyboard ending(*this);
+  if (machine_ == nullptr || !presentation_) return;
+  // Keys typed meanwhile only end the wait: they are dropped, not handed to the program.
+  dropping_keys_ = true;
   const std::uint64_t deadline = NowMs() + static_cast<std::uint64_t>(std::max(min_ms, 0));
-  PresentIfChanged();
+  presentation_->PresentIfChanged();
   for (;;) {
-    if (PumpEvents(ending)) break;
-    PresentIfChanged();
+    if (PumpEvents()) break;
+    presentation_->PresentIfChanged();
     const std::uint64_t now = NowMs();
     if (now >= deadline) break;
-    if (WaitForEvent(std::min(static_cast<int>(deadline - now), TimeToNextChange(now)), ending))
-      break;
+    const int wait_ms =
+        std::min(static_cast<int>(deadline - now), presentation_->TimeToNextChange(now));
+    if (WaitForEvent(wait_ms, false)) break;
   }
+  dropping_keys_ = false;
   pending_keys_.clear();
 }
 
@@ -372,28 +278,31 @@ void WindowHost::PrintFileNotSaved(std::string_view /*name*/) {
 
 // ---- Events ----
 
-bool WindowHost::PumpEvents(Keyboard& keyboard) {
+bool WindowHost::PumpEvents() {
   bool pushed = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) pushed = HandleEvent(event, keyboard) || pushed;
+  while (SDL_PollEvent(&event) != 0) pushed = HandleEvent(event) || pushed;
   // A press and the text it typed come in one go: once they are read, a press still waiting
   // for its text typed nothing.
   typing_.Settle();
   return pushed;
 }
 
-bool WindowHost::WaitForEvent(int timeout_ms, Keyboard& keyboard) {
+bool WindowHost::WaitForEvent(int timeout_ms, bool /*for_key*/) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) return false;
-  const bool pushed = HandleEvent(event, keyboard);
-  return PumpEvents(keyboard) || pushed;
+  const bool pushed = HandleEvent(event);
+  return PumpEvents() || pushed;
 }
 
-bool WindowHost::Deliver(Keyboard& keyboard) {
+bool WindowHost::Deliver() {
   if (typed_.empty()) return false;
+  if (dropping_keys_) {
+    typed_.clear();
+    return true;
+  }
   for (const KeyCode key : typed_) {
-    keyboard.Push(key);
-    ++keys_since_flip_;
+    machine_->keyboard.Push(key);
     if (latency_log_ != nullptr)
       pending_keys_.emplace_back(last_key_symbol_, SDL_GetPerformanceCounter());
   }
@@ -401,7 +310,7 @@ bool WindowHost::Deliver(Keyboard& keyboard) {
   return true;
 }
 
-bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
+bool WindowHost::HandleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // Closing the window ends the program at once, as a normal end.
@@ -410,7 +319,7 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           event.window.event == SDL_WINDOWEVENT_RESTORED)
-        shown_valid_ = false;
+        presentation_->Invalidate();
       return false;
     case SDL_KEYDOWN: {
       const SDL_Keycode sym = event.key.keysym.sym;
@@ -428,11 +337,11 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
       }
       last_key_symbol_ = sym;
       typing_.KeyDown(event.key.keysym, typed_);
-      return Deliver(keyboard);
+      return Deliver();
     }
     case SDL_TEXTINPUT:
       typing_.TextInput(event.text.text, typed_);
-      return Deliver(keyboard);
+      return Deliver();
     default:
       return false;
   }
@@ -442,12 +351,12 @@ bool WindowHost::HandleEvent(const SDL_Event& event, Keyboard& keyboard) {
 
 void WindowHost::Notice(std::string_view text) {
   message_.Note(text, NowMs());
-  shown_valid_ = false;
+  if (presentation_) presentation_->Invalidate();
 }
 
 void WindowHost::SaveScreen() {
   // The screen itself, without the message line, with blinking characters visible.
-  View view = CurrentView(NowMs());
+  display::View view = presentation_->CurrentView(NowMs());
   view.picture.look = {};
   display::Frame page;
   RenderView(view, false, page);
@@ -458,7 +367,7 @@ void WindowHost::SaveScreen() {
   const std::optional<std::string> name =
       error ? std::nullopt : display::SaveScreenshot(folder, shot);
   message_.Show(name ? "Obrazovka ulozena do " + *name : "Obrazovku nelze ulozit", NowMs());
-  PresentIfChanged();
+  presentation_->PresentIfChanged();
 }
 
 // Full screen as platform/sdl/full_screen.h says.
@@ -487,7 +396,7 @@ void WindowHost::ToggleFullScreen() {
       own_full_screen_ = true;
     }
   }
-  shown_valid_ = false;
+  presentation_->Invalidate();
 }
 
 void WindowHost::LogFlip(bool paced) {

@@ -2,14 +2,9 @@
 // The window front end's host: an SDL2 window that shows the text screen or the visual
 // graphics page as a 4:3 PC monitor would, and turns real key presses into PC keys.
 //
-// Everything runs on the program's own thread. The window is brought up to date whenever
-// the program tests for a key, waits for one or pauses; a page flip that answers a key is
-// shown at once, at the next display refresh. Images that come without a key (automatic
-// turning) are shown about ten a second, each for long enough to be seen, with the page
-// that was on view, and what the program last wrote on it, kept on view in between. A key
-// test that finds nothing, with nothing new drawn since the previous test, waits for the
-// next event until the picture changes by itself (the cursor's next blink), so that an
-// idle program sleeps.
+// Everything runs on the program's own thread. When the window shows what and how long the
+// program waits is the presentation policy's (display/presentation.h); the window pumps
+// SDL's events, waits for them, shows a picture and reads SDL's clock.
 //
 // The picture is scaled sharp (display/sharp_scale.h) into the largest 4:3 area of the
 // window or the screen, with black bars around it.
@@ -20,9 +15,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display/presentation.h"
 #include "platform/display/presenter.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -40,7 +37,7 @@ Adapter AdapterFromEnvironment();
 // the window has closed, a message the program left on the screen is still read.
 void EchoTextScreen(const TextScreen& screen, std::FILE* out);
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, private display::DisplayPort {
  public:
   WindowHost() = default;
   ~WindowHost() override;
@@ -69,31 +66,22 @@ class WindowHost final : public Host {
   void LetBeRead(int min_ms) override;
 
  private:
-  // What is on view; the window is drawn again only when this changes.
-  struct View {
-    display::Shown picture;
-    std::string message;
-    friend bool operator==(const View&, const View&) = default;
-  };
+  // The policy's port.
+  bool PumpEvents() override;
+  bool WaitForEvent(int timeout_ms, bool for_key) override;
+  void Show(const display::View& view) override;
+  void WaitForRefresh() override;
+  std::uint64_t NowMs() const override;
+  std::string Overlay(std::uint64_t now_ms) const override;
+  std::uint64_t OverlayChangesAt(std::uint64_t now_ms) const override;
+  void FlipShown(bool paced) override;
+  void ModeSwitched() override;
 
-  View CurrentView(std::uint64_t now_ms) const;
-  void RenderView(const View& view, bool with_message, display::Frame& frame) const;
-  bool PresentIfChanged();
-  void Present();
-  void PresentView(const View& view);
-  void PaceToRefresh();
-  // Holds an image that came without a key until its turn; false when a key came first.
-  bool PaceUnpromptedImage(int previous_page);
-
-  // Handles every queued event; true when a key went into the keyboard.
-  bool PumpEvents(Keyboard& keyboard);
-  // Waits up to `timeout_ms` for one event and handles it.
-  bool WaitForEvent(int timeout_ms, Keyboard& keyboard);
-  bool HandleEvent(const SDL_Event& event, Keyboard& keyboard);
+  bool HandleEvent(const SDL_Event& event);
   // Hands the keys typed so far to the program; true when there were any.
-  bool Deliver(Keyboard& keyboard);
-  // Milliseconds until the view changes by itself (blink, message ending); capped.
-  int TimeToNextChange(std::uint64_t now_ms) const;
+  bool Deliver();
+  // The screens, with the message line when `with_message`.
+  void RenderView(const display::View& view, bool with_message, display::Frame& frame) const;
 
   void SaveScreen();
   void ToggleFullScreen();
@@ -110,18 +98,11 @@ class WindowHost final : public Host {
   std::uint64_t last_flip_counter_ = 0;
   std::uint64_t first_flip_counter_ = 0;
   std::uint64_t flips_ = 0;
-  std::uint64_t last_image_ms_ = 0;  // when the last page flip went on view
-  int keys_since_flip_ = 0;          // keys handed to the program since that flip
 
   Machine* machine_ = nullptr;
+  std::optional<display::Presentation> presentation_;  // once attached
   display::Frame frame_;
   display::Frame scaled_;  // frame_ at the size it is shown
-  View shown_;
-  bool shown_valid_ = false;             // false: draw again at the next chance
-  std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test
-  bool tested_graphics_ = false;
-  bool graphics_before_change_ = false;  // to tell page flips from mode switches
-  int page_before_change_ = 0;           // the page on view before a flip
   // Full screen where no window manager does it: the window is moved over the screen
   // itself, and this is where it stood.
   bool own_full_screen_ = false;
@@ -131,6 +112,7 @@ class WindowHost final : public Host {
   std::FILE* latency_log_ = nullptr;
   std::vector<std::pair<SDL_Keycode, std::uint64_t>> pending_keys_;  // key, counter at read
 
+  bool dropping_keys_ = false;  // while the computing screen is let be read (LetBeRead)
   Typing typing_;
   std::vector<KeyCode> typed_;                  // keys of the events just read, not yet handed over
   SDL_Keycode last_key_symbol_ = SDLK_UNKNOWN;  // the press they came from, for the log

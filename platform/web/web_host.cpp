@@ -5,13 +5,13 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include "platform/display/printed_page.h"
+#include "platform/display/sharp_scale.h"
 #include "platform/graphics.h"
 #include "platform/web/dom_keys.h"
 
@@ -19,12 +19,12 @@ namespace pc::web {
 
 namespace {
 
-// Half a blink cycle of the text screen, as on the window.
-constexpr double BlinkHalfMs = 250;
-// Longest single wait; a wait is cut short by every key.
-constexpr int MaxWaitMs = 250;
 // Keys typed ahead of the program, beyond which more are dropped (a stuck key).
 constexpr std::size_t TypeAhead = 64;
+// Print Screen saves the picture the window saves: as a 4:3 monitor shows it, at twice the
+// pages' width.
+constexpr int ShotWidth = 1280;
+constexpr int ShotHeight = 960;
 
 // The canvas takes bytes in the order red, green, blue, alpha.
 void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
@@ -38,16 +38,21 @@ void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
   }
 }
 
-bool BlinkVisible(double now_ms) {
-  return static_cast<long long>(now_ms / BlinkHalfMs) % 2 == 0;
-}
-
 // The page's side of the canvas, the waits and the downloads (web/vektaris-page.js). The
 // bodies are JavaScript that clang-format reads as C++: they use == rather than ===, which
 // it would split.
 
 EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height),
       { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+// The picture at the size the page shows it, in the canvas's own device pixels.
+EM_JS(void, JsShowScaled, (const std::uint8_t* rgba, int width, int height),
+      { Module.page.showScaled(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+
+EM_JS(int, JsScreenWidth, (), { return Module.page.screenSize()[0]; });
+EM_JS(int, JsScreenHeight, (), { return Module.page.screenSize()[1]; });
+
+EM_JS(void, JsLeftGraphics, (), { Module.page.leftGraphics(); });
 
 EM_JS(void, JsDownloadFrame, (const std::uint8_t* rgba, int width, int height), {
   Module.page.downloadScreen(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
@@ -66,6 +71,8 @@ EM_JS(void, JsPrintFile,
 
 EM_JS(void, JsFrameDrawn, (double draw_ms), { Module.page.frameDrawn(draw_ms); });
 
+EM_JS(void, JsImageShown, (), { Module.page.imageShown(); });
+
 // `for_key`: the program waits for input (not a delay), having dealt with every key so far.
 EM_ASYNC_JS(void, JsWaitForKey, (int timeout_ms, int for_key),
             { await Module.page.waitForKey(timeout_ms, for_key != 0); });
@@ -78,7 +85,8 @@ EM_ASYNC_JS(int, JsStoreFiles, (), { return (await Module.page.storeFiles()) ? 1
 
 void WebHost::Attach(Machine& machine) {
   machine_ = &machine;
-  graphics_before_change_ = machine.graphics.GraphicsShown();
+  presentation_.emplace(static_cast<display::DisplayPort&>(*this), machine.screen,
+                        machine.graphics);
 }
 
 bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifiers) {
@@ -88,14 +96,10 @@ bool WebHost::KeyEvent(std::string_view code, std::string_view key, int modifier
   return true;
 }
 
-// ---- What is on view ----
+// ---- The policy's port ----
 
-WebHost::View WebHost::CurrentView(double now_ms) const {
-  return display::ShownNow(machine_->screen, machine_->graphics, BlinkVisible(now_ms));
-}
-
-void WebHost::RenderView(const View& view, display::Frame& frame) const {
-  display::RenderShown(machine_->screen, machine_->graphics, view, frame);
+std::uint64_t WebHost::NowMs() const {
+  return static_cast<std::uint64_t>(emscripten_get_now());
 }
 
 void WebHost::ShowFrame(const display::Frame& frame) {
@@ -103,60 +107,67 @@ void WebHost::ShowFrame(const display::Frame& frame) {
   JsShowFrame(rgba_.data(), frame.width, frame.height);
 }
 
-bool WebHost::PresentIfChanged() {
-  if (shown_valid_ && CurrentView(emscripten_get_now()) == shown_) return false;
-  Present();
-  return true;
-}
-
-void WebHost::Present() {
-  shown_ = CurrentView(emscripten_get_now());
-  shown_valid_ = true;
-  RenderView(shown_, frame_);
+void WebHost::Show(const display::View& view) {
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame_);
   ShowFrame(frame_);
+  ShowScaled();
 }
 
-bool WebHost::TakeKeys(Keyboard& keyboard) {
+void WebHost::ShowScaled() {
+  if (frame_.width == 0) return;
+  const int width = JsScreenWidth(), height = JsScreenHeight();
+  if (width <= 0 || height <= 0) return;
+  display::ScaleSharp(frame_, width, height, scaled_);
+  ToRgba(scaled_, scaled_rgba_);
+  JsShowScaled(scaled_rgba_.data(), scaled_.width, scaled_.height);
+}
+
+void WebHost::ModeSwitched() {
+  if (!machine_->graphics.GraphicsShown()) JsLeftGraphics();
+}
+
+bool WebHost::PumpEvents() {
   const bool any = !typed_.empty();
   while (!typed_.empty()) {
-    keyboard.Push(typed_.front());
+    machine_->keyboard.Push(typed_.front());
     typed_.pop_front();
   }
   return any;
 }
 
-int WebHost::TimeToNextChange(double now_ms) const {
-  double next = now_ms + MaxWaitMs;
-  if (!machine_->graphics.GraphicsShown())
-    next = std::min(next, (static_cast<long long>(now_ms / BlinkHalfMs) + 1) * BlinkHalfMs);
-  return std::max(static_cast<int>(next - now_ms) + 1, 1);
+bool WebHost::WaitForEvent(int timeout_ms, bool for_key) {
+  JsWaitForKey(timeout_ms, for_key ? 1 : 0);
+  resumed_ms_ = emscripten_get_now();
+  return PumpEvents();
+}
+
+void WebHost::WaitForRefresh() {
+  JsNextRefresh();
+  resumed_ms_ = emscripten_get_now();
+}
+
+void WebHost::FlipDrawn() {
+  JsFrameDrawn(emscripten_get_now() - resumed_ms_);
+}
+
+void WebHost::FlipShown(bool /*paced*/) {
+  JsImageShown();
 }
 
 // ---- Host ----
 
 void WebHost::FetchKeys(Keyboard& keyboard, bool wait) {
-  const bool pushed = TakeKeys(keyboard);
-  PresentIfChanged();
+  presentation_->FetchKeys(keyboard, wait);
+  resumed_ms_ = emscripten_get_now();
+}
 
-  const GraphicsDevice& graphics = machine_->graphics;
-  const bool graphics_shown = graphics.GraphicsShown();
-  const std::uint64_t generation =
-      graphics_shown ? graphics.Generation() : machine_->screen.Generation();
-  const bool drew_since_test =
-      generation != tested_generation_ || graphics_shown != tested_graphics_;
+void WebHost::Delay(int delay_ms) {
+  presentation_->Delay(delay_ms);
+  resumed_ms_ = emscripten_get_now();
+}
 
-  // A test that finds nothing new to show and no key waits for one, as long as nothing
-  // changes by itself; a program that draws between its tests (automatic turning) runs on.
-  if (wait || (!pushed && !drew_since_test)) {
-    while (keyboard.Empty()) {
-      JsWaitForKey(TimeToNextChange(emscripten_get_now()), 1);
-      TakeKeys(keyboard);
-      PresentIfChanged();
-      if (!wait) break;
-    }
-  }
-  tested_generation_ = generation;
-  tested_graphics_ = graphics_shown;
+void WebHost::DisplayChanged() {
+  if (presentation_) presentation_->DisplayChanged();
   resumed_ms_ = emscripten_get_now();
 }
 
@@ -173,34 +184,6 @@ void WebHost::PrintFileWritten(std::string_view name) {
   const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
   JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
               page ? page->width : 0, page ? page->height : 0);
-}
-
-void WebHost::Delay(int delay_ms) {
-  const double deadline = emscripten_get_now() + std::max(delay_ms, 0);
-  Keyboard& keyboard = machine_->keyboard;
-  for (;;) {
-    TakeKeys(keyboard);
-    PresentIfChanged();
-    const double now = emscripten_get_now();
-    if (now >= deadline) break;
-    JsWaitForKey(std::min(static_cast<int>(deadline - now) + 1, TimeToNextChange(now)), 0);
-  }
-  resumed_ms_ = emscripten_get_now();
-}
-
-void WebHost::DisplayChanged() {
-  if (machine_ == nullptr) return;
-  const bool graphics = machine_->graphics.GraphicsShown();
-  if (graphics && graphics_before_change_) {
-    // A page flip: the finished image goes on view at the next display refresh.
-    JsFrameDrawn(emscripten_get_now() - resumed_ms_);
-    Present();
-    JsNextRefresh();
-    resumed_ms_ = emscripten_get_now();
-  }
-  // A mode switch is shown at the next key test, once the new screen is drawn, so that a
-  // half-built screen never flashes up.
-  graphics_before_change_ = graphics;
 }
 
 void WebHost::ConsoleText(std::string_view text) {
@@ -237,10 +220,12 @@ std::string WebHost::ScreenText() const {
 
 void WebHost::Screenshot() {
   if (machine_ == nullptr) return;
-  View view = CurrentView(emscripten_get_now());
-  view.look = {};
+  display::View view = presentation_->CurrentView(NowMs());
+  view.picture.look = {};
+  display::Frame page;
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, page);
   display::Frame shot;
-  RenderView(view, shot);
+  display::ScaleSharp(page, ShotWidth, ShotHeight, shot);
   std::vector<std::uint8_t> rgba;
   ToRgba(shot, rgba);
   JsDownloadFrame(rgba.data(), shot.width, shot.height);

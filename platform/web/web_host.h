@@ -4,16 +4,19 @@
 //
 // The program runs on the page's only thread. Its waits (for a key, a delay, the next
 // display refresh) suspend it and return to the browser (Emscripten's Asyncify), so the
-// page stays responsive and an idle program uses no processor time: a wait ends at the
-// next key, or when the picture changes by itself (the text cursor's blink).
+// page stays responsive and an idle program uses no processor time. When the canvas shows
+// what and how long the program waits is the presentation policy's, the window's own
+// (display/presentation.h): the page takes its keys, waits, draws and reads its clock.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/display/presentation.h"
 #include "platform/display/presenter.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
@@ -21,7 +24,7 @@
 
 namespace pc::web {
 
-class WebHost final : public Host {
+class WebHost final : public Host, private display::DisplayPort {
  public:
   WebHost() = default;
   WebHost(const WebHost&) = delete;
@@ -36,6 +39,8 @@ class WebHost final : public Host {
   // Hands the page the screen as now on view, with blinking things shown, as a PNG to
   // download.
   void Screenshot();
+  // Draws the picture on view again at the size the page now shows it (a resize, a zoom).
+  void ShowScaled();
   // The characters of the text screen, 25 rows of 80 separated by line ends, for the page's
   // tests to read what the program shows.
   std::string ScreenText() const;
@@ -49,30 +54,26 @@ class WebHost final : public Host {
   void PrintFileWritten(std::string_view name) override;
 
  private:
-  // What is on view; the canvas is drawn again only when this changes.
-  using View = display::Shown;
+  // The policy's port.
+  bool PumpEvents() override;
+  bool WaitForEvent(int timeout_ms, bool for_key) override;
+  void Show(const display::View& view) override;
+  void WaitForRefresh() override;
+  std::uint64_t NowMs() const override;
+  void FlipDrawn() override;
+  void FlipShown(bool paced) override;
+  void ModeSwitched() override;
 
-  View CurrentView(double now_ms) const;
-  void RenderView(const View& view, display::Frame& frame) const;
   void ShowFrame(const display::Frame& frame);
-  bool PresentIfChanged();
-  void Present();
-  // Moves the keys typed so far into the keyboard; true when there were any.
-  bool TakeKeys(Keyboard& keyboard);
-  // Milliseconds until the view changes by itself; capped.
-  int TimeToNextChange(double now_ms) const;
-
   Machine* machine_ = nullptr;
+  std::optional<display::Presentation> presentation_;  // once attached
   display::Frame frame_;
   std::vector<std::uint8_t> rgba_;
-  View shown_;
-  bool shown_valid_ = false;
-  std::uint64_t tested_generation_ = 0;  // drawing state at the previous key test
-  bool tested_graphics_ = false;
-  bool graphics_before_change_ = false;  // to tell page flips from mode switches
-  std::deque<KeyCode> typed_;            // keys of the page not yet in the keyboard
-  std::string console_line_;             // console text collected while graphics is shown
-  double resumed_ms_ = 0;                // when the program last got control back
+  display::Frame scaled_;  // frame_ at the canvas's size in device pixels
+  std::vector<std::uint8_t> scaled_rgba_;
+  std::deque<KeyCode> typed_;  // keys of the page not yet in the keyboard
+  std::string console_line_;   // console text collected while graphics is shown
+  double resumed_ms_ = 0;      // when the program last got control back
 };
 
 }  // namespace pc::web

@@ -65,6 +65,11 @@ EMSCRIPTEN_KEEPALIVE const char* vektaris_screen_text() {
   return text.c_str();
 }
 
+// The page's canvas changed its size (a resize, a zoom, another screen).
+EMSCRIPTEN_KEEPALIVE void vektaris_redraw() {
+  if (pc::web::page_host != nullptr) pc::web::page_host->ShowScaled();
+}
+
 // Print Screen or the page's button.
 EMSCRIPTEN_KEEPALIVE void vektaris_screenshot() {
   if (pc::web::page_host != nullptr) pc::web::page_host->Screenshot();

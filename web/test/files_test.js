@@ -77,6 +77,9 @@ test('storage that refuses a save: F2 says the file was not saved and loses noth
       Object.defineProperty(window, 'indexedDB', { get() { throw new Error('refused'); } });
     };
     page = await open(browser, '', none);
+    // The page says why, in words a user understands, before anything is saved.
+    const note = await page.$eval('#storage-note', (e) => (e.hidden ? '' : e.textContent));
+    assert.match(note, /nedovoli ukladat.*private window/s);
     await runInPage(page, [['key', 'F2'], ['text', 'g'], ['key', 'Enter']]);
     assert.match(await screenText(page), /Lituji, ale soubor nelze ulozit\./);
   } finally {
@@ -161,6 +164,182 @@ test('F1 shows the packaged help; a .fce file imported from the computer is list
     await page.waitForFunction(() => window.vektaris.exitCode !== null);
     assert.equal(await page.evaluate(() => window.vektaris.exitCode), 0);
     assert.equal(await page.$eval('#ended', (e) => e.hidden), false);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Ways the browser refuses a store, set up before the page loads: a transaction that
+// aborts (how IndexedDB reports a full store: an `abort` event, no `error`), and one that
+// never reports at all.
+const Refusals = {
+  aborted: () => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      if (window.refuseStores) this.transaction.abort();
+      return request;
+    };
+  },
+  silent: () => {
+    for (const name of ['oncomplete', 'onabort']) {
+      const setter = Object.getOwnPropertyDescriptor(IDBTransaction.prototype, name).set;
+      Object.defineProperty(IDBTransaction.prototype, name, {
+        set(handler) { setter.call(this, () => { if (!window.refuseStores) handler(); }); },
+      });
+    }
+  },
+};
+
+// The browser's quota is DevTools' storage quota override set to what the page uses; the
+// Chromium of the tests does not enforce it on IndexedDB (a 5 MB write completes), so the
+// refusals above make sure the refused store is seen whatever the browser does.
+for (const [refusal, setUp] of Object.entries(Refusals)) {
+  test(`a store the browser refuses (${refusal}): F2 and an import say so within a second, nothing is lost`, async () => {
+    const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+    const browser = await launch(profile);
+    try {
+      let page = await open(browser, '', setUp);
+      await runInPage(page, [...fillForm(['x+1']), ['key', 'F2'], ['text', 'kept'], ['key', 'Enter']]);
+      const session = await page.target().createCDPSession();
+      const origin = new URL(page.url()).origin;
+      const { usage } = await session.send('Storage.getUsageAndQuota', { origin });
+      await session.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: usage });
+      await page.evaluate(() => { window.refuseStores = true; });
+
+      const stores = await page.evaluate(() => window.vektaris.stores.length);
+      await runInPage(page, [['key', 'Home'], ['text', 'x+y'.repeat(40)], ['key', 'F2'], ['text', 'kept']]);
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => /Lituji, ale soubor nelze ulozit\./.test(window.vektaris.screenText()),
+                                 { timeout: 5000, polling: 10 });
+      // The store's answer, before the program's own pause after a save.
+      const store = await page.evaluate((n) => window.vektaris.stores[n], stores);
+      console.log(`# a refused store (${refusal}): refused in ${store.ms.toFixed(0)} ms`);
+      assert.equal(store.ok, false);
+      assert.ok(store.ms < 1000, `the refusal took ${store.ms} ms`);
+      await idle(page);
+      await typeKey(page, 'Space');
+      assert.match(await screenText(page), /Funkce z=f\(x,y\)/, 'the program goes on');
+      assert.equal(await page.$eval('#storage-note', (e) => e.hidden), false, 'the page says why');
+
+      // An import that is not stored: a note, and nothing kept or listed.
+      const file = path.join(scratch, 'late.fce');
+      fs.writeFileSync(file, 'x*y\r\n-1\r\n1\r\n-1\r\n1\r\n10\r\n10\r\n1\r\n1\r\n1\r\n');
+      await (await page.$('#import')).uploadFile(file);
+      await page.waitForFunction(() => /late\.fce.*nelze/.test(document.getElementById('message').textContent),
+                                 { timeout: 3000 });
+      assert.equal(await page.evaluate(() => FS.analyzePath('late.fce').exists), false);
+
+      await session.send('Storage.overrideQuotaForOrigin', { origin });
+      await page.close();
+      page = await open(browser);
+      await runInPage(page, [['key', 'F3'], ['text', 'kept'], ['key', 'Enter']]);
+      assert.match(await screenText(page), /x\+1 /, 'the file stored before is intact');
+      assert.equal(await page.evaluate(() => FS.analyzePath('late.fce').exists), false);
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
+// The stored function file `name`'s button for `what` (Download, Delete) in the page's list.
+async function fileButton(page, name, what) {
+  await page.evaluate(() => { document.getElementById('file-panel').open = true; });
+  return page.evaluateHandle((n, w) => {
+    for (const li of document.querySelectorAll('#files li')) {
+      if (li.firstChild.textContent === n) return li.querySelector(`button[title^="${w}"]`);
+    }
+    return null;
+  }, name, what);
+}
+
+test('the examples are there on a first visit, and never written over a file of the user', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    // The README's first session: F3, sedlo, Enter.
+    await typeKey(page, 'F3');
+    const listing = await screenText(page);
+    for (const name of fs.readdirSync(path.join(__dirname, '../../examples'))) {
+      assert.ok(listing.includes(name), `${name} listed`);
+    }
+    await runInPage(page, [['text', 'sedlo'], ['key', 'Enter']]);
+    const sedlo = fs.readFileSync(path.join(__dirname, '../../examples/sedlo.fce'), 'latin1').split('\r\n')[0];
+    assert.ok((await screenText(page)).includes(sedlo.trim()), 'the form holds sedlo');
+
+    // The user's own sedlo, saved over the example; then the record of the examples offered
+    // is lost (as in a store from before the examples came): the user's file stays.
+    await runInPage(page, [['key', 'Home'], ['text', 'x-y'], ['key', 'F2'], ['text', 'sedlo'],
+                           ['key', 'Enter']]);
+    const mine = await page.evaluate(() => new TextDecoder().decode(FS.readFile('sedlo.fce')));
+    // A deleted example does not come back.
+    page.on('dialog', (dialog) => dialog.accept());
+    await (await fileButton(page, 'vlny.fce', 'Delete')).click();
+    await page.waitForFunction(() => /Smazano: vlny/.test(document.getElementById('message').textContent));
+    await page.close();
+    page = await open(browser);
+    assert.equal(await page.evaluate(() => FS.analyzePath('vlny.fce').exists), false,
+                 'a deleted example stays deleted');
+    await page.evaluate(() => new Promise((resolve) => {
+      const request = indexedDB.open('/vektaris');
+      request.onsuccess = () => {
+        const t = request.result.transaction(['FILE_DATA'], 'readwrite');
+        t.objectStore('FILE_DATA').delete('/vektaris/.examples-offered');
+        t.oncomplete = () => { request.result.close(); resolve(); };
+      };
+    }));
+    await page.close();
+    page = await open(browser);
+    assert.equal(await page.evaluate(() => new TextDecoder().decode(FS.readFile('sedlo.fce'))), mine,
+                 'the user\'s sedlo.fce is kept');
+  } finally {
+    await browser.close();
+  }
+});
+
+test('imports are checked; a stored file can be downloaded, and deleted after a confirmation', async () => {
+  const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+  const browser = await launch(profile);
+  try {
+    let page = await open(browser);
+    const input = await page.$('#import');
+    const cases = [['příliš žluťoučký.fce', 'x'], ['big.fce', 'x'.repeat(64 * 1024 + 1)],
+                   ['notes.txt', 'x'], ['sedlo.fce', 'x']];
+    for (const [name, text] of cases) {
+      const file = path.join(scratch, name);
+      fs.writeFileSync(file, text);
+      const before = await page.evaluate(() => FS.analyzePath('sedlo.fce').exists &&
+                                               FS.readFile('sedlo.fce').length);
+      await input.uploadFile(file);
+      await page.waitForFunction((n) => document.getElementById('message').textContent.includes(n) &&
+                                        /nelze/.test(document.getElementById('message').textContent),
+                                 { timeout: 3000 }, name);
+      if (name === 'sedlo.fce') {
+        assert.equal(await page.evaluate(() => FS.readFile('sedlo.fce').length), before, 'kept');
+      } else {
+        assert.equal(await page.evaluate((n) => FS.analyzePath(n).exists, name), false, name);
+      }
+    }
+    const fits = path.join(scratch, 'fits.fce');
+    fs.writeFileSync(fits, 'x*y\r\n-1\r\n1\r\n-1\r\n1\r\n10\r\n10\r\n1\r\n1\r\n1\r\n');
+    await input.uploadFile(fits);
+    await page.waitForFunction(() => /Nahrano: fits/.test(document.getElementById('message').textContent));
+
+    await (await fileButton(page, 'fits.fce', 'Download')).click();
+    assert.deepEqual(await page.evaluate(() => window.vektaris.downloads), ['fits.fce']);
+
+    // Refused, then confirmed.
+    let answer = false;
+    page.on('dialog', (dialog) => (answer ? dialog.accept() : dialog.dismiss()));
+    await (await fileButton(page, 'fits.fce', 'Delete')).click();
+    assert.equal(await page.evaluate(() => FS.analyzePath('fits.fce').exists), true, 'kept when refused');
+    answer = true;
+    await (await fileButton(page, 'fits.fce', 'Delete')).click();
+    await page.waitForFunction(() => /Smazano: fits/.test(document.getElementById('message').textContent));
+    await page.close();
+    page = await open(browser);
+    assert.equal(await page.evaluate(() => FS.analyzePath('fits.fce').exists), false, 'gone after a reload');
   } finally {
     await browser.close();
   }

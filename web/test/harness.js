@@ -220,6 +220,6 @@ before(startServer);
 after(stopServer);
 
 module.exports = {
-  nativeBuild, scratch, pageErrors, origin, launch, open, idle, pressOne, typeKey, typeText,
+  site, nativeBuild, scratch, pageErrors, origin, launch, open, idle, pressOne, typeKey, typeText,
   runInPage, runHeadless, canvasPicture, pngPicture, assertSamePicture, screenText, fillForm,
 };

@@ -24,19 +24,31 @@ test('page keys: unknown keys do nothing, the program keeps its keys, Print Scre
     assert.equal(await page.evaluate(() => window.vektaris.keysTaken), taken);
     assert.equal(await screenText(page), before);
 
-    // F1, Tab and Alt+letters go to the program and not to the browser.
+    // F1 to F3, Tab, Backspace, the arrows and Alt+letters go to the program and not to the
+    // browser; the keys it never reads (F4 to F12, Ctrl combinations) go to the browser.
     const prevented = await page.evaluate(() => {
       const result = {};
-      for (const [name, init] of [['F1', { code: 'F1', key: 'F1' }], ['Tab', { code: 'Tab', key: 'Tab' }],
-                                  ['Alt+Z', { code: 'KeyZ', key: 'z', altKey: true }],
-                                  ['F12', { code: 'F12', key: 'F12' }]]) {
+      const keys = [['F1', { code: 'F1', key: 'F1' }], ['F3', { code: 'F3', key: 'F3' }],
+                    ['Tab', { code: 'Tab', key: 'Tab' }], ['Backspace', { code: 'Backspace', key: 'Backspace' }],
+                    ['Left', { code: 'ArrowLeft', key: 'ArrowLeft' }],
+                    ['Alt+Z', { code: 'KeyZ', key: 'z', altKey: true }],
+                    ['F4', { code: 'F4', key: 'F4' }], ['F5', { code: 'F5', key: 'F5' }],
+                    ['F10', { code: 'F10', key: 'F10' }], ['F11', { code: 'F11', key: 'F11' }],
+                    ['F12', { code: 'F12', key: 'F12' }], ['Ctrl+R', { code: 'KeyR', key: 'r', ctrlKey: true }],
+                    ['Ctrl+Plus', { code: 'Equal', key: '+', ctrlKey: true }]];
+      for (const [name, init] of keys) {
         const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
         document.dispatchEvent(event);
         result[name] = event.defaultPrevented;
       }
       return result;
     });
-    assert.deepEqual(prevented, { F1: true, Tab: true, 'Alt+Z': true, F12: false });
+    assert.deepEqual(prevented, { F1: true, F3: true, Tab: true, Backspace: true, Left: true, 'Alt+Z': true,
+                                  F4: false, F5: false, F10: false, F11: false, F12: false,
+                                  'Ctrl+R': false, 'Ctrl+Plus': false });
+    // What the program was given: F1 shows its help, F3 its listing, Esc leaves them.
+    await idle(page);
+    for (const key of ['Esc', 'Esc', 'Esc']) await typeKey(page, key);
     await idle(page);
 
     await page.keyboard.press('PrintScreen');

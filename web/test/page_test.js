@@ -5,9 +5,11 @@
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const {
+  site, scratch,
   nativeBuild, pageErrors, origin, launch, open, idle, runInPage, runHeadless, canvasPicture,
   pngPicture, assertSamePicture, screenText, fillForm,
 } = require('./harness');
@@ -94,6 +96,75 @@ test('a program that cannot be loaded is said on the page, not left loading', as
     await page.goto(`${origin()}/index.html`);
     await page.waitForFunction(() => /nelze spustit/.test(document.getElementById('loading').textContent));
     assert.equal(await page.$eval('#loading', (e) => e.hidden), false);
+  } finally {
+    await browser.close();
+  }
+});
+
+// Each way the page can fail to start, as a user meets it: what the page then says.
+const Failures = [
+  { what: 'opened as a file', url: () => `file://${site}/index.html`, says: /file:\/\/.*serve-web\.sh/s },
+  { what: 'vektaris.wasm missing', respond: { 'vektaris.wasm': { status: 404, body: 'not found' } },
+    says: /vektaris\.wasm \(HTTP 404\).*build-web/s },
+  { what: 'vektaris.wasm corrupt', respond: { 'vektaris.wasm': { status: 200, body: '<html>oops</html>' } },
+    says: /damaged/ },
+  { what: 'vektaris.js missing', respond: { 'vektaris.js': { status: 404, body: 'not found' } },
+    says: /vektaris\.js is missing/ },
+  { what: 'no WebAssembly', before: () => { delete window.WebAssembly; }, says: /no WebAssembly/ },
+  { what: 'JavaScript off', noScript: true, says: /JavaScript turned off/ },
+];
+
+test('a page that cannot start says why and what to do, in Czech and English', async () => {
+  // A browser each, so that no service worker of one case serves the next.
+  for (const c of Failures) {
+    const browser = await launch();
+    try {
+      const page = await browser.newPage();
+      if (c.noScript) await page.setJavaScriptEnabled(false);
+      if (c.before) await page.evaluateOnNewDocument(c.before);
+      if (c.respond) {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          const file = new URL(request.url()).pathname.split('/').pop();
+          const answer = c.respond[file];
+          if (answer) request.respond({ status: answer.status, contentType: 'text/html', body: answer.body });
+          else request.continue();
+        });
+      }
+      await page.goto(c.url ? c.url() : `${origin()}/index.html`);
+      await page.waitForFunction((source) => new RegExp(source, 's').test(document.body.innerText),
+                                 { timeout: 10000 }, c.says.source).catch(() => {});
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.match(text, c.says, c.what);
+      assert.match(text, /nelze spustit/, `${c.what}: in Czech too`);
+    } finally {
+      await browser.close();
+    }
+  }
+});
+
+test('vektaris.wasm served with the wrong type still runs; an import while loading is refused with a note', async () => {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setRequestInterception(true);
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    page.on('request', async (request) => {
+      if (!new URL(request.url()).pathname.endsWith('/vektaris.wasm')) return request.continue();
+      await held;
+      request.respond({ status: 200, contentType: 'application/octet-stream',
+                        body: fs.readFileSync(path.join(site, 'vektaris.wasm')) });
+    });
+    await page.goto(`${origin()}/index.html`);
+    const file = path.join(scratch, 'early.fce');
+    fs.writeFileSync(file, 'x\r\n-1\r\n1\r\n-1\r\n1\r\n10\r\n10\r\n1\r\n1\r\n1\r\n');
+    await (await page.$('#import')).uploadFile(file);
+    await page.waitForFunction(() => /still loading/.test(document.getElementById('message').textContent));
+    release();
+    await page.waitForFunction(() => window.vektaris.firstFrame !== null, { timeout: 20000 });
+    await idle(page);
+    assert.match(await screenText(page), /Funkce z=f\(x,y\)/);
   } finally {
     await browser.close();
   }

@@ -15,7 +15,7 @@ const {
 
 test('T offers the print file of the headless driver and its printed page', async () => {
   const steps = [...fillForm(['x*x-y*y', '-1', '1', '-1', '1', '12', '12', '1', '1', '1']),
-                 ['key', 'Alt+G'], ['key', 'Space'], ['text', 't']];
+                 ['key', 'Alt+G'], ['key', 'Space'], ['text', 't'], ['snap', 'printed']];
   const browser = await launch();
   try {
     const page = await open(browser);
@@ -42,7 +42,8 @@ test('T offers the print file of the headless driver and its printed page', asyn
     const differing = drawn.rgb.reduce((n, v, i) => n + ((v === 0 ? 1 : 0) !== dots[i] ? 1 : 0), 0);
     assert.equal(differing, 0, 'printed page');
 
-    // Print Screen on the graph: the download is the picture on view.
+    // Print Screen on the graph: the download is the picture the window saves, 1280 x 960,
+    // the picture on view scaled sharp as a 4:3 monitor shows it.
     await page.keyboard.press('PrintScreen');
     await page.waitForFunction(() => window.vektaris.screenshots.length === 1);
     const shot = await page.evaluate(() => {
@@ -52,7 +53,17 @@ test('T offers the print file of the headless driver and its printed page', asyn
       return { name: s.name, width: s.width, height: s.height, rgb };
     });
     assert.match(shot.name, /^vektaris-\d{3}\.png$/);
-    assertSamePicture(shot, await canvasPicture(page), 'screenshot');
+    const scaled = path.join(dir, 'printed-1280.png');
+    execFileSync(path.join(nativeBuild, 'vektaris-screen2png'),
+                 ['--size', '1280x960', path.join(dir, 'printed.png'), scaled]);
+    const expectedShot = await pngPicture(page, scaled);
+    assert.equal(`${shot.width}x${shot.height}`, '1280x960');
+    const off = shot.rgb.reduce((n, v, i) => n + (v !== expectedShot.rgb[i] ? 1 : 0), 0);
+    assert.equal(off, 0, `screenshot: ${off} pixels differ`);
+
+    // The print's downloads leave with the graph screen.
+    await runInPage(page, [['key', 'Esc']]);
+    assert.equal(await page.$$eval('#downloads a', (links) => links.length), 0);
   } finally {
     await browser.close();
   }

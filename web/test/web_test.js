@@ -16,6 +16,8 @@ require('./files_test');
 require('./print_test');
 require('./keys_test');
 require('./pacing_test');
+require('./sharp_test');
+require('./offline_test');
 
 // Last, so that it covers the pages of every test before it.
 test('the page logged no error', () => {
