@@ -370,6 +370,9 @@ constexpr Extended Tiny = 0x1p-33;
 }  // namespace
 
 ReducedArgument ReduceQuarterTurns(Extended x) {
+  // Only a finite argument has bits to reduce; anything else would send the large
+  // reduction past its table.
+  if (!IsFinite(x)) return {ExtendedNaN(), 0, 0};
   const Extended a = Abs(x);
   if (a <= NoReduction) return {x, 0, 0};
   if (a < 0x1p18) return ReduceSmall(x);
@@ -408,8 +411,11 @@ Extended Cos(Extended x) {
   }
 }
 
+// A NaN argument gives it back made quiet (x + x), and a rejected encoding the default NaN,
+// as any operation of the coprocessor does.
+
 Extended ArcTan(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   const Extended a = Abs(x);
   Extended result;
   if (a <= 1) {
@@ -428,7 +434,7 @@ Extended ArcTan(Extended x) {
 }
 
 Extended Exp(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   // e^11357 is beyond the largest extended number, e^-11400 below half the smallest
   // denormal.
   if (x > 11357) return ExtendedInfinity();
@@ -437,7 +443,7 @@ Extended Exp(Extended x) {
 }
 
 Extended Ln(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   if (x < 0) return ExtendedNaN();
   if (x == 0) return -ExtendedInfinity();
   if (IsInf(x)) return x;

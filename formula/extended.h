@@ -14,10 +14,14 @@
 //   Sqrt(x)                       square root, rounded once; a negative x gives NaN
 //   ScaleB(x, n)                  x * 2^n, exact unless the result leaves the range
 //   Abs(x), CopySign(x, s)        sign operations, exact (also on NaN)
-//   IsNaN, IsInf, IsFinite, SignBit
+//   IsNaN, IsInf, IsFinite, SignBit  (the encodings the coprocessor rejects, an exponent
+//                                 without the leading significand bit, count as NaN)
 //   ExponentOf(x)                 e with 2^e <= |x| < 2^(e+1) for finite nonzero x
 //                                 (denormals included); ExponentOfZero for 0,
 //                                 ExponentOfNonFinite for infinities and NaN
+//
+// Every function is defined for every encoding: where one is given an encoding the
+// coprocessor rejects, it gives what the coprocessor gives, which is the default NaN.
 //   SignificandOf(x)              for finite nonzero x the 64-bit m with its top bit set
 //                                 and |x| = m * 2^(ExponentOf(x) - 63); 0 for 0; the
 //                                 stored significand of infinities and NaN
@@ -165,8 +169,11 @@ constexpr SoftExtended::SoftExtended(double value) : significand_(0), sign_expon
   const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
   ExtendedBits bits;
   if (exponent == 0x7FF) {
-    // Infinity, or a NaN with its payload moved to the top of the significand.
-    bits = {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7FFF)};
+    // Infinity, or a NaN with its payload moved to the top of the significand, made quiet
+    // as the coprocessor's load makes it.
+    const std::uint64_t quiet = fraction != 0 ? std::uint64_t{1} << 62 : 0;
+    bits = {(std::uint64_t{1} << 63) | quiet | (fraction << 11),
+            static_cast<std::uint16_t>(sign | 0x7FFF)};
   } else if (exponent == 0) {
     bits = extended_detail::FromMagnitude(fraction, negative);
     if (fraction != 0) {
@@ -239,20 +246,33 @@ constexpr Extended ExtendedPi() {
 
 // ---- Classification and sign -----------------------------------------------------------
 
+namespace extended_detail {
+// A nonzero exponent field without the leading significand bit (an unnormal, a
+// pseudo-infinity, a pseudo-NaN) is an encoding the coprocessor rejects: every operation
+// on it is invalid and gives the default NaN, so it is classified as a NaN and converts to
+// no integer.
+constexpr bool IsUnsupported(ExtendedBits b) {
+  return (b.sign_exponent & 0x7FFF) != 0 && (b.significand >> 63) == 0;
+}
+}  // namespace extended_detail
+
+// A rejected encoding is a NaN too, as the coprocessor's comparison finds it unordered.
 inline bool IsNaN(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
   return x != x;
 #else
   const ExtendedBits b = x.Bits();
-  return (b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0;
+  return ((b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0) ||
+         extended_detail::IsUnsupported(b);
 #endif
 }
 inline bool IsInf(Extended x) {
   const ExtendedBits b = ToBits(x);
-  return (b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) == 0;
+  return (b.sign_exponent & 0x7FFF) == 0x7FFF && b.significand == std::uint64_t{1} << 63;
 }
 inline bool IsFinite(Extended x) {
-  return (ToBits(x).sign_exponent & 0x7FFF) != 0x7FFF;
+  const ExtendedBits b = ToBits(x);
+  return (b.sign_exponent & 0x7FFF) != 0x7FFF && !extended_detail::IsUnsupported(b);
 }
 inline bool SignBit(Extended x) {
   return (ToBits(x).sign_exponent & 0x8000) != 0;
@@ -282,7 +302,7 @@ inline Extended CopySign(Extended magnitude, Extended sign) {
 inline int ExponentOf(Extended x) {
   const ExtendedBits b = ToBits(x);
   const int exponent = b.sign_exponent & 0x7FFF;
-  if (exponent == 0x7FFF) return ExponentOfNonFinite;
+  if (exponent == 0x7FFF || extended_detail::IsUnsupported(b)) return ExponentOfNonFinite;
   if (b.significand == 0) return ExponentOfZero;
   if (exponent == 0) return 1 - ExtendedBias - std::countl_zero(b.significand);
   return exponent - ExtendedBias;
@@ -314,9 +334,13 @@ inline Extended TruncToIntegral(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
   // truncl switches the rounding control (fldcw) twice; rounding to nearest and stepping
   // back towards zero when that went beyond x is exact and stays in the registers.
+  // The sign is set again where the step reaches zero (-0.7 gives -0); a NaN, which
+  // compares false, keeps the sign the coprocessor gave it.
   long double whole = __builtin_rintl(x);
-  if (__builtin_fabsl(whole) > __builtin_fabsl(x)) whole -= __builtin_copysignl(1.0L, x);
-  return __builtin_copysignl(whole, x);
+  if (__builtin_fabsl(whole) > __builtin_fabsl(x)) {
+    whole = __builtin_copysignl(whole - __builtin_copysignl(1.0L, x), x);
+  }
+  return whole;
 #else
   return SoftRoundToIntegral(x, true);
 #endif
@@ -355,11 +379,6 @@ inline Extended FromInt64(std::int64_t value) {
 }
 
 namespace extended_detail {
-// An exponent of a nonzero field without the leading significand bit is an encoding the
-// coprocessor rejects; it converts to no integer.
-constexpr bool IsUnsupported(ExtendedBits b) {
-  return (b.sign_exponent & 0x7FFF) != 0 && (b.significand >> 63) == 0;
-}
 // The truncation of a finite |x| < 2^63 given by its bits.
 inline std::int64_t TruncatedMagnitudeSigned(ExtendedBits b) {
   const int exponent = (b.sign_exponent & 0x7FFF) - ExtendedBias;
