@@ -67,6 +67,11 @@ Pair Split(Extended a) {
 
 // a · b = p + e exactly, for |a|, |b| far enough from the limits of the range.
 Pair TwoProduct(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // The software type forms the exact product anyway; the error is read off it.
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended p = a * b;
   const Pair as = Split(a);
   const Pair bs = Split(b);
@@ -75,6 +80,10 @@ Pair TwoProduct(Extended a, Extended b) {
 
 // The same when b has at most 32 significant bits, so that it needs no split.
 Pair TwoProductShort(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended p = a * b;
   const Pair as = Split(a);
   return {p, (as.hi * b - p) + as.lo * b};
