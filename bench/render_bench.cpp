@@ -12,7 +12,9 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/drawing_floor.h"
 
@@ -23,6 +25,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/png/png_file.h"
 #include "platform/printer.h"
 #include "render/filled_surface.h"
 #include "render/printing.h"
@@ -111,6 +114,48 @@ void BM_WireMeshRedraw(benchmark::State& state) {
 BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 
 // The projection of every point of a redraw on its own.
+// A snapshot of the page against the redraw it shows, in turn in every iteration: the
+// page's colour numbers encoded as the headless snapshot encodes them (an indexed PNG of the
+// 16 colours), and the ratio snapshot / redraw as a counter.
+void BM_SnapshotOverRedraw(benchmark::State& state) {
+  Scene scene;
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  std::vector<std::uint8_t> palette(16 * 3);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration redraw{}, snapshot{};
+  std::string bytes, error;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    g.ClearViewPort();
+    g.SetColor(7);
+    render::DrawWireMesh(scene.grid, scene.points);
+    const Clock::time_point middle = Clock::now();
+    const std::uint8_t* page = g.PagePixels(g.VisualPage());
+    const std::size_t count = static_cast<std::size_t>(g.Width()) * g.Height();
+    std::vector<std::uint8_t> indices(page, page + count);
+    for (std::uint8_t& p : indices) p &= 0x0F;
+    const pc::png::Picture picture{g.Width(), g.Height(), pc::png::Picture::Colours::Indexed,
+                                   indices, palette};
+    if (!pc::png::Encode(picture, bytes, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    const Clock::time_point end = Clock::now();
+    redraw += middle - start;
+    snapshot += end - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double redraw_us = std::chrono::duration<double, std::micro>(redraw).count() / n;
+  const double snapshot_us = std::chrono::duration<double, std::micro>(snapshot).count() / n;
+  state.counters["redraw_us"] = redraw_us;
+  state.counters["snapshot_us"] = snapshot_us;
+  state.counters["snapshot_over_redraw"] = redraw_us > 0 ? snapshot_us / redraw_us : 0;
+  state.counters["png_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_SnapshotOverRedraw)->Unit(benchmark::kMicrosecond);
+
 void BM_ScreenPointTable(benchmark::State& state) {
   Scene scene;
   static render::ScreenPointTable table;
