@@ -46,6 +46,11 @@ Extended PowerOfTwo(int n) {
 
 // a + b = s + e exactly, for any finite a and b.
 Pair TwoSum(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // The software type has the exact sum at hand; the error is read off it.
+  Pair exact;
+  if (SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended s = a + b;
   const Extended bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
@@ -53,6 +58,11 @@ Pair TwoSum(Extended a, Extended b) {
 
 // The same when |a| >= |b| (or a = 0).
 Pair FastTwoSum(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // Exact, and so the same as the exact sum, where a's exponent is at least b's.
+  Pair exact;
+  if (ExponentOf(a) >= ExponentOf(b) && SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended s = a + b;
   return {s, b - (s - a)};
 }

@@ -335,6 +335,96 @@ inline bool SoftExactProduct(SoftExtended a, SoftExtended b, SoftExtended& produ
   return true;
 }
 
+// The sum of two values well inside the range (exponents within ±8000) as its rounding
+// and the exact error, a + b = sum + error; false for other operands, and when the
+// exponents are 65 apart (rare; the general code then takes it). The error of a rounded
+// sum is always representable, and it is the value the classic two-sum forms from the same
+// operands, so both ways give the same bits (an error of zero is +0 in both).
+inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum, SoftExtended& error) {
+  using extended_detail::Top;
+  using extended_detail::u128;
+  ExtendedBits x = a.Bits(), y = b.Bits();
+  int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
+  constexpr int Low = ExtendedBias - 8000, High = ExtendedBias + 8000;
+  if (ex < Low || ex > High || ey < Low || ey > High) return false;  // also 0: not normal
+  if (ex < ey || (ex == ey && x.significand < y.significand)) {
+    std::swap(x, y);
+    std::swap(ex, ey);
+  }
+  const int difference = ex - ey;
+  if (difference >= 66) {
+    // The smaller is below a quarter of the larger's last unit: the sum is the larger,
+    // the error the smaller.
+    sum = SoftExtended::FromBits(x);
+    error = SoftExtended::FromBits(y);
+    return true;
+  }
+  if (difference == 65) return false;
+  const u128 big = static_cast<u128>(x.significand) << 64;
+  const u128 small = (static_cast<u128>(y.significand) << 64) >> difference;  // exact
+  const auto sign = static_cast<std::uint16_t>(x.sign_exponent & 0x8000);
+  const bool same_sign = ((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0;
+  // The exact sum as carry:kept:dropped in units of 2^(ex - bias - 127).
+  int exponent = ex;
+  std::uint64_t kept;
+  u128 dropped;  // below kept's last bit, at most 65 bits
+  int dropped_bits;
+  if (same_sign) {
+    const u128 total = big + small;
+    if (total < big) {  // carried: one more bit drops out
+      kept = Top | static_cast<std::uint64_t>(total >> 65);
+      dropped = total & ((static_cast<u128>(1) << 65) - 1);
+      dropped_bits = 65;
+      ++exponent;
+    } else {
+      kept = static_cast<std::uint64_t>(total >> 64);
+      dropped = static_cast<std::uint64_t>(total);
+      dropped_bits = 64;
+    }
+  } else {
+    u128 total = big - small;
+    if (total == 0) {
+      sum = SoftExtended();
+      error = SoftExtended();
+      return true;
+    }
+    const auto top_word = static_cast<std::uint64_t>(total >> 64);
+    const int shift = top_word != 0 ? std::countl_zero(top_word)
+                                    : 64 + std::countl_zero(static_cast<std::uint64_t>(total));
+    total <<= shift;
+    exponent -= shift;
+    kept = static_cast<std::uint64_t>(total >> 64);
+    dropped = static_cast<std::uint64_t>(total);
+    dropped_bits = 64;
+  }
+  const u128 half = static_cast<u128>(1) << (dropped_bits - 1);
+  const bool up = dropped > half || (dropped == half && (kept & 1) != 0);
+  // What is left over, in units of 2^(exponent - bias - 63 - dropped_bits): at most half of
+  // kept's last unit, so it fits 64 bits.
+  const u128 rest = up ? (half << 1) - dropped : dropped;
+  std::uint64_t rounded = kept + (up ? 1 : 0);
+  int sum_exponent = exponent;
+  if (rounded == 0) {
+    rounded = Top;
+    ++sum_exponent;
+  }
+  sum = SoftExtended::FromBits({rounded, static_cast<std::uint16_t>(sign | sum_exponent)});
+  if (rest == 0) {
+    error = SoftExtended();
+    return true;
+  }
+  const auto rest_high = static_cast<std::uint64_t>(rest >> 64);
+  const int rest_zeros = rest_high != 0 ? std::countl_zero(rest_high)
+                                        : 64 + std::countl_zero(static_cast<std::uint64_t>(rest));
+  const auto significand = static_cast<std::uint64_t>((rest << rest_zeros) >> 64);
+  // The rest's top bit weighs 2^(exponent - bias - 63 - dropped_bits + 127 - rest_zeros).
+  const int error_exponent = exponent - 63 - dropped_bits + 127 - rest_zeros;
+  const auto error_sign = static_cast<std::uint16_t>(up ? sign ^ 0x8000 : sign);
+  error = SoftExtended::FromBits(
+      {significand, static_cast<std::uint16_t>(error_sign | error_exponent)});
+  return true;
+}
+
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
   return SoftDivide(a, b);
 }
