@@ -4,6 +4,7 @@
 // floor of bench/drawing_floor.h, for grids of 10 x 10, 30 x 30 and 60 x 60 cells.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -248,14 +249,22 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
     }
   }
 
+  // The program's redraw runs twice, as itself and as a frame-less control beside the
+  // framed redraw: the control's difference from the program shows what the order of the
+  // slots alone adds, which should be about nothing.
   std::vector<const Drawing*> drawings{&floor, &drawing_floor, &program};
-  if (program_with_frame) drawings.push_back(&program_with_frame);
+  if (program_with_frame) {
+    drawings.push_back(&program_with_frame);
+    drawings.push_back(&program);
+  }
   std::vector<double> seconds(drawings.size(), 0.0);
-  std::size_t first = 0;
+  // The slots run in every order in turn, so that each follows every other equally often and
+  // none always meets the pixels and caches another one left warm.
+  std::vector<std::size_t> order(drawings.size());
+  for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
   for (auto _ : state) {
     double program_seconds = 0;
-    for (std::size_t n = 0; n < drawings.size(); ++n) {
-      const std::size_t k = (first + n) % drawings.size();
+    for (const std::size_t k : order) {
       const auto start = Clock::now();
       (*drawings[k])();
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
@@ -263,7 +272,7 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
       if (k == 2) program_seconds = took;
     }
     state.SetIterationTime(program_seconds);  // the time column shows the program's redraw
-    first = (first + 1) % drawings.size();
+    std::next_permutation(order.begin(), order.end());
     benchmark::DoNotOptimize(g.PagePixels(g.ActivePage()));
   }
   const double runs = static_cast<double>(state.iterations());
@@ -276,6 +285,7 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
     state.counters["frame_us"] = seconds[3] / runs * 1e6;
     state.counters["frame_ratio"] = seconds[3] / seconds[0];
     state.counters["frame_adds"] = seconds[3] / seconds[2] - 1.0;
+    state.counters["control_adds"] = seconds[4] / seconds[2] - 1.0;
   }
 }
 
