@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The formula engine against its floor: the same formulas written directly in long double
-// with the same operations (a power as exp(e * ln b)), the C library's long double
-// functions and no rounding to the real type. BM_EngineOverFloor prints the ratio of the
-// two from one run.
+// The formula engine against its floor: the same formulas written directly with the C
+// library's functions, doing only what the engine must do at run time. A power whose
+// exponent is a literal is exp(e * ln |b|) with its sign settled beforehand, as the
+// compilation settles it; a quotient and a logarithm keep the engine's tests of their
+// argument; nothing is rounded to the real type. The floor in long double is the one the
+// engine is held to; the one in double is printed for information. BM_EngineOverFloor runs
+// all three in turn and prints their ratios from one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,29 +22,69 @@ long double GridValue(int i) {
   return Low + (High - Low) * i / (Side - 1);
 }
 
-long double Power(long double base, long double exponent) {
+// The powers by a literal exponent, as the engine evaluates them once the compilation has
+// told it whether the exponent is even, odd or a fraction: 0 for a zero base, and a
+// fraction's negative base is a domain error whose value is 0.
+template <typename T>
+T EvenPower(T base, T exponent) {
   if (base == 0) return 0;
-  const long double magnitude = std::exp(exponent * std::log(std::fabs(base)));
-  return base < 0 && std::fmod(exponent, 2.0L) != 0 ? -magnitude : magnitude;
+  return std::exp(exponent * std::log(std::fabs(base)));
+}
+template <typename T>
+T OddPower(T base, T exponent) {
+  if (base == 0) return 0;
+  const T magnitude = std::exp(exponent * std::log(std::fabs(base)));
+  return base < 0 ? -magnitude : magnitude;
+}
+template <typename T>
+T FractionPower(T base, T exponent) {
+  if (base > 0) return std::exp(exponent * std::log(base));
+  return 0;
+}
+// Only an exact zero divisor and a logarithm of no positive number are domain errors.
+template <typename T>
+T Quotient(T dividend, T divisor) {
+  return divisor == 0 ? 0 : dividend / divisor;
+}
+template <typename T>
+T Logarithm(T value) {
+  return value <= 0 ? 0 : std::log(value);
 }
 
-long double Wave(long double x, long double y) {
+template <typename T>
+T Wave(T x, T y) {
   return std::sin(x) * std::cos(y);
 }
-long double Saddle(long double x, long double y) {
-  return Power(x, 2) - Power(y, 2);
+template <typename T>
+T Saddle(T x, T y) {
+  return EvenPower(x, T(2)) - EvenPower(y, T(2));
 }
-long double Bell(long double x, long double y) {
-  return std::exp(-1 * Power(x, 2) - 1 * Power(y, 2));
+template <typename T>
+T Bell(T x, T y) {
+  return std::exp(-EvenPower(x, T(2)) - EvenPower(y, T(2)));
 }
-long double Mixed(long double x, long double y) {
+template <typename T>
+T Mixed(T x, T y) {
   return std::sin(x) * std::cos(y) +
-         std::exp(-1 * (Power(x, 2) + Power(y, 2))) / (1 + std::fabs(x * y));
+         Quotient(std::exp(-(EvenPower(x, T(2)) + EvenPower(y, T(2)))), 1 + std::fabs(x * y));
+}
+template <typename T>
+T Long(T x, T y) {
+  const T damping = std::exp(-FractionPower(std::fabs(x * y), T(1.5)));
+  const T numerator = std::sin(std::cos(OddPower(x, T(3))) + y) * damping;
+  const T denominator = 1 + Logarithm(1 + EvenPower(x, T(2)) + EvenPower(y, T(2)));
+  return Quotient(numerator, denominator) + std::atan(Quotient(y, T(3)));
 }
 
-const char* const Formulas[] = {"sin(x)*cos(y)", "x^2-y^2", "exp(-x^2-y^2)",
-                                "sin(x)*cos(y)+exp(-(x^2+y^2))/(1+abs(x*y))"};
-long double (*const Floors[])(long double, long double) = {Wave, Saddle, Bell, Mixed};
+const char* const Formulas[] = {
+    "sin(x)*cos(y)", "x^2-y^2", "exp(-x^2-y^2)", "sin(x)*cos(y)+exp(-(x^2+y^2))/(1+abs(x*y))",
+    "sin(cos(x^3)+y)*exp(-(abs(x*y))^1.5)/(1+ln(1+x^2+y^2))+arctg(y/3)"};
+constexpr int FormulaCount = 5;
+long double (*const Floors[])(long double, long double) = {Wave<long double>, Saddle<long double>,
+                                                           Bell<long double>, Mixed<long double>,
+                                                           Long<long double>};
+double (*const DoubleFloors[])(double, double) = {Wave<double>, Saddle<double>, Bell<double>,
+                                                  Mixed<double>, Long<double>};
 
 void PerPoint(benchmark::State& state) {
   state.counters["ns_per_point"] = benchmark::Counter(
@@ -77,11 +120,12 @@ formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
   return sum;
 }
 
-long double FloorGrid(long double (*floor)(long double, long double)) {
-  long double sum = 0;
+template <typename T>
+T FloorGrid(T (*floor)(T, T)) {
+  T sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
-      long double x = GridValue(i), y = GridValue(j);
+      T x = static_cast<T>(GridValue(i)), y = static_cast<T>(GridValue(j));
       // Opaque to the optimiser, so that it cannot take sin(x) out of the inner loop,
       // which the engine cannot do either.
       benchmark::DoNotOptimize(x);
@@ -90,6 +134,24 @@ long double FloorGrid(long double (*floor)(long double, long double)) {
     }
   }
   return sum;
+}
+
+// The floor computes what the engine computes: every point within a relative 1e-9 (the
+// engine rounds each step to the real type, the floor does not).
+bool FloorMatchesEngine(int formula_index) {
+  formula::CompiledFormula compiled;
+  formula::CompileFormula(Formulas[formula_index], compiled);
+  for (int i = 0; i < Side; ++i) {
+    for (int j = 0; j < Side; ++j) {
+      formula::ClearErrorFlag();
+      const formula::Real x = formula::FromLongDouble(GridValue(i));
+      const formula::Real y = formula::FromLongDouble(GridValue(j));
+      const long double engine = formula::ToLongDouble(formula::EvaluateFormula(x, y, compiled));
+      const long double floor = Floors[formula_index](GridValue(i), GridValue(j));
+      if (std::fabs(engine - floor) > 1e-9L * (1 + std::fabs(floor))) return false;
+    }
+  }
+  return true;
 }
 
 void BM_EvaluateGrid(benchmark::State& state) {
@@ -102,35 +164,47 @@ void BM_EvaluateGrid(benchmark::State& state) {
 
 void BM_FloorGrid(benchmark::State& state) {
   const auto floor = Floors[state.range(0)];
-  for (auto _ : state) benchmark::DoNotOptimize(FloorGrid(floor));
+  for (auto _ : state) benchmark::DoNotOptimize(FloorGrid<long double>(floor));
   PerPoint(state);
 }
 
-// The engine against its floor in one run: both passes in turn in every iteration, so that
-// both meet the same clock speed and cache, and the ratio engine / floor as a counter.
+// The engine against its floors in one run: the three passes in turn in every iteration,
+// so that all meet the same clock speed and cache, and the ratios as counters.
 void BM_EngineOverFloor(benchmark::State& state) {
+  const auto index = static_cast<int>(state.range(0));
+  if (!FloorMatchesEngine(index)) {
+    state.SkipWithError("the floor computes another function than the engine");
+    return;
+  }
   formula::CompiledFormula compiled;
-  formula::CompileFormula(Formulas[state.range(0)], compiled);
+  formula::CompileFormula(Formulas[index], compiled);
   formula::InitFormulaEngine();
-  const auto floor = Floors[state.range(0)];
+  const auto floor = Floors[index];
+  const auto double_floor = DoubleFloors[index];
   using Clock = std::chrono::steady_clock;
-  Clock::duration engine{}, direct{};
+  Clock::duration engine{}, direct{}, in_double{};
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     benchmark::DoNotOptimize(EngineGrid(compiled));
-    const Clock::time_point middle = Clock::now();
+    const Clock::time_point first = Clock::now();
     benchmark::DoNotOptimize(FloorGrid(floor));
+    const Clock::time_point second = Clock::now();
+    benchmark::DoNotOptimize(FloorGrid(double_floor));
     const Clock::time_point end = Clock::now();
-    engine += middle - start;
-    direct += end - middle;
+    engine += first - start;
+    direct += second - first;
+    in_double += end - second;
   }
   const double points = static_cast<double>(state.iterations()) * Side * Side;
   const double engine_ns = std::chrono::duration<double, std::nano>(engine).count();
   const double floor_ns = std::chrono::duration<double, std::nano>(direct).count();
+  const double double_ns = std::chrono::duration<double, std::nano>(in_double).count();
   state.counters["engine_ns_per_point"] = engine_ns / points;
   state.counters["floor_ns_per_point"] = floor_ns / points;
+  state.counters["double_ns_per_point"] = double_ns / points;
   state.counters["engine_over_floor"] = floor_ns > 0 ? engine_ns / floor_ns : 0;
-  state.SetLabel(Formulas[state.range(0)]);
+  state.counters["engine_over_double"] = double_ns > 0 ? engine_ns / double_ns : 0;
+  state.SetLabel(Formulas[index]);
 }
 
 void BM_RealRound(benchmark::State& state) {
@@ -143,8 +217,8 @@ void BM_RealRound(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_CompileFormula)->DenseRange(0, 3);
-BENCHMARK(BM_EvaluateGrid)->DenseRange(0, 3);
-BENCHMARK(BM_FloorGrid)->DenseRange(0, 3);
-BENCHMARK(BM_EngineOverFloor)->DenseRange(0, 3);
+BENCHMARK(BM_CompileFormula)->DenseRange(0, FormulaCount - 1);
+BENCHMARK(BM_EvaluateGrid)->DenseRange(0, FormulaCount - 1);
+BENCHMARK(BM_FloorGrid)->DenseRange(0, FormulaCount - 1);
+BENCHMARK(BM_EngineOverFloor)->DenseRange(0, FormulaCount - 1);
 BENCHMARK(BM_RealRound);

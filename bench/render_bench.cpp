@@ -4,6 +4,7 @@
 // floor of bench/drawing_floor.h, for grids of 10 x 10, 30 x 30 and 60 x 60 cells.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -12,7 +13,9 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench/drawing_floor.h"
 
@@ -23,6 +26,7 @@
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
+#include "platform/png/png_file.h"
 #include "platform/printer.h"
 #include "render/filled_surface.h"
 #include "render/printing.h"
@@ -111,6 +115,48 @@ void BM_WireMeshRedraw(benchmark::State& state) {
 BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 
 // The projection of every point of a redraw on its own.
+// A snapshot of the page against the redraw it shows, in turn in every iteration: the
+// page's colour numbers encoded as the headless snapshot encodes them (an indexed PNG of the
+// 16 colours), and the ratio snapshot / redraw as a counter.
+void BM_SnapshotOverRedraw(benchmark::State& state) {
+  Scene scene;
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  std::vector<std::uint8_t> palette(16 * 3);
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration redraw{}, snapshot{};
+  std::string bytes, error;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    g.ClearViewPort();
+    g.SetColor(7);
+    render::DrawWireMesh(scene.grid, scene.points);
+    const Clock::time_point middle = Clock::now();
+    const std::uint8_t* page = g.PagePixels(g.VisualPage());
+    const std::size_t count = static_cast<std::size_t>(g.Width()) * g.Height();
+    std::vector<std::uint8_t> indices(page, page + count);
+    for (std::uint8_t& p : indices) p &= 0x0F;
+    const pc::png::Picture picture{g.Width(), g.Height(), pc::png::Picture::Colours::Indexed,
+                                   indices, palette};
+    if (!pc::png::Encode(picture, bytes, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(bytes.data());
+    const Clock::time_point end = Clock::now();
+    redraw += middle - start;
+    snapshot += end - middle;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double redraw_us = std::chrono::duration<double, std::micro>(redraw).count() / n;
+  const double snapshot_us = std::chrono::duration<double, std::micro>(snapshot).count() / n;
+  state.counters["redraw_us"] = redraw_us;
+  state.counters["snapshot_us"] = snapshot_us;
+  state.counters["snapshot_over_redraw"] = redraw_us > 0 ? snapshot_us / redraw_us : 0;
+  state.counters["png_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_SnapshotOverRedraw)->Unit(benchmark::kMicrosecond);
+
 void BM_ScreenPointTable(benchmark::State& state) {
   Scene scene;
   static render::ScreenPointTable table;
@@ -203,14 +249,22 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
     }
   }
 
+  // The program's redraw runs twice, as itself and as a frame-less control beside the
+  // framed redraw: the control's difference from the program shows what the order of the
+  // slots alone adds, which should be about nothing.
   std::vector<const Drawing*> drawings{&floor, &drawing_floor, &program};
-  if (program_with_frame) drawings.push_back(&program_with_frame);
+  if (program_with_frame) {
+    drawings.push_back(&program_with_frame);
+    drawings.push_back(&program);
+  }
   std::vector<double> seconds(drawings.size(), 0.0);
-  std::size_t first = 0;
+  // The slots run in every order in turn, so that each follows every other equally often and
+  // none always meets the pixels and caches another one left warm.
+  std::vector<std::size_t> order(drawings.size());
+  for (std::size_t n = 0; n < order.size(); ++n) order[n] = n;
   for (auto _ : state) {
     double program_seconds = 0;
-    for (std::size_t n = 0; n < drawings.size(); ++n) {
-      const std::size_t k = (first + n) % drawings.size();
+    for (const std::size_t k : order) {
       const auto start = Clock::now();
       (*drawings[k])();
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
@@ -218,7 +272,7 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
       if (k == 2) program_seconds = took;
     }
     state.SetIterationTime(program_seconds);  // the time column shows the program's redraw
-    first = (first + 1) % drawings.size();
+    std::next_permutation(order.begin(), order.end());
     benchmark::DoNotOptimize(g.PagePixels(g.ActivePage()));
   }
   const double runs = static_cast<double>(state.iterations());
@@ -231,6 +285,7 @@ void SideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
     state.counters["frame_us"] = seconds[3] / runs * 1e6;
     state.counters["frame_ratio"] = seconds[3] / seconds[0];
     state.counters["frame_adds"] = seconds[3] / seconds[2] - 1.0;
+    state.counters["control_adds"] = seconds[4] / seconds[2] - 1.0;
   }
 }
 

@@ -46,6 +46,11 @@ Extended PowerOfTwo(int n) {
 
 // a + b = s + e exactly, for any finite a and b.
 Pair TwoSum(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // The software type has the exact sum at hand; the error is read off it.
+  Pair exact;
+  if (SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended s = a + b;
   const Extended bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
@@ -53,6 +58,11 @@ Pair TwoSum(Extended a, Extended b) {
 
 // The same when |a| >= |b| (or a = 0).
 Pair FastTwoSum(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // Exact, and so the same as the exact sum, where a's exponent is at least b's.
+  Pair exact;
+  if (ExponentOf(a) >= ExponentOf(b) && SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended s = a + b;
   return {s, b - (s - a)};
 }
@@ -67,6 +77,11 @@ Pair Split(Extended a) {
 
 // a · b = p + e exactly, for |a|, |b| far enough from the limits of the range.
 Pair TwoProduct(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  // The software type forms the exact product anyway; the error is read off it.
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended p = a * b;
   const Pair as = Split(a);
   const Pair bs = Split(b);
@@ -75,6 +90,10 @@ Pair TwoProduct(Extended a, Extended b) {
 
 // The same when b has at most 32 significant bits, so that it needs no split.
 Pair TwoProductShort(Extended a, Extended b) {
+#if !VEKTARIS_HARDWARE_EXTENDED
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+#endif
   const Extended p = a * b;
   const Pair as = Split(a);
   return {p, (as.hi * b - p) + as.lo * b};
@@ -370,6 +389,9 @@ constexpr Extended Tiny = 0x1p-33;
 }  // namespace
 
 ReducedArgument ReduceQuarterTurns(Extended x) {
+  // Only a finite argument has bits to reduce; anything else would send the large
+  // reduction past its table.
+  if (!IsFinite(x)) return {ExtendedNaN(), 0, 0};
   const Extended a = Abs(x);
   if (a <= NoReduction) return {x, 0, 0};
   if (a < 0x1p18) return ReduceSmall(x);
@@ -408,8 +430,11 @@ Extended Cos(Extended x) {
   }
 }
 
+// A NaN argument gives it back made quiet (x + x), and a rejected encoding the default NaN,
+// as any operation of the coprocessor does.
+
 Extended ArcTan(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   const Extended a = Abs(x);
   Extended result;
   if (a <= 1) {
@@ -428,7 +453,7 @@ Extended ArcTan(Extended x) {
 }
 
 Extended Exp(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   // e^11357 is beyond the largest extended number, e^-11400 below half the smallest
   // denormal.
   if (x > 11357) return ExtendedInfinity();
@@ -437,7 +462,7 @@ Extended Exp(Extended x) {
 }
 
 Extended Ln(Extended x) {
-  if (IsNaN(x)) return x;
+  if (IsNaN(x)) return x + x;
   if (x < 0) return ExtendedNaN();
   if (x == 0) return -ExtendedInfinity();
   if (IsInf(x)) return x;

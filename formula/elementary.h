@@ -26,6 +26,7 @@ struct ReducedArgument {
   Extended hi, lo;
   int quadrant;  // 0 to 3
 };
-ReducedArgument ReduceQuarterTurns(Extended x);  // x finite
+// Anything but a finite x gives a NaN in hi.
+ReducedArgument ReduceQuarterTurns(Extended x);
 
 }  // namespace formula::elementary

@@ -14,9 +14,8 @@
 namespace formula {
 
 namespace {
-using u128 = unsigned __int128;
-
-constexpr std::uint64_t Top = std::uint64_t{1} << 63;
+using extended_detail::Top;
+using extended_detail::u128;
 constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
 constexpr int MaxExponentField = 0x7FFF;
 
@@ -194,15 +193,11 @@ SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) {
 }
 }  // namespace
 
-SoftExtended operator+(SoftExtended a, SoftExtended b) {
-  return Add(a, b, false);
+SoftExtended SoftAdd(SoftExtended a, SoftExtended b, bool subtract) {
+  return Add(a, b, subtract);
 }
 
-SoftExtended operator-(SoftExtended a, SoftExtended b) {
-  return Add(a, b, true);
-}
-
-SoftExtended operator*(SoftExtended a, SoftExtended b) {
+SoftExtended SoftMultiply(SoftExtended a, SoftExtended b) {
   const Parts x = Unpack(a);
   const Parts y = Unpack(b);
   if (IsNaNKind(x) || IsNaNKind(y)) return NaNResult(x, y);
@@ -216,7 +211,7 @@ SoftExtended operator*(SoftExtended a, SoftExtended b) {
   return RoundWide(negative, x.exponent + y.exponent - ExtendedBias + 1, product);
 }
 
-SoftExtended operator/(SoftExtended a, SoftExtended b) {
+SoftExtended SoftDivide(SoftExtended a, SoftExtended b) {
   const Parts x = Unpack(a);
   const Parts y = Unpack(b);
   if (IsNaNKind(x) || IsNaNKind(y)) return NaNResult(x, y);

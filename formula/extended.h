@@ -14,10 +14,14 @@
 //   Sqrt(x)                       square root, rounded once; a negative x gives NaN
 //   ScaleB(x, n)                  x * 2^n, exact unless the result leaves the range
 //   Abs(x), CopySign(x, s)        sign operations, exact (also on NaN)
-//   IsNaN, IsInf, IsFinite, SignBit
+//   IsNaN, IsInf, IsFinite, SignBit  (the encodings the coprocessor rejects, an exponent
+//                                 without the leading significand bit, count as NaN)
 //   ExponentOf(x)                 e with 2^e <= |x| < 2^(e+1) for finite nonzero x
 //                                 (denormals included); ExponentOfZero for 0,
 //                                 ExponentOfNonFinite for infinities and NaN
+//
+// Every function is defined for every encoding: where one is given an encoding the
+// coprocessor rejects, it gives what the coprocessor gives, which is the default NaN.
 //   SignificandOf(x)              for finite nonzero x the 64-bit m with its top bit set
 //                                 and |x| = m * 2^(ExponentOf(x) - 63); 0 for 0; the
 //                                 stored significand of infinities and NaN
@@ -41,6 +45,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #if !defined(VEKTARIS_SOFT_EXTENDED) && (defined(__x86_64__) || defined(__i386__)) && \
     LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -90,11 +95,11 @@ class SoftExtended {
   std::uint16_t sign_exponent_;
 };
 
-// The arithmetic of the software type (formula/extended.cpp).
-SoftExtended operator+(SoftExtended a, SoftExtended b);
-SoftExtended operator-(SoftExtended a, SoftExtended b);
-SoftExtended operator*(SoftExtended a, SoftExtended b);
-SoftExtended operator/(SoftExtended a, SoftExtended b);
+// The arithmetic of the software type (formula/extended.cpp) for every operand; the
+// operators below take the common case, normal operands and a normal result, inline.
+SoftExtended SoftAdd(SoftExtended a, SoftExtended b, bool subtract);
+SoftExtended SoftMultiply(SoftExtended a, SoftExtended b);
+SoftExtended SoftDivide(SoftExtended a, SoftExtended b);
 SoftExtended SoftSqrt(SoftExtended x);
 SoftExtended SoftScaleB(SoftExtended x, int n);
 SoftExtended SoftRoundToIntegral(SoftExtended x, bool toward_zero);
@@ -110,21 +115,341 @@ constexpr SoftExtended operator-(SoftExtended x) {
 constexpr SoftExtended operator+(SoftExtended x) {
   return x;
 }
+namespace extended_detail {
+using u128 = unsigned __int128;
+inline constexpr std::uint64_t Top = std::uint64_t{1} << 63;
+
+// The exponent field of a normal value with its leading bit, 0 for anything else.
+constexpr int NormalExponent(ExtendedBits b) {
+  const int e = b.sign_exponent & 0x7FFF;
+  return (b.significand & Top) != 0 && e != 0 && e != 0x7FFF ? e : 0;
+}
+
+// (high + low / 2^64) * 2^(exponent - bias - 63), high with its top bit set, rounded to
+// nearest with ties to even; false, with nothing done, unless the result is surely normal
+// (the general code also rounds denormals, once, from the exact value).
+inline bool RoundNormal(std::uint16_t sign, int exponent, std::uint64_t high, std::uint64_t low,
+                        SoftExtended& out) {
+  if (exponent < 1 || exponent > 0x7FFD) return false;
+  if (low > Top || (low == Top && (high & 1) != 0)) {
+    if (++high == 0) {
+      high = Top;
+      ++exponent;
+    }
+  }
+  out = SoftExtended::FromBits({high, static_cast<std::uint16_t>(sign | exponent)});
+  return true;
+}
+
+// The sum of two normal values, rounded once: the larger magnitude's significand, the
+// smaller one's shifted below it as two words (the 64 bits beside it and the next 64) and a
+// sticky bit for anything further down. The result is the correctly rounded sum, so it is
+// the same as the general code's.
+inline bool AddNormal(ExtendedBits x, int ex, ExtendedBits y, int ey, SoftExtended& out) {
+  if (ex < ey || (ex == ey && x.significand < y.significand)) {
+    std::swap(x, y);
+    std::swap(ex, ey);
+  }
+  const int difference = ex - ey;
+  const std::uint64_t big = x.significand;
+  const std::uint64_t small = y.significand;
+  std::uint64_t high;   // the part level with big
+  std::uint64_t low;    // the 64 bits below it
+  bool sticky = false;  // anything below those
+  if (difference == 0) {
+    high = small;
+    low = 0;
+  } else if (difference < 64) {
+    high = small >> difference;
+    low = small << (64 - difference);
+  } else if (difference < 128) {
+    high = 0;
+    low = difference == 64 ? small : small >> (difference - 64);
+    sticky = difference > 64 && (small << (128 - difference)) != 0;
+  } else {
+    high = 0;
+    low = 0;
+    sticky = true;
+  }
+  const auto sign = static_cast<std::uint16_t>(x.sign_exponent & 0x8000);
+  if (((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0) {
+    const std::uint64_t sum = big + high;
+    if (sum >= big) {  // no carry
+      return RoundNormal(sign, ex, sum, low | (sticky ? 1 : 0), out);
+    }
+    // The carry makes it a 65-bit number: shifted right once, the bit that falls out of the
+    // low word joins the sticky bit.
+    const std::uint64_t shifted_low = (sum << 63) | (low >> 1) | ((low & 1) | (sticky ? 1 : 0));
+    return RoundNormal(sign, ex + 1, Top | (sum >> 1), shifted_low, out);
+  }
+  // The difference of big:0 and high:low, less one unit of the low word when something
+  // further down is subtracted too: then the exact value lies strictly inside that unit,
+  // which the sticky bit, set after the normalising shift, stands for.
+  std::uint64_t difference_low = 0 - low;
+  std::uint64_t difference_high = big - high - (low != 0 ? 1 : 0);
+  if (sticky) {
+    if (difference_low-- == 0) --difference_high;
+  }
+  if (difference_high == 0 && difference_low == 0) {
+    if (!sticky) {
+      out = SoftExtended();  // an exact cancellation is +0 when rounding to nearest
+      return true;
+    }
+  }
+  int exponent = ex;
+  if (difference_high == 0) {  // the whole top word cancelled: only where nothing was sticky
+    difference_high = difference_low;
+    difference_low = 0;
+    exponent -= 64;
+  }
+  const int shift = std::countl_zero(difference_high);
+  if (shift != 0) {
+    difference_high = (difference_high << shift) | (difference_low >> (64 - shift));
+    difference_low <<= shift;
+    exponent -= shift;
+  }
+  return RoundNormal(sign, exponent, difference_high, difference_low | (sticky ? 1 : 0), out);
+}
+
+inline bool MultiplyNormal(ExtendedBits x, int ex, ExtendedBits y, int ey, SoftExtended& out) {
+  const u128 product = static_cast<u128>(x.significand) * y.significand;  // 2^126 or more
+  const auto sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000);
+  const int exponent = ex + ey - ExtendedBias;
+  if ((product >> 127) != 0) {
+    return RoundNormal(sign, exponent + 1, static_cast<std::uint64_t>(product >> 64),
+                       static_cast<std::uint64_t>(product), out);
+  }
+  return RoundNormal(sign, exponent, static_cast<std::uint64_t>(product >> 63),
+                     static_cast<std::uint64_t>(product) << 1, out);
+}
+
+// -1, 0 or 1 for two values that are normal or +-0, as sign and magnitude.
+constexpr int CompareOrdinary(ExtendedBits x, ExtendedBits y) {
+  const bool x_zero = x.significand == 0;
+  const bool y_zero = y.significand == 0;
+  if (x_zero && y_zero) return 0;
+  const bool x_negative = !x_zero && (x.sign_exponent & 0x8000) != 0;
+  const bool y_negative = !y_zero && (y.sign_exponent & 0x8000) != 0;
+  if (x_negative != y_negative) return x_negative ? -1 : 1;
+  const int ex = x_zero ? 0 : x.sign_exponent & 0x7FFF;
+  const int ey = y_zero ? 0 : y.sign_exponent & 0x7FFF;
+  int order = 0;
+  if (ex != ey) {
+    order = ex < ey ? -1 : 1;
+  } else if (x.significand != y.significand) {
+    order = x.significand < y.significand ? -1 : 1;
+  }
+  return x_negative ? -order : order;
+}
+constexpr bool IsOrdinary(ExtendedBits b) {
+  return NormalExponent(b) != 0 || (b.significand == 0 && (b.sign_exponent & 0x7FFF) == 0);
+}
+
+// A sum of normal values and zeros: a zero adds nothing to a normal value, and two zeros
+// give -0 only when both are negative.
+inline bool AddOrdinary(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
+  const int ex = NormalExponent(x), ey = NormalExponent(y);
+  if (ex != 0 && ey != 0) return AddNormal(x, ex, y, ey, out);
+  if (!IsOrdinary(x) || !IsOrdinary(y)) return false;
+  if (ex != 0) {
+    out = SoftExtended::FromBits(x);
+  } else if (ey != 0) {
+    out = SoftExtended::FromBits(y);
+  } else {
+    out = SoftExtended::FromBits(
+        {0, static_cast<std::uint16_t>(x.sign_exponent & y.sign_exponent & 0x8000)});
+  }
+  return true;
+}
+}  // namespace extended_detail
+
+inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
+  SoftExtended out;
+  if (extended_detail::AddOrdinary(a.Bits(), b.Bits(), out)) return out;
+  return SoftAdd(a, b, false);
+}
+inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
+  ExtendedBits y = b.Bits();
+  y.sign_exponent ^= 0x8000;
+  SoftExtended out;
+  if (extended_detail::AddOrdinary(a.Bits(), y, out)) return out;
+  return SoftAdd(a, b, true);
+}
+inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
+  const ExtendedBits x = a.Bits(), y = b.Bits();
+  const int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
+  SoftExtended out;
+  if (ex != 0 && ey != 0 && extended_detail::MultiplyNormal(x, ex, y, ey, out)) return out;
+  if (extended_detail::IsOrdinary(x) && extended_detail::IsOrdinary(y)) {
+    // A zero times a normal value or a zero: a zero of the product's sign.
+    if (ex == 0 || ey == 0) {
+      return SoftExtended::FromBits(
+          {0, static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000)});
+    }
+  }
+  return SoftMultiply(a, b);
+}
+// The product of two values well inside the range (exponents within ±4000) as its
+// rounding and the exact error, a * b = product + error; false for other operands. The
+// error is read off the exact integer product, and is the value Dekker's algorithm forms
+// from the same operands, so both ways give the same bits.
+inline bool SoftExactProduct(SoftExtended a, SoftExtended b, SoftExtended& product,
+                             SoftExtended& error) {
+  using extended_detail::Top;
+  const ExtendedBits x = a.Bits(), y = b.Bits();
+  const int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
+  constexpr int Limit = 4000;
+  if (ex == 0 || ey == 0 || ex < ExtendedBias - Limit || ex > ExtendedBias + Limit ||
+      ey < ExtendedBias - Limit || ey > ExtendedBias + Limit) {
+    return false;
+  }
+  const extended_detail::u128 exact =
+      static_cast<extended_detail::u128>(x.significand) * y.significand;
+  const auto sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000);
+  const bool wide = (exact >> 127) != 0;
+  const int unit = wide ? 64 : 63;  // the weight of the kept significand's last bit
+  const auto high = static_cast<std::uint64_t>(exact >> unit);
+  const auto low = static_cast<std::uint64_t>(exact << (64 - unit));  // the bits below
+  const std::uint64_t up = low > Top || (low == Top && (high & 1) != 0) ? 1 : 0;
+  int exponent = ex + ey - ExtendedBias + (wide ? 1 : 0);
+  std::uint64_t significand = high + up;
+  if (significand == 0) {  // carried out of the top
+    significand = Top;
+    ++exponent;
+  }
+  product = SoftExtended::FromBits({significand, static_cast<std::uint16_t>(sign | exponent)});
+  // Modulo 2^128 the difference is right even when the rounded value is 2^128.
+  const auto rest =
+      static_cast<__int128>(exact - ((static_cast<extended_detail::u128>(high) + up) << unit));
+  if (rest == 0) {
+    error = SoftExtended();
+    return true;
+  }
+  const auto magnitude = static_cast<std::uint64_t>(rest < 0 ? -rest : rest);
+  const int shift = std::countl_zero(magnitude);
+  const auto error_sign = static_cast<std::uint16_t>(rest < 0 ? sign ^ 0x8000 : sign);
+  // magnitude * 2^(ex + ey - 2 bias - 126) with its top bit at 63 - shift.
+  const int error_exponent = 63 - shift + ex + ey - ExtendedBias - 126;
+  error = SoftExtended::FromBits(
+      {magnitude << shift, static_cast<std::uint16_t>(error_sign | error_exponent)});
+  return true;
+}
+
+// The sum of two values well inside the range (exponents within ±8000) as its rounding
+// and the exact error, a + b = sum + error; false for other operands, and when the
+// exponents are 65 apart (rare; the general code then takes it). The error of a rounded
+// sum is always representable, and it is the value the classic two-sum forms from the same
+// operands, so both ways give the same bits (an error of zero is +0 in both).
+inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum, SoftExtended& error) {
+  using extended_detail::Top;
+  using extended_detail::u128;
+  ExtendedBits x = a.Bits(), y = b.Bits();
+  int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
+  constexpr int Low = ExtendedBias - 8000, High = ExtendedBias + 8000;
+  if (ex < Low || ex > High || ey < Low || ey > High) return false;  // also 0: not normal
+  if (ex < ey || (ex == ey && x.significand < y.significand)) {
+    std::swap(x, y);
+    std::swap(ex, ey);
+  }
+  const int difference = ex - ey;
+  if (difference >= 66) {
+    // The smaller is below a quarter of the larger's last unit: the sum is the larger,
+    // the error the smaller.
+    sum = SoftExtended::FromBits(x);
+    error = SoftExtended::FromBits(y);
+    return true;
+  }
+  if (difference == 65) return false;
+  const u128 big = static_cast<u128>(x.significand) << 64;
+  const u128 small = (static_cast<u128>(y.significand) << 64) >> difference;  // exact
+  const auto sign = static_cast<std::uint16_t>(x.sign_exponent & 0x8000);
+  const bool same_sign = ((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0;
+  // The exact sum as carry:kept:dropped in units of 2^(ex - bias - 127).
+  int exponent = ex;
+  std::uint64_t kept;
+  u128 dropped;  // below kept's last bit, at most 65 bits
+  int dropped_bits;
+  if (same_sign) {
+    const u128 total = big + small;
+    if (total < big) {  // carried: one more bit drops out
+      kept = Top | static_cast<std::uint64_t>(total >> 65);
+      dropped = total & ((static_cast<u128>(1) << 65) - 1);
+      dropped_bits = 65;
+      ++exponent;
+    } else {
+      kept = static_cast<std::uint64_t>(total >> 64);
+      dropped = static_cast<std::uint64_t>(total);
+      dropped_bits = 64;
+    }
+  } else {
+    u128 total = big - small;
+    if (total == 0) {
+      sum = SoftExtended();
+      error = SoftExtended();
+      return true;
+    }
+    const auto top_word = static_cast<std::uint64_t>(total >> 64);
+    const int shift = top_word != 0 ? std::countl_zero(top_word)
+                                    : 64 + std::countl_zero(static_cast<std::uint64_t>(total));
+    total <<= shift;
+    exponent -= shift;
+    kept = static_cast<std::uint64_t>(total >> 64);
+    dropped = static_cast<std::uint64_t>(total);
+    dropped_bits = 64;
+  }
+  const u128 half = static_cast<u128>(1) << (dropped_bits - 1);
+  const bool up = dropped > half || (dropped == half && (kept & 1) != 0);
+  // What is left over, in units of 2^(exponent - bias - 63 - dropped_bits): at most half of
+  // kept's last unit, so it fits 64 bits.
+  const u128 rest = up ? (half << 1) - dropped : dropped;
+  std::uint64_t rounded = kept + (up ? 1 : 0);
+  int sum_exponent = exponent;
+  if (rounded == 0) {
+    rounded = Top;
+    ++sum_exponent;
+  }
+  sum = SoftExtended::FromBits({rounded, static_cast<std::uint16_t>(sign | sum_exponent)});
+  if (rest == 0) {
+    error = SoftExtended();
+    return true;
+  }
+  const auto rest_high = static_cast<std::uint64_t>(rest >> 64);
+  const int rest_zeros = rest_high != 0 ? std::countl_zero(rest_high)
+                                        : 64 + std::countl_zero(static_cast<std::uint64_t>(rest));
+  const auto significand = static_cast<std::uint64_t>((rest << rest_zeros) >> 64);
+  // The rest's top bit weighs 2^(exponent - bias - 63 - dropped_bits + 127 - rest_zeros).
+  const int error_exponent = exponent - 63 - dropped_bits + 127 - rest_zeros;
+  const auto error_sign = static_cast<std::uint16_t>(up ? sign ^ 0x8000 : sign);
+  error = SoftExtended::FromBits(
+      {significand, static_cast<std::uint16_t>(error_sign | error_exponent)});
+  return true;
+}
+
+inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
+  return SoftDivide(a, b);
+}
+inline int SoftCompareInline(SoftExtended a, SoftExtended b) {
+  const ExtendedBits x = a.Bits(), y = b.Bits();
+  if (extended_detail::IsOrdinary(x) && extended_detail::IsOrdinary(y)) {
+    return extended_detail::CompareOrdinary(x, y);
+  }
+  return SoftCompare(a, b);
+}
 inline bool operator==(SoftExtended a, SoftExtended b) {
-  return SoftCompare(a, b) == 0;
+  return SoftCompareInline(a, b) == 0;
 }
 inline bool operator<(SoftExtended a, SoftExtended b) {
-  return SoftCompare(a, b) == -1;
+  return SoftCompareInline(a, b) == -1;
 }
 inline bool operator<=(SoftExtended a, SoftExtended b) {
-  const int c = SoftCompare(a, b);
+  const int c = SoftCompareInline(a, b);
   return c == -1 || c == 0;
 }
 inline bool operator>(SoftExtended a, SoftExtended b) {
-  return SoftCompare(a, b) == 1;
+  return SoftCompareInline(a, b) == 1;
 }
 inline bool operator>=(SoftExtended a, SoftExtended b) {
-  const int c = SoftCompare(a, b);
+  const int c = SoftCompareInline(a, b);
   return c == 1 || c == 0;
 }
 inline SoftExtended& SoftExtended::operator+=(SoftExtended other) {
@@ -165,8 +490,11 @@ constexpr SoftExtended::SoftExtended(double value) : significand_(0), sign_expon
   const auto sign = static_cast<std::uint16_t>(negative ? 0x8000 : 0);
   ExtendedBits bits;
   if (exponent == 0x7FF) {
-    // Infinity, or a NaN with its payload moved to the top of the significand.
-    bits = {(std::uint64_t{1} << 63) | (fraction << 11), static_cast<std::uint16_t>(sign | 0x7FFF)};
+    // Infinity, or a NaN with its payload moved to the top of the significand, made quiet
+    // as the coprocessor's load makes it.
+    const std::uint64_t quiet = fraction != 0 ? std::uint64_t{1} << 62 : 0;
+    bits = {(std::uint64_t{1} << 63) | quiet | (fraction << 11),
+            static_cast<std::uint16_t>(sign | 0x7FFF)};
   } else if (exponent == 0) {
     bits = extended_detail::FromMagnitude(fraction, negative);
     if (fraction != 0) {
@@ -239,20 +567,33 @@ constexpr Extended ExtendedPi() {
 
 // ---- Classification and sign -----------------------------------------------------------
 
+namespace extended_detail {
+// A nonzero exponent field without the leading significand bit (an unnormal, a
+// pseudo-infinity, a pseudo-NaN) is an encoding the coprocessor rejects: every operation
+// on it is invalid and gives the default NaN, so it is classified as a NaN and converts to
+// no integer.
+constexpr bool IsUnsupported(ExtendedBits b) {
+  return (b.sign_exponent & 0x7FFF) != 0 && (b.significand >> 63) == 0;
+}
+}  // namespace extended_detail
+
+// A rejected encoding is a NaN too, as the coprocessor's comparison finds it unordered.
 inline bool IsNaN(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
   return x != x;
 #else
   const ExtendedBits b = x.Bits();
-  return (b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0;
+  return ((b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) != 0) ||
+         extended_detail::IsUnsupported(b);
 #endif
 }
 inline bool IsInf(Extended x) {
   const ExtendedBits b = ToBits(x);
-  return (b.sign_exponent & 0x7FFF) == 0x7FFF && (b.significand << 1) == 0;
+  return (b.sign_exponent & 0x7FFF) == 0x7FFF && b.significand == std::uint64_t{1} << 63;
 }
 inline bool IsFinite(Extended x) {
-  return (ToBits(x).sign_exponent & 0x7FFF) != 0x7FFF;
+  const ExtendedBits b = ToBits(x);
+  return (b.sign_exponent & 0x7FFF) != 0x7FFF && !extended_detail::IsUnsupported(b);
 }
 inline bool SignBit(Extended x) {
   return (ToBits(x).sign_exponent & 0x8000) != 0;
@@ -282,7 +623,7 @@ inline Extended CopySign(Extended magnitude, Extended sign) {
 inline int ExponentOf(Extended x) {
   const ExtendedBits b = ToBits(x);
   const int exponent = b.sign_exponent & 0x7FFF;
-  if (exponent == 0x7FFF) return ExponentOfNonFinite;
+  if (exponent == 0x7FFF || extended_detail::IsUnsupported(b)) return ExponentOfNonFinite;
   if (b.significand == 0) return ExponentOfZero;
   if (exponent == 0) return 1 - ExtendedBias - std::countl_zero(b.significand);
   return exponent - ExtendedBias;
@@ -314,9 +655,13 @@ inline Extended TruncToIntegral(Extended x) {
 #if VEKTARIS_HARDWARE_EXTENDED
   // truncl switches the rounding control (fldcw) twice; rounding to nearest and stepping
   // back towards zero when that went beyond x is exact and stays in the registers.
+  // The sign is set again where the step reaches zero (-0.7 gives -0); a NaN, which
+  // compares false, keeps the sign the coprocessor gave it.
   long double whole = __builtin_rintl(x);
-  if (__builtin_fabsl(whole) > __builtin_fabsl(x)) whole -= __builtin_copysignl(1.0L, x);
-  return __builtin_copysignl(whole, x);
+  if (__builtin_fabsl(whole) > __builtin_fabsl(x)) {
+    whole = __builtin_copysignl(whole - __builtin_copysignl(1.0L, x), x);
+  }
+  return whole;
 #else
   return SoftRoundToIntegral(x, true);
 #endif
@@ -355,11 +700,6 @@ inline Extended FromInt64(std::int64_t value) {
 }
 
 namespace extended_detail {
-// An exponent of a nonzero field without the leading significand bit is an encoding the
-// coprocessor rejects; it converts to no integer.
-constexpr bool IsUnsupported(ExtendedBits b) {
-  return (b.sign_exponent & 0x7FFF) != 0 && (b.significand >> 63) == 0;
-}
 // The truncation of a finite |x| < 2^63 given by its bits.
 inline std::int64_t TruncatedMagnitudeSigned(ExtendedBits b) {
   const int exponent = (b.sign_exponent & 0x7FFF) - ExtendedBias;

@@ -96,8 +96,12 @@ inline Extended Real::Round(Extended value) {
   const std::uint64_t significand = bits.significand;
   std::uint16_t sign_exponent = bits.sign_exponent;
   int exponent = sign_exponent & 0x7FFF;
-  if (exponent == 0x7FFF) {  // infinity or NaN
-    throw ArithmeticFault{(significand << 1) != 0 ? FaultInvalidOperation : FaultOverflow};
+  if (exponent == 0x7FFF || (significand >> 63) == 0) {
+    if (exponent == 0) return Extended();  // 0 or a denormal
+    // Infinity overflows; a NaN, or an encoding the coprocessor rejects (an exponent
+    // without the leading significand bit), is an invalid operation.
+    throw ArithmeticFault{significand == std::uint64_t{1} << 63 ? FaultOverflow
+                                                                : FaultInvalidOperation};
   }
   // Round to nearest, ties to even: add just under half a unit of the last kept bit, plus
   // one more when that bit is odd, then drop the low bits.

@@ -5,7 +5,9 @@
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -180,6 +182,96 @@ void InsertDensity(std::string& png, std::uint32_t x, std::uint32_t y) {
   png.insert(AfterHeader, framed);
 }
 
+void AppendChunk(std::string& png, std::string_view type, std::string_view data) {
+  AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png += type;
+  png += data;
+  const auto* bytes = reinterpret_cast<const Bytef*>(png.data() + start);
+  AppendBigEndian(
+      png, static_cast<std::uint32_t>(::crc32(0, bytes, static_cast<uInt>(png.size() - start))));
+}
+
+// An indexed picture, written here rather than by libpng, whose simple interface offers no
+// choice of compression: a snapshot is taken at every image a script asks for, so it is
+// compressed for speed. Rows without filters, four bits a pixel for up to 16 colours, and
+// zlib's fastest level with runs only (Z_RLE), which suits pictures of few colours and long
+// runs; the file stays an ordinary indexed PNG with the same pixels.
+bool EncodeIndexed(const Picture& picture, std::size_t entries, std::string& bytes,
+                   std::string& error) {
+  const int depth = entries <= 16 ? 4 : 8;
+  const auto width = static_cast<std::size_t>(picture.width);
+  const std::size_t row_bytes = (depth == 4 ? (width + 1) / 2 : width) + 1;  // with its filter
+  // zlib's smallest tables (memory level 1): runs need no hash of earlier strings, and a
+  // large table would be cleared at every picture.
+  z_stream stream{};
+  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
+    error = "cannot start the compression";
+    return false;
+  }
+  // The rows are packed a batch at a time into one buffer of about 64 KB, so that no copy
+  // of the whole picture is made; the compressed stream grows as it needs to (a page of few
+  // colours compresses to a few kilobytes).
+  const std::size_t batch_rows = std::max<std::size_t>(1, (std::size_t{1} << 16) / row_bytes);
+  std::vector<std::uint8_t> rows(batch_rows * row_bytes);
+  std::string compressed(std::size_t{1} << 14, '\0');
+  std::size_t written = 0;
+  int result = Z_OK;
+  const std::uint8_t* in = picture.pixels.data();
+  for (int y = 0; y < picture.height && result == Z_OK;) {
+    std::uint8_t* out = rows.data();
+    std::size_t packed = 0;
+    for (; packed < batch_rows && y < picture.height; ++packed, ++y, in += width) {
+      *out++ = 0;  // no filter
+      if (depth == 4) {
+        std::size_t x = 0;
+        for (; x + 1 < width; x += 2) *out++ = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
+        if (x < width) *out++ = static_cast<std::uint8_t>(in[x] << 4);
+      } else {
+        std::memcpy(out, in, width);
+        out += width;
+      }
+    }
+    const int flush = y == picture.height ? Z_FINISH : Z_NO_FLUSH;
+    stream.next_in = rows.data();
+    stream.avail_in = static_cast<uInt>(packed * row_bytes);
+    do {
+      if (compressed.size() - written < 4096) compressed.resize(compressed.size() * 2);
+      // zlib counts in 32 bits: at most 1 GB of room at a time.
+      const std::size_t room = std::min<std::size_t>(compressed.size() - written, 1u << 30);
+      stream.next_out = reinterpret_cast<Bytef*>(compressed.data() + written);
+      stream.avail_out = static_cast<uInt>(room);
+      result = deflate(&stream, flush);
+      written += room - stream.avail_out;
+    } while (result == Z_OK &&
+             (stream.avail_in != 0 || stream.avail_out == 0 || flush == Z_FINISH));
+  }
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    error = "cannot compress the picture";
+    return false;
+  }
+  compressed.resize(written);
+
+  bytes.assign("\x89PNG\r\n\x1a\n", 8);
+  std::string header;
+  AppendBigEndian(header, static_cast<std::uint32_t>(picture.width));
+  AppendBigEndian(header, static_cast<std::uint32_t>(picture.height));
+  header += static_cast<char>(depth);
+  header += '\x03';        // colour type: palette indices
+  header.append(3, '\0');  // deflate, adaptive filtering (every row: none), no interlace
+  AppendChunk(bytes, "IHDR", header);
+  AppendChunk(bytes, "PLTE",
+              std::string_view(reinterpret_cast<const char*>(picture.palette.data()), entries * 3));
+  // Image data chunks of at most 1 MB, as writers commonly make them.
+  constexpr std::size_t ChunkBytes = std::size_t{1} << 20;
+  for (std::size_t at = 0; at < compressed.size(); at += ChunkBytes) {
+    AppendChunk(bytes, "IDAT", std::string_view(compressed).substr(at, ChunkBytes));
+  }
+  AppendChunk(bytes, "IEND", "");
+  return true;
+}
+
 }  // namespace
 
 bool Encode(const Picture& picture, std::string& bytes, std::string& error) {
@@ -202,20 +294,23 @@ bool Encode(const Picture& picture, std::string& bytes, std::string& error) {
     return false;
   }
   if (indexed) {
-    for (const std::uint8_t index : picture.pixels) {
-      if (index >= entries) {
-        error = "pixel outside the palette";
-        return false;
-      }
+    // The highest index, without an early exit, so that the loop runs on whole vectors.
+    std::uint8_t highest = 0;
+    for (const std::uint8_t index : picture.pixels) highest = std::max(highest, index);
+    if (highest >= entries) {
+      error = "pixel outside the palette";
+      return false;
     }
+    if (!EncodeIndexed(picture, entries, bytes, error)) return false;
+    if (picture.pixels_per_metre_x > 0 && picture.pixels_per_metre_y > 0)
+      InsertDensity(bytes, picture.pixels_per_metre_x, picture.pixels_per_metre_y);
+    return true;
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(picture.width);
   image.height = static_cast<png_uint_32>(picture.height);
-  image.format = indexed ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
-  image.colormap_entries = indexed ? static_cast<png_uint_32>(entries) : 0;
-  const void* colour_map = indexed ? picture.palette.data() : nullptr;
+  image.format = PNG_FORMAT_RGB;
   const auto stride = static_cast<png_int_32>(picture.width * channels);
   // Written into a buffer of a likely size first; when the picture needs more, the call
   // says how much, and the second try fits.
@@ -224,7 +319,7 @@ bool Encode(const Picture& picture, std::string& bytes, std::string& error) {
     bytes.assign(size, '\0');
     const png_alloc_size_t offered = size;
     if (png_image_write_to_memory(&image, bytes.data(), &size, 0, picture.pixels.data(), stride,
-                                  colour_map) != 0) {
+                                  nullptr) != 0) {
       break;
     }
     if (size <= offered || attempt == 1) {

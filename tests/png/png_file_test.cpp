@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -73,6 +74,54 @@ TEST(PngEncode, IndexedAndRgbPicturesReadBack) {
   ASSERT_TRUE(Encode({4, 5, Picture::Colours::Rgb, rgb, {}}, bytes, error)) << error;
   EXPECT_EQ(bytes.substr(1, 3), "PNG");
   EXPECT_EQ(static_cast<int>(bytes[25]), 2) << "colour type RGB";
+}
+
+// Indexed pictures of every shape the encoder treats apart: odd widths (a half byte at the
+// end of each row at four bits a pixel), 16 colours or fewer and more (four and eight bits),
+// and more rows than one batch of packed rows holds; read back as colours, every pixel is
+// its palette entry.
+TEST(PngEncode, IndexedPicturesOfEveryShapeReadBackAsTheirColours) {
+  struct Case {
+    int width, height, colours;
+  };
+  const Case cases[] = {{1, 1, 2},  {3, 2, 16},      {640, 350, 16}, {641, 700, 16},
+                        {5, 3, 17}, {333, 400, 256}, {1, 5000, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + ", " +
+                 std::to_string(c.colours) + " colours");
+    std::vector<std::uint8_t> palette(static_cast<std::size_t>(c.colours) * 3);
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      palette[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      // Runs of one colour, as on a page, and single pixels between them.
+      if (i % 7 == 0) state = state * 1103515245 + 12345;
+      pixels[i] = static_cast<std::uint8_t>((i % 5 == 0 ? i : state >> 16) % c.colours);
+    }
+    Picture picture = Indexed(pixels, c.width, c.height, palette);
+    picture.pixels_per_metre_x = 2835;
+    picture.pixels_per_metre_y = 1417;
+    std::string bytes, error;
+    ASSERT_TRUE(Encode(picture, bytes, error)) << error;
+    EXPECT_NE(bytes.find("pHYs"), std::string::npos);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_NE(png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()), 0)
+        << image.message;
+    EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0U) << "an indexed PNG";
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
+    ASSERT_EQ(rgb.size(), pixels.size() * 3);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      for (std::size_t k = 0; k < 3; ++k) wrong += rgb[i * 3 + k] != palette[pixels[i] * 3 + k];
+    }
+    EXPECT_EQ(wrong, 0U);
+  }
 }
 
 TEST(PngEncode, RefusesPicturesThatAreNotOne) {

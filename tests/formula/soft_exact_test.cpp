@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// The software type's exact sums and products, which the elementary functions take in place
+// of the classic error-free transformations: where they answer, they must give the bits
+// those give with the type's own operations (which the coprocessor tests hold to the
+// hardware), on operands at every exponent distance, with carries, ties and cancellations.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formula/extended.h"
+
+namespace formula {
+
+namespace {
+
+constexpr std::uint64_t Top = std::uint64_t{1} << 63;
+
+std::string Show(SoftExtended x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%04x:%016llx", x.Bits().sign_exponent,
+                static_cast<unsigned long long>(x.Bits().significand));
+  return text;
+}
+
+SoftExtended Make(std::uint64_t significand, int exponent, bool negative) {
+  return SoftExtended::FromBits(
+      {significand | Top, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)});
+}
+
+// Knuth's two-sum and Dekker's product with Veltkamp's split, in the type's operations.
+void TwoSum(SoftExtended a, SoftExtended b, SoftExtended& s, SoftExtended& e) {
+  s = a + b;
+  const SoftExtended bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+}
+void TwoProduct(SoftExtended a, SoftExtended b, SoftExtended& p, SoftExtended& e) {
+  const SoftExtended factor = 4294967297.0;  // 2^32 + 1
+  const auto split = [&factor](SoftExtended v, SoftExtended& hi, SoftExtended& lo) {
+    const SoftExtended c = factor * v;
+    hi = c - (c - v);
+    lo = v - hi;
+  };
+  SoftExtended ah, al, bh, bl;
+  split(a, ah, al);
+  split(b, bh, bl);
+  p = a * b;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+class Checker {
+ public:
+  void Pair(SoftExtended a, SoftExtended b) {
+    SoftExtended s, e, want_s, want_e;
+    if (SoftExactSum(a, b, s, e)) {
+      TwoSum(a, b, want_s, want_e);
+      Compare("sum", a, b, s, want_s, e, want_e);
+      ++sums_;
+    }
+    if (SoftExactProduct(a, b, s, e)) {
+      TwoProduct(a, b, want_s, want_e);
+      Compare("product", a, b, s, want_s, e, want_e);
+      ++products_;
+    }
+  }
+  int failures() const { return failures_; }
+  long sums() const { return sums_; }
+  long products() const { return products_; }
+
+ private:
+  void Compare(const char* what, SoftExtended a, SoftExtended b, SoftExtended got,
+               SoftExtended want, SoftExtended got_error, SoftExtended want_error) {
+    if (got.Bits() == want.Bits() && got_error.Bits() == want_error.Bits()) return;
+    if (++failures_ <= 10) {
+      ADD_FAILURE() << what << " of " << Show(a) << " and " << Show(b) << ": " << Show(got) << " + "
+                    << Show(got_error) << ", the classic way " << Show(want) << " + "
+                    << Show(want_error);
+    }
+  }
+  int failures_ = 0;
+  long sums_ = 0, products_ = 0;
+};
+
+TEST(SoftExact, SumsAndProductsAreTheClassicOnes) {
+  Checker check;
+  // Every distance of exponents up to well beyond the significand, both orders and signs,
+  // with significands that carry (all ones), tie (a lone low bit) and cancel (equal).
+  const std::uint64_t significands[] = {
+      0, 1, ~std::uint64_t{0}, Top >> 1, 0x5555555555555555, 0xFFFFFFFF00000000};
+  for (int distance = 0; distance <= 140; ++distance) {
+    for (const std::uint64_t s : significands) {
+      for (const std::uint64_t t : significands) {
+        for (const bool negative : {false, true}) {
+          const SoftExtended a = Make(s, ExtendedBias + 3, false);
+          const SoftExtended b = Make(t, ExtendedBias + 3 - distance, negative);
+          check.Pair(a, b);
+          check.Pair(b, a);
+        }
+      }
+    }
+  }
+  // Random operands of nearby exponents, and at the limits the fast forms accept.
+  std::mt19937_64 random(65);
+  for (int i = 0; i < 200000; ++i) {
+    const int e = ExtendedBias + static_cast<int>(random() % 16001) - 8000;
+    const int f = e + static_cast<int>(random() % 141) - 70;
+    check.Pair(Make(random(), e, (random() & 1) != 0), Make(random(), f, (random() & 1) != 0));
+    const int g = ExtendedBias + static_cast<int>(random() % 8001) - 4000;
+    const int h = ExtendedBias + static_cast<int>(random() % 8001) - 4000;
+    check.Pair(Make(random(), g, (random() & 1) != 0), Make(random(), h, (random() & 1) != 0));
+  }
+  EXPECT_EQ(check.failures(), 0);
+  EXPECT_GT(check.sums(), 100000);
+  EXPECT_GT(check.products(), 100000);
+}
+
+TEST(SoftExact, DeclinesWhatItDoesNotTake) {
+  struct Case {
+    const char* what;
+    SoftExtended a, b;
+    bool sum, product;
+  };
+  const SoftExtended one = 1;
+  const Case cases[] = {
+      {"a zero", SoftExtended(), one, false, false},
+      {"a denormal", SoftExtended::FromBits({1, 0}), one, false, false},
+      {"an infinity", SoftExtended::FromBits({Top, 0x7FFF}), one, false, false},
+      {"a NaN", SoftExtended::FromBits({Top | 1, 0x7FFF}), one, false, false},
+      {"an unnormal", SoftExtended::FromBits({1, ExtendedBias}), one, false, false},
+      {"65 apart", one, Make(0, ExtendedBias - 65, false), false, true},
+      {"far out of the product's range", Make(0, ExtendedBias + 5000, false), one, true, false},
+      {"out of the sum's range", Make(0, ExtendedBias - 9000, false), one, false, false},
+  };
+  for (const Case& c : cases) {
+    SoftExtended s, e;
+    EXPECT_EQ(SoftExactSum(c.a, c.b, s, e), c.sum) << c.what;
+    EXPECT_EQ(SoftExactProduct(c.a, c.b, s, e), c.product) << c.what;
+  }
+}
+
+}  // namespace
+
+}  // namespace formula
