@@ -74,23 +74,27 @@ StartedRun StartHeadless(const fs::path& dir, const std::string& script,
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // The output file is made before the child exists, so that a run killed at once (the
+  // concurrency tests kill at random moments) still leaves one to read.
   const fs::path out_file = dir / output;
+  const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + out_file.string());
   const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid < 0) {
+    close(fd);
+    throw std::runtime_error("fork failed");
+  }
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
-    const int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-      dup2(fd, 1);
-      dup2(fd, 2);
-      close(fd);
-    }
+    dup2(fd, 1);
+    dup2(fd, 2);
     const int null_in = open("/dev/null", O_RDONLY);
     if (null_in >= 0) dup2(null_in, 0);
     if (in_child != nullptr) in_child();
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(fd);
   return {pid, out_file};
 }
 
