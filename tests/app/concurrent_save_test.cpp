@@ -42,12 +42,16 @@ bool SaidNotSaved(const fs::path& screen) {
   return false;
 }
 
-// The entries of the folder other than the runs' own outputs.
+// The entries of the folder other than the runs' own outputs: their output, their
+// snapshots, and a snapshot's temporary that a kill cut short between naming it and
+// renaming it into place (the driver's, not the save's).
 std::vector<std::string> OtherEntries(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(".headless-output") || name.ends_with(".screen")) continue;
+    if (name.starts_with(".headless-output") || name.ends_with(".screen") ||
+        name.starts_with(".vektaris-"))
+      continue;
     names.push_back(name);
   }
   std::sort(names.begin(), names.end());
