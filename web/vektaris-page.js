@@ -98,10 +98,20 @@
   // so far. A delay wakes at a key too, so that keys typed during it are not held up.
   let wake = null;
   function waitForKey(timeoutMs, forKey) {
-    stats.waiting = forKey;
+    // The page says what the form shows once the program has shown it, before it counts
+    // as waiting.
+    if (forKey && queued.length) setTimeout(feedQueued, 0);
+    else if (forKey) setTimeout(() => { if (waitingForKey) { announce(); stats.waiting = true; } }, 0);
+    stats.waiting = false;
+    waitingForKey = forKey;
     stats.wakeups++;
     return new Promise((resolve) => {
-      const done = () => { clearTimeout(timer); wake = null; stats.waiting = false; resolve(); };
+      const done = () => {
+        clearTimeout(timer);
+        wake = null;
+        stats.waiting = waitingForKey = false;
+        resolve();
+      };
       const timer = setTimeout(done, timeoutMs);
       wake = done;
     });
@@ -127,6 +137,180 @@
     return exported(textBuffer, textBuffer + TextBytes, number);
   }
   let running = false;
+
+  // Keys the page types for the user (a link, a paste): one at a time, each only when the
+  // program waits for input having dealt with the one before, through the same path as a
+  // key of the keyboard, so that a field cuts and refuses them as it does typed keys.
+  let queued = [];
+  const QueuedKeys = 4096;
+  let waitingForKey = false;  // the program's present wait is for input, not a delay
+  function sendKey(code, key, mods) {
+    const taken = running && callWithStrings(Module._vektaris_key, code, key, mods);
+    if (taken && wake) wake();
+    return taken;
+  }
+  // Hands the program the next key that it takes; a key it does not take (a character the
+  // screen lacks) is passed over, as it would be typed.
+  function feedQueued() {
+    if (!running || !wake || !waitingForKey) return;
+    while (queued.length) {
+      const [code, key, mods] = queued.shift();
+      if (sendKey(code, key, mods)) return;
+    }
+    stats.waiting = true;
+    announce();
+  }
+  function queueKeys(keys) {
+    if (!keys.length) return;
+    queued = queued.concat(keys).slice(0, QueuedKeys);
+    if (wake && waitingForKey) {
+      stats.waiting = false;
+      setTimeout(feedQueued, 0);
+    }
+  }
+  // The characters of a text as typed keys. A line end or another control character is no
+  // character of a field: it is dropped rather than pressed as Enter or Tab.
+  function typedKeys(text) {
+    const keys = [];
+    for (const c of String(text)) {
+      if (c < ' ' || c === '\x7f') continue;
+      keys.push(['', c, 0]);
+    }
+    return keys;
+  }
+  const Tab = ['Tab', 'Tab', 0];
+  const altKey = (letter) => ['Key' + letter.toUpperCase(), letter, 4];
+
+  // ---- What the form holds ----
+
+  // The link's names of the ten fields, in their Tab order.
+  const LinkFields = ['f', 'x1', 'x2', 'y1', 'y2', 'nx', 'ny', 'vx', 'vy', 'vz'];
+  // What a screen reader says for each field: the form's labels repeat X and Y.
+  const FieldNames = ['Funkce z=f(x,y)', 'Od X1', 'Do X2', 'Od Y1', 'Do Y2',
+                      'Pocet car ve smeru osy X', 'Pocet car ve smeru osy Y',
+                      'Vektor pohledu X', 'Vektor pohledu Y', 'Vektor pohledu Z'];
+  function formState() {
+    if (!running) return null;
+    const lines = UTF8ToString(Module._vektaris_form()).split('\n');
+    if (lines.length < 14) return null;
+    return { fields: lines.slice(0, 10), current: Number(lines[10]), zoom: lines[11] === '1',
+             degrees: lines[12] === '1', graphics: lines[13] === '1' };
+  }
+  stats.form = formState;
+
+  // ---- Links that share a surface ----
+
+  // #f=x*y&x1=-2&...: the fragment is typed into the blank form when the page starts, a
+  // field after another with Tab between them, then Alt+R, Alt+Z and Alt+G as asked for.
+  function decodeValue(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+  function fragmentKeys(hash) {
+    const values = new Map();
+    for (const part of String(hash).replace(/^#/, '').split('&')) {
+      const equals = part.indexOf('=');
+      if (equals < 0) continue;
+      const name = decodeValue(part.slice(0, equals)).toLowerCase();
+      if (!values.has(name)) values.set(name, decodeValue(part.slice(equals + 1)));
+    }
+    const named = LinkFields.some((n) => values.has(n)) ||
+                  ['deg', 'zoom', 'draw'].some((n) => values.get(n) === '1');
+    if (!named) return [];
+    const keys = [];
+    for (const name of LinkFields) keys.push(...typedKeys(values.get(name) || ''), Tab);
+    if (values.get('deg') === '1') keys.push(altKey('r'));
+    if (values.get('zoom') === '1') keys.push(altKey('z'));
+    if (values.get('draw') === '1') keys.push(altKey('g'));
+    return keys;
+  }
+  function linkOfForm() {
+    const form = formState();
+    if (!form) return '';
+    const parts = [];
+    form.fields.forEach((text, i) => {
+      if (text !== '') parts.push(LinkFields[i] + '=' + encodeURIComponent(text));
+    });
+    if (form.degrees) parts.push('deg=1');
+    if (form.zoom) parts.push('zoom=1');
+    parts.push('draw=1');
+    return location.origin + location.pathname + location.search + '#' + parts.join('&');
+  }
+  async function copyLink() {
+    const link = linkOfForm();
+    if (!link) return;
+    stats.link = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      showMessage('Odkaz na plochu je ve schrance. / The link to the surface is on the clipboard.');
+    } catch (e) {
+      // Without the clipboard the link is shown, to be copied by hand.
+      showMessage('Odkaz / Link: ' + link, 30000);
+    }
+  }
+  // A new fragment typed into the address bar starts the page afresh with it: the form it
+  // fills is a blank one, as at the start.
+  window.addEventListener('hashchange', () => {
+    if (location.hash !== '') location.reload();
+  });
+
+  // ---- Paste ----
+
+  // The first line of the clipboard, typed into the current field. The graph screen reads
+  // keys as commands, so a paste there does nothing.
+  function pasteText(text) {
+    const form = formState();
+    if (!form || form.graphics) return;
+    const line = String(text).split(/\r\n|\n|\r/)[0];
+    stats.pastes = (stats.pastes || 0) + 1;
+    queueKeys(typedKeys(line));
+  }
+  document.addEventListener('paste', (event) => {
+    if (event.target instanceof Element && event.target.closest('input, select, textarea')) return;
+    event.preventDefault();
+    pasteText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+  });
+  async function pasteClipboard() {
+    try {
+      pasteText(await navigator.clipboard.readText());
+    } catch (e) {
+      showMessage('Prohlizec nedal stranke schranku. / The browser did not give the page the clipboard.');
+    }
+  }
+
+  // ---- Focus, and what a screen reader says ----
+
+  // F6 moves between the picture and the page's controls.
+  function toggleFocus() {
+    if (document.activeElement === screen) {
+      const first = document.querySelector('#controls button, #controls input:not([hidden])');
+      if (first) first.focus();
+    } else {
+      screen.focus();
+    }
+  }
+  const live = document.getElementById('live');
+  let spoken = '';
+  function announce() {
+    const form = formState();
+    if (!form) return;
+    let text = message.textContent;
+    if (!form.graphics && form.current >= 0 && form.current < 10 && onForm()) {
+      const contents = form.fields[form.current];
+      text = (text ? text + '. ' : '') + 'Pole ' + FieldNames[form.current] + ': ' +
+             (contents === '' ? 'prazdne' : contents);
+    }
+    if (text !== spoken) {
+      spoken = text;
+      live.textContent = text;
+    }
+  }
+  // The form is on view when its title is on the top row and its key row at the bottom.
+  function onForm() {
+    const rows = stats.screenText().split('\n');
+    return /Vektaris/.test(rows[0] || '') && /F1 napoveda/.test(rows[24] || '') &&
+           /Funkce z=f\(x,y\)/.test(rows.join(''));
+  }
+
   function onKeyDown(event) {
     if (event.code === 'PrintScreen') {
       event.preventDefault();
@@ -137,6 +321,23 @@
     // Ctrl combinations stay the browser's (reload, tabs, zoom, copy), and so do the function
     // keys the program never reads, F4 to F12 (F5 reloads, F11 is full screen, F12 the
     // developer tools): the program has no use for them.
+    if (event.code === 'F6' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      toggleFocus();
+      return;
+    }
+    if (running && event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyL') {
+      event.preventDefault();
+      copyLink();
+      return;
+    }
+    if (running && event.ctrlKey && !event.shiftKey && !event.altKey && event.code === 'KeyV' &&
+        !(event.target instanceof Element && event.target.closest('input, select, textarea')) &&
+        navigator.clipboard && navigator.clipboard.readText) {
+      event.preventDefault();
+      pasteClipboard();
+      return;
+    }
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
     if (/^F([4-9]|1[0-2])$/.test(event.code)) return;
     // The page's own controls keep their keys while they have the focus.
@@ -221,10 +422,11 @@
   }
 
   let messageTimer = null;
-  function showMessage(text) {
+  function showMessage(text, ms = 4000) {
     message.textContent = text;
     clearTimeout(messageTimer);
-    messageTimer = setTimeout(() => { message.textContent = ''; }, 4000);
+    messageTimer = setTimeout(() => { message.textContent = ''; }, ms);
+    if (running) announce();
   }
 
   // ---- Storage ----
@@ -395,6 +597,7 @@
     const added = offerExamples();
     if (added && db && !(await storeFiles())) storeProblem = 'full';
     running = true;
+    queueKeys(fragmentKeys(location.hash));
     showStoreProblem();
     refreshFileList();
     return db !== null;
@@ -560,6 +763,14 @@
     screen.focus();
   });
   document.getElementById('shot').addEventListener('click', () => { screenshot(); screen.focus(); });
+  document.getElementById('copy-link').addEventListener('click', () => { copyLink(); screen.focus(); });
+  document.getElementById('import-button').addEventListener('click', () => {
+    document.getElementById('import').click();
+  });
+  // The ring shows whenever the picture has the focus, however it got it: the page gives
+  // it back after each of its controls.
+  screen.addEventListener('focus', () => screen.classList.add('focused'));
+  screen.addEventListener('blur', () => screen.classList.remove('focused'));
   const hercules = document.getElementById('hercules');
   hercules.checked = params.get('adapter') === 'herc';
   hercules.addEventListener('change', () => {
