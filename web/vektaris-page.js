@@ -293,6 +293,7 @@
   function announce() {
     const form = formState();
     if (!form) return;
+    showBarFor(form.graphics);
     let text = message.textContent;
     if (!form.graphics && form.current >= 0 && form.current < 10 && onForm()) {
       const contents = form.fields[form.current];
@@ -310,6 +311,124 @@
     return /Vektaris/.test(rows[0] || '') && /F1 napoveda/.test(rows[24] || '') &&
            /Funkce z=f\(x,y\)/.test(rows.join(''));
   }
+
+  // ---- Touch ----
+
+  // The keys a finger can press: [label, code, key, modifiers, shown on the graph screen only].
+  const BarKeys = [
+    ['Esc', 'Escape', 'Escape', 0], ['Tab', 'Tab', 'Tab', 0], ['\u21e4 Tab', 'Tab', 'Tab', 1],
+    ['Enter', 'Enter', 'Enter', 0], ['\u232b', 'Backspace', 'Backspace', 0],
+    ['\u2190', 'ArrowLeft', 'ArrowLeft', 0], ['\u2191', 'ArrowUp', 'ArrowUp', 0],
+    ['\u2193', 'ArrowDown', 'ArrowDown', 0], ['\u2192', 'ArrowRight', 'ArrowRight', 0],
+    ['PgUp', 'PageUp', 'PageUp', 0], ['PgDn', 'PageDown', 'PageDown', 0],
+    ['F1', 'F1', 'F1', 0], ['F2', 'F2', 'F2', 0], ['F3', 'F3', 'F3', 0],
+    ['Alt+G', 'KeyG', 'g', 4], ['Alt+Z', 'KeyZ', 'z', 4], ['Alt+R', 'KeyR', 'r', 4],
+    ['Alt+K', 'KeyK', 'k', 4],
+    ['A', 'KeyA', 'a', 0, true], ['V', 'KeyV', 'v', 0, true], ['R', 'KeyR', 'r', 0, true],
+    ['3', 'Digit3', '3', 0, true], ['+', 'Equal', '+', 0, true], ['\u2212', 'Minus', '-', 0, true],
+    ['T', 'KeyT', 't', 0, true]];
+  const KeyNames = { Esc: 'Escape', '\u21e4 Tab': 'Shift+Tab', '\u232b': 'Backspace',
+                     '\u2190': 'Left', '\u2191': 'Up', '\u2193': 'Down', '\u2192': 'Right',
+                     '\u2212': 'Minus' };
+  const keybar = document.getElementById('keybar');
+  const typeIn = document.getElementById('type-in');
+  const touchAsked = params.get('touch');
+  const touchScreen = touchAsked === '1' || (touchAsked !== '0' &&
+      (matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0));
+  const graphKeys = [];
+  for (const [label, code, key, mods, graphOnly] of BarKeys) {
+    const button = document.createElement('button');
+    button.textContent = label;
+    button.dataset.key = KeyNames[label] || label;
+    button.setAttribute('aria-label', KeyNames[label] || label);
+    // The press does not take the focus: the device's keyboard stays where it was.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => queueKeys([[code, key, mods]]));
+    if (graphOnly) { button.hidden = true; graphKeys.push(button); }
+    keybar.appendChild(button);
+  }
+  const keyboardButton = document.createElement('button');
+  keyboardButton.textContent = '\u2328';
+  keyboardButton.dataset.key = 'Keyboard';
+  keyboardButton.setAttribute('aria-label', 'Klavesnice / Keyboard');
+  keyboardButton.addEventListener('click', () => typeIn.focus());
+  keybar.appendChild(keyboardButton);
+  if (touchScreen) {
+    document.body.classList.add('touch');
+    keybar.hidden = false;
+  }
+  function showBarFor(graphics) {
+    for (const button of graphKeys) button.hidden = !graphics;
+  }
+
+  // The device's keyboard types into the hidden input; its characters go to the program one
+  // by one, as typed keys, and the input itself stays empty.
+  typeIn.addEventListener('beforeinput', (event) => {
+    event.preventDefault();
+    if (event.inputType === 'deleteContentBackward') queueKeys([['Backspace', 'Backspace', 0]]);
+    else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      queueKeys([['Enter', 'Enter', 0]]);
+    } else if (event.data) queueKeys(typedKeys(event.data));
+  });
+
+  // A tap on a field of the form makes it current, by the Tabs the keyboard would press,
+  // and brings up the device's keyboard; a swipe on the graph turns it as the arrows do.
+  let touchStart = null;
+  function screenCell(clientX, clientY) {
+    const box = screen.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return null;
+    const column = Math.floor((clientX - box.left) / box.width * 80) + 1;
+    const row = Math.floor((clientY - box.top) / box.height * 25) + 1;
+    return column >= 1 && column <= 80 && row >= 1 && row <= 25 ? [column, row] : null;
+  }
+  // The fields' cells on the screen (the form window starts at column 5, row 5): label
+  // column, text column, row, length.
+  const FieldCells = [[3, 3, 4, 65], [5, 10, 6, 16], [35, 40, 6, 16], [5, 10, 8, 16],
+                      [35, 40, 8, 16], [3, 4, 11, 6], [15, 16, 11, 6], [3, 4, 14, 8],
+                      [15, 16, 14, 8], [27, 28, 14, 8]];
+  function fieldAt(column, row) {
+    for (let i = 0; i < FieldCells.length; i++) {
+      const [label, text, textRow, length] = FieldCells[i];
+      const labelRow = i === 0 ? 3 : textRow;
+      const onText = row === textRow + 4 && column >= text + 4 && column < text + 4 + length;
+      const onLabel = row === labelRow + 4 && column >= label + 4 && column < text + 4;
+      if (onText || onLabel) return i;
+    }
+    return -1;
+  }
+  function tapped(clientX, clientY) {
+    const form = formState();
+    const cell = screenCell(clientX, clientY);
+    if (!form || form.graphics || !cell || !onForm()) return;
+    const field = fieldAt(cell[0], cell[1]);
+    if (field < 0) return;
+    const tabs = (field - form.current + 10) % 10;
+    queueKeys(Array.from({ length: tabs }, () => Tab));
+    typeIn.focus();
+  }
+  const SwipePx = 30;
+  screen.addEventListener('touchstart', (event) => {
+    if (event.touches.length !== 1) { touchStart = null; return; }
+    touchStart = { x: event.touches[0].clientX, y: event.touches[0].clientY };
+  }, { passive: true });
+  screen.addEventListener('touchend', (event) => {
+    if (!touchStart || event.changedTouches.length !== 1) return;
+    const dx = event.changedTouches[0].clientX - touchStart.x;
+    const dy = event.changedTouches[0].clientY - touchStart.y;
+    const start = touchStart;
+    touchStart = null;
+    if (event.cancelable) event.preventDefault();
+    const form = formState();
+    if (!form) return;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < SwipePx) {
+      tapped(start.x, start.y);
+    } else if (form.graphics) {
+      const arrow = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? 'ArrowLeft' : 'ArrowRight')
+                                                : (dy < 0 ? 'ArrowUp' : 'ArrowDown');
+      stats.swipes = (stats.swipes || 0) + 1;
+      queueKeys([[arrow, arrow, 0]]);
+    }
+  });
 
   function onKeyDown(event) {
     if (event.code === 'PrintScreen') {
@@ -341,7 +460,8 @@
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
     if (/^F([4-9]|1[0-2])$/.test(event.code)) return;
     // The page's own controls keep their keys while they have the focus.
-    if (event.target instanceof Element && event.target.closest('input, select, button')) return;
+    if (event.target instanceof Element && event.target !== typeIn &&
+        event.target.closest('input, select, button')) return;
     const taken = callWithStrings(Module._vektaris_key, event.code, event.key, modifiers(event));
     if (taken) {
       stats.keysTaken++;
@@ -398,7 +518,7 @@
   }
 
   // A print: the print file itself and the printed page as a picture, black on white.
-  async function printFile(bytes, dots, width, height) {
+  async function printFile(bytes, dots, width, height, dpiX = 0, dpiY = 0, dialog = false) {
     stats.printFile = bytes;
     downloads.textContent = '';
     const link = (blob, name) => {
@@ -416,10 +536,37 @@
         rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = shade;
         rgba[4 * i + 3] = 255;
       }
-      link(await pngOf(rgba, width, height), 'Vektaris-PRN.png');
+      const png = await pngOf(rgba, width, height);
+      link(png, 'Vektaris-PRN.png');
       stats.printPage = { width: width, height: height, dots: dots };
+      if (dialog && dpiX > 0 && dpiY > 0) openPrintView(png, width / dpiX, height / dpiY);
+    } else if (dialog) {
+      showMessage('Tisk nelze prevest na obrazek. / The print could not be made a picture.');
     }
   }
+  // The printed page alone on the page that the browser prints, at its true size in inches.
+  const printView = document.getElementById('print-view');
+  const printImage = document.getElementById('print-image');
+  function openPrintView(png, inchesWide, inchesHigh) {
+    if (printImage.src) URL.revokeObjectURL(printImage.src);
+    printImage.style.width = inchesWide + 'in';
+    printImage.style.height = inchesHigh + 'in';
+    printImage.onload = () => {
+      stats.printViews = (stats.printViews || 0) + 1;
+      // The dialog holds the page until it closes; the program waits on its own.
+      setTimeout(() => window.print(), 0);
+    };
+    printImage.src = URL.createObjectURL(png);
+  }
+  // The box on the page that makes the page's printer the browser's; kept for later visits.
+  const browserPrint = document.getElementById('browser-print');
+  try { browserPrint.checked = localStorage.getItem('vektaris-browser-print') === '1'; } catch (e) {}
+  if (params.get('print') === 'browser') browserPrint.checked = true;
+  browserPrint.addEventListener('change', () => {
+    try { localStorage.setItem('vektaris-browser-print', browserPrint.checked ? '1' : '0'); } catch (e) {}
+    screen.focus();
+  });
+  const browserPrinting = () => browserPrint.checked && typeof window.print === 'function';
 
   let messageTimer = null;
   function showMessage(text, ms = 4000) {
@@ -870,7 +1017,7 @@
             nextRefresh, message: showMessage, showScaled, screenSize,
             leftGraphics: () => { downloads.textContent = ''; },
             frameDrawn: (ms) => stats.drawMs.push(ms), imageShown: () => { stats.images++; },
-            printFile, downloadScreen, storeFiles, openFileStore, programEnded },
+            printFile, browserPrinting, downloadScreen, storeFiles, openFileStore, programEnded },
     instantiateWasm,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
