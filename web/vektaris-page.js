@@ -264,8 +264,12 @@
     stats.pastes = (stats.pastes || 0) + 1;
     queueKeys(typedKeys(line));
   }
+  // The page's own text fields paste as usual; the hidden input of the device's keyboard
+  // types into the form.
+  const ownField = (target) => target instanceof Element && target.id !== 'type-in' &&
+                               target.closest('input, select, textarea') !== null;
   document.addEventListener('paste', (event) => {
-    if (event.target instanceof Element && event.target.closest('input, select, textarea')) return;
+    if (ownField(event.target)) return;
     event.preventDefault();
     pasteText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
   });
@@ -289,6 +293,7 @@
     }
   }
   const live = document.getElementById('live');
+  const SpokenChars = 400;
   let spoken = '';
   function announce() {
     const form = formState();
@@ -299,6 +304,13 @@
       const contents = form.fields[form.current];
       text = (text ? text + '. ' : '') + 'Pole ' + FieldNames[form.current] + ': ' +
              (contents === '' ? 'prazdne' : contents);
+    } else if (!form.graphics) {
+      // Another text screen over the form (an error box, a file prompt or message, the
+      // help): what it says, a line after another.
+      const lines = stats.screenText().split('\n').slice(1, 24).map((l) => l.trim())
+                        .filter((l) => l !== '');
+      const said = lines.join('. ').slice(0, SpokenChars);
+      text = (text ? text + '. ' : '') + said;
     }
     if (text !== spoken) {
       spoken = text;
@@ -451,7 +463,7 @@
       return;
     }
     if (running && event.ctrlKey && !event.shiftKey && !event.altKey && event.code === 'KeyV' &&
-        !(event.target instanceof Element && event.target.closest('input, select, textarea')) &&
+        !ownField(event.target) &&
         navigator.clipboard && navigator.clipboard.readText) {
       event.preventDefault();
       pasteClipboard();

@@ -68,6 +68,12 @@ test('a link fills all ten fields as typing would, and &draw=1 draws them', asyn
     const some = await form(partial);
     assert.deepEqual(some.fields, ['x*y', '', '', '', '', 'ZZ5', '', '', '', '7']);
     assert.equal(some.degrees, false);
+    // A new fragment typed into the address bar starts the page afresh with it.
+    await partial.evaluate(() => { location.hash = 'f=x-y&ny=3'; });
+    await partial.waitForNavigation();
+    await partial.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    await idle(partial);
+    assert.deepEqual((await form(partial)).fields, ['x-y', '', '', '', '', '', '3', '', '', '']);
     await partial.close();
   } finally {
     await browser.close();
@@ -102,6 +108,23 @@ test('the copy link button and Ctrl+Shift+L put the link of the form on the clip
     await page.click('#copy-link');
     await page.waitForFunction(() => window.vektaris.link);
     assert.equal(await page.evaluate(() => window.vektaris.link), link);
+    // A clipboard the browser refuses: the link is shown to be copied by hand, and a
+    // refused paste says why and types nothing.
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = () => Promise.reject(new DOMException('no', 'NotAllowedError'));
+      navigator.clipboard.readText = () => Promise.reject(new DOMException('no', 'NotAllowedError'));
+    });
+    await page.click('#copy-link');
+    await page.waitForFunction((l) => document.getElementById('message').textContent === 'Odkaz / Link: ' + l,
+                               {}, link);
+    const before = await form(page);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV');
+    await page.keyboard.up('Control');
+    await page.waitForFunction(() => /did not give the page the clipboard/.test(
+        document.getElementById('message').textContent));
+    await idle(page);
+    assert.deepEqual(await form(page), before);
     const other = await open(browser, link.slice(link.indexOf('#')));
     await idle(other);
     await typeKey(page, 'Alt+G');
@@ -140,6 +163,17 @@ test('paste types the first line of the clipboard into the current field', async
     assert.equal(state.current, 1);
     await assertSameForm(page, [['text', 'x * y, (cos x)'], ['key', 'Tab'], ['text', '-12345678901234567890']],
                          'the pasted form');
+    // A paste into the hidden input of the device's keyboard types into the form too.
+    await typeKey(page, 'Tab');
+    await page.focus('#type-in');
+    await page.$eval('#type-in', (input) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '2.5\n7');
+      input.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    await idle(page);
+    assert.equal((await form(page)).fields[2], '2.5');
+    assert.equal(await page.$eval('#type-in', (e) => e.value), '');
 
     // On the graph screen keys are commands: a paste there does nothing.
     const graph = await open(browser, linkOf(Values, '&draw=1'));
@@ -202,6 +236,11 @@ test('F6 moves between the picture and the controls, which a screen reader can n
     await typeText(page, '7');
     assert.match(await live(), /Pole Pocet car ve smeru osy Y: 7/);
     assert.equal(await page.$eval('#live', (e) => e.getAttribute('aria-live')), 'polite');
+    // An error box is said in its words, and the form after it again.
+    await typeKey(page, 'Alt+G');
+    assert.match(await live(), /Vstupni udaje jsou chybne !!!\. "Od X" neni cislo !\. Press any key\./);
+    await typeKey(page, 'Esc');
+    assert.match(await live(), /^Pole Funkce z=f\(x,y\): x\*y$/);
   } finally {
     await browser.close();
   }
