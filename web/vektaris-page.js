@@ -64,6 +64,9 @@
     query.addEventListener('change', () => { layout(); watchRatio(); }, { once: true });
   }
   window.addEventListener('resize', () => layout());
+  // The box also changes without a resize of the window: the touch key bar grows by the
+  // graph screen's keys, or comes and goes.
+  if (window.ResizeObserver) new ResizeObserver(() => layout()).observe(document.getElementById('monitor'));
   document.addEventListener('fullscreenchange', () => layout());
   watchRatio();
   function screenSize() {
@@ -365,10 +368,21 @@
   keyboardButton.setAttribute('aria-label', 'Klavesnice / Keyboard');
   keyboardButton.addEventListener('click', () => typeIn.focus());
   keybar.appendChild(keyboardButton);
-  if (touchScreen) {
-    document.body.classList.add('touch');
-    keybar.hidden = false;
+  // The box on the page shows or hides the bar, whatever the screen; kept for later visits.
+  const touchKeys = document.getElementById('touch-keys');
+  let touchStored = null;
+  try { touchStored = localStorage.getItem('vektaris-touch-keys'); } catch (e) {}
+  function showKeybar(on) {
+    document.body.classList.toggle('touch', on);
+    keybar.hidden = !on;
+    touchKeys.checked = on;
   }
+  showKeybar(touchAsked !== null || touchStored === null ? touchScreen : touchStored === '1');
+  touchKeys.addEventListener('change', () => {
+    showKeybar(touchKeys.checked);
+    try { localStorage.setItem('vektaris-touch-keys', touchKeys.checked ? '1' : '0'); } catch (e) {}
+    screen.focus();
+  });
   function showBarFor(graphics) {
     for (const button of graphKeys) button.hidden = !graphics;
   }

@@ -30,7 +30,7 @@ async function openTouch(browser, viewport, query = '') {
 async function tapKey(page, name) {
   const button = await page.$(`#keybar button[data-key="${name}"]`);
   assert.ok(button, `no key ${name} on the bar`);
-  await button.tap();
+  if (page.viewport() && page.viewport().hasTouch) await button.tap(); else await button.click();
   await idle(page);
 }
 
@@ -68,6 +68,30 @@ test('the key bar fits a phone upright and on its side, keys at least 40 px, the
       }
       await page.close();
     }
+  } finally {
+    await browser.close();
+  }
+});
+
+test('the box for on-screen keys shows the bar on a desktop and keeps the choice', async () => {
+  const browser = await launch();
+  try {
+    const page = await open(browser);
+    assert.equal(await page.$eval('#keybar', (e) => e.hidden), true, 'no bar without a touch screen');
+    const before = await page.$eval('#screen', (c) => c.getBoundingClientRect().height);
+    await page.click('#touch-keys');
+    assert.equal(await page.$eval('#keybar', (e) => e.hidden), false);
+    await page.waitForFunction((h) => document.getElementById('screen').getBoundingClientRect().height < h,
+                               {}, before);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+    // The bar's keys are the program's keys: Alt+Z on the bar presses the Zoom button.
+    await tapKey(page, 'Alt+Z');
+    assert.equal((await page.evaluate(() => window.vektaris.form())).zoom, true);
+    await page.reload();
+    await page.waitForFunction(() => window.vektaris && window.vektaris.firstFrame !== null);
+    assert.equal(await page.$eval('#keybar', (e) => e.hidden), false, 'the choice is kept');
+    await page.click('#touch-keys');
+    assert.equal(await page.$eval('#keybar', (e) => e.hidden), true);
   } finally {
     await browser.close();
   }
@@ -118,6 +142,17 @@ test('on a touch screen: tap a field, type through the device keyboard, Alt+G, s
                              ['key', 'Left'], ['snap', 'left'], ['key', 'Up'], ['snap', 'up']]);
     assertSamePicture(mesh, await pngPicture(page, path.join(dir, 'mesh.png')), 'Alt+G on the bar');
     assert.equal(await page.$eval('#keybar button[data-key="A"]', (b) => b.hidden), false);
+    // The bar grew by the graph's keys: the picture shrank with its box, still 4:3, and
+    // the keys stay off it.
+    const grown = await page.evaluate(() => {
+      const s = document.getElementById('screen').getBoundingClientRect();
+      const m = document.getElementById('monitor').getBoundingClientRect();
+      const bar = document.getElementById('keybar').getBoundingClientRect();
+      return { inside: s.top >= m.top - 0.5 && s.bottom <= m.bottom + 0.5, below: bar.top >= s.bottom - 0.5,
+               ratio: s.width / s.height };
+    });
+    assert.deepEqual([grown.inside, grown.below], [true, true]);
+    assert.ok(Math.abs(grown.ratio - 4 / 3) < 0.01);
 
     // A swipe to the left is Left, a swipe up is Up.
     const swipe = async (dx, dy) => {
