@@ -100,11 +100,20 @@
   // While the program waits for input, stats.waiting is true: it has dealt with every key
   // so far. A delay wakes at a key too, so that keys typed during it are not held up.
   let wake = null;
+  // Runs a function as soon as the browser has its turn, without the 4 ms that nested
+  // timers wait: the keys the page types go at the program's pace.
+  const soonChannel = new MessageChannel();
+  const soonTasks = [];
+  soonChannel.port1.onmessage = () => { const task = soonTasks.shift(); if (task) task(); };
+  function soon(task) {
+    soonTasks.push(task);
+    soonChannel.port2.postMessage(0);
+  }
   function waitForKey(timeoutMs, forKey) {
     // The page says what the form shows once the program has shown it, before it counts
     // as waiting.
-    if (forKey && queued.length) setTimeout(feedQueued, 0);
-    else if (forKey) setTimeout(() => { if (waitingForKey) { announce(); stats.waiting = true; } }, 0);
+    if (forKey && queued.length) soon(feedQueued);
+    else if (forKey) soon(() => { if (waitingForKey) { announce(); stats.waiting = true; } });
     stats.waiting = false;
     waitingForKey = forKey;
     stats.wakeups++;
@@ -145,7 +154,10 @@
   // program waits for input having dealt with the one before, through the same path as a
   // key of the keyboard, so that a field cuts and refuses them as it does typed keys.
   let queued = [];
-  const QueuedKeys = 4096;
+  const QueuedKeys = 16384;
+  // No field holds more than 65 characters: a text is typed up to this many, so that a
+  // long value in a link cannot push the fields after it out of the queue.
+  const TypedChars = 1024;
   let waitingForKey = false;  // the program's present wait is for input, not a delay
   function sendKey(code, key, mods) {
     const taken = running && callWithStrings(Module._vektaris_key, code, key, mods);
@@ -168,14 +180,16 @@
     queued = queued.concat(keys).slice(0, QueuedKeys);
     if (wake && waitingForKey) {
       stats.waiting = false;
-      setTimeout(feedQueued, 0);
+      soon(feedQueued);
     }
   }
   // The characters of a text as typed keys. A line end or another control character is no
   // character of a field: it is dropped rather than pressed as Enter or Tab.
   function typedKeys(text) {
     const keys = [];
+    let count = 0;
     for (const c of String(text)) {
+      if (++count > TypedChars) break;
       if (c < ' ' || c === '\x7f') continue;
       keys.push(['', c, 0]);
     }
@@ -599,7 +613,8 @@
     message.textContent = text;
     clearTimeout(messageTimer);
     messageTimer = setTimeout(() => { message.textContent = ''; }, ms);
-    if (running) announce();
+    // Said once the program has its turn back: a message may come from inside it.
+    if (running) setTimeout(announce, 0);
   }
 
   // ---- Storage ----

@@ -61,6 +61,14 @@ test('a link fills all ten fields as typing would, and &draw=1 draws them', asyn
                          'the cut link');
     await cut.close();
 
+    // A value far longer than any field is typed up to its 1024th character, and the
+    // fields after it are filled all the same.
+    const long = await open(browser, `#f=${'1'.repeat(20000)}&x1=${' '.repeat(1000)}-1&vz=5`);
+    await idle(long);
+    const filled = await form(long);
+    assert.deepEqual([filled.fields[0], filled.fields[1], filled.fields[9]], ['1'.repeat(64), '-1', '5']);
+    await long.close();
+
     // Characters the screen lacks, a bad escape and names the page does not know type
     // nothing; a link of some fields leaves the others blank.
     const partial = await open(browser, '#f=x%C3%A9%E2%82%AC*y&nx=%ZZ5&vz=7&other=9&deg=0');
