@@ -863,6 +863,7 @@
       const get = document.createElement('button');
       get.textContent = 'Stahnout';
       get.title = 'Download ' + name;
+      get.setAttribute('aria-label', 'Stahnout ' + name + ' / Download ' + name);
       get.addEventListener('click', () => {
         download(new Blob([FS.readFile(storeFolder + '/' + name)], { type: 'text/plain' }), name);
         screen.focus();
@@ -870,6 +871,7 @@
       const drop = document.createElement('button');
       drop.textContent = 'Smazat';
       drop.title = 'Delete ' + name;
+      drop.setAttribute('aria-label', 'Smazat ' + name + ' / Delete ' + name);
       drop.addEventListener('click', () => deleteFile(name));
       item.append(label, get, drop);
       fileList.appendChild(item);

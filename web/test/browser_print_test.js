@@ -64,6 +64,8 @@ test('T on the browser\'s printer opens the printed page in the print dialog at 
     await idle(page);
     await runInPage(page, [['text', 't']]);
     await page.waitForFunction(() => /Tiskarna neni pripravena/.test(document.getElementById('message').textContent));
+    // A screen reader hears it too.
+    await page.waitForFunction(() => /Tiskarna neni pripravena/.test(document.getElementById('live').textContent));
     assert.equal(await page.evaluate(() => window.printCalls), 1);
   } finally {
     await browser.close();

@@ -220,6 +220,7 @@ test('F6 moves between the picture and the controls, which a screen reader can n
     assert.equal(await focused(), 'screen');
 
     // Every control has a name in the accessibility tree, and the live region is there.
+    await page.$eval('#file-panel', (panel) => { panel.open = true; });
     const tree = await page.accessibility.snapshot({ interestingOnly: false });
     const nodes = [];
     const walk = (node) => { nodes.push(node); (node.children || []).forEach(walk); };
@@ -233,6 +234,11 @@ test('F6 moves between the picture and the controls, which a screen reader can n
     assert.ok(nodes.some((n) => n.role === 'application' && /F6/.test(n.name)), 'the picture is named');
     const status = nodes.find((n) => n.role === 'status');
     assert.ok(status, 'a live region');
+    // Each stored file's buttons say which file they act on.
+    for (const file of ['Download', 'Delete']) {
+      assert.ok(nodes.some((n) => n.role === 'button' && new RegExp(`${file} \\S+\\.fce`).test(n.name)),
+                `no ${file} button names its file`);
+    }
 
     // The live region follows the current field and its contents, and the program's errors.
     const live = () => page.$eval('#live', (e) => e.textContent);
