@@ -64,6 +64,9 @@
     query.addEventListener('change', () => { layout(); watchRatio(); }, { once: true });
   }
   window.addEventListener('resize', () => layout());
+  // The box also changes without a resize of the window: the touch key bar grows by the
+  // graph screen's keys, or comes and goes.
+  if (window.ResizeObserver) new ResizeObserver(() => layout()).observe(document.getElementById('monitor'));
   document.addEventListener('fullscreenchange', () => layout());
   watchRatio();
   function screenSize() {
@@ -97,11 +100,30 @@
   // While the program waits for input, stats.waiting is true: it has dealt with every key
   // so far. A delay wakes at a key too, so that keys typed during it are not held up.
   let wake = null;
+  // Runs a function as soon as the browser has its turn, without the 4 ms that nested
+  // timers wait: the keys the page types go at the program's pace.
+  const soonChannel = new MessageChannel();
+  const soonTasks = [];
+  soonChannel.port1.onmessage = () => { const task = soonTasks.shift(); if (task) task(); };
+  function soon(task) {
+    soonTasks.push(task);
+    soonChannel.port2.postMessage(0);
+  }
   function waitForKey(timeoutMs, forKey) {
-    stats.waiting = forKey;
+    // The page says what the form shows once the program has shown it, before it counts
+    // as waiting.
+    if (forKey && queued.length) soon(feedQueued);
+    else if (forKey) soon(() => { if (waitingForKey) { announce(); stats.waiting = true; } });
+    stats.waiting = false;
+    waitingForKey = forKey;
     stats.wakeups++;
     return new Promise((resolve) => {
-      const done = () => { clearTimeout(timer); wake = null; stats.waiting = false; resolve(); };
+      const done = () => {
+        clearTimeout(timer);
+        wake = null;
+        stats.waiting = waitingForKey = false;
+        resolve();
+      };
       const timer = setTimeout(done, timeoutMs);
       wake = done;
     });
@@ -127,6 +149,327 @@
     return exported(textBuffer, textBuffer + TextBytes, number);
   }
   let running = false;
+
+  // Keys the page types for the user (a link, a paste): one at a time, each only when the
+  // program waits for input having dealt with the one before, through the same path as a
+  // key of the keyboard, so that a field cuts and refuses them as it does typed keys.
+  let queued = [];
+  const QueuedKeys = 16384;
+  // No field holds more than 65 characters: a text is typed up to this many, so that a
+  // long value in a link cannot push the fields after it out of the queue.
+  const TypedChars = 1024;
+  let waitingForKey = false;  // the program's present wait is for input, not a delay
+  function sendKey(code, key, mods) {
+    const taken = running && callWithStrings(Module._vektaris_key, code, key, mods);
+    if (taken && wake) wake();
+    return taken;
+  }
+  // Hands the program the next key that it takes; a key it does not take (a character the
+  // screen lacks) is passed over, as it would be typed.
+  function feedQueued() {
+    if (!running || !wake || !waitingForKey) return;
+    while (queued.length) {
+      const [code, key, mods] = queued.shift();
+      if (sendKey(code, key, mods)) return;
+    }
+    stats.waiting = true;
+    announce();
+  }
+  function queueKeys(keys) {
+    if (!keys.length) return;
+    queued = queued.concat(keys).slice(0, QueuedKeys);
+    if (wake && waitingForKey) {
+      stats.waiting = false;
+      soon(feedQueued);
+    }
+  }
+  // The characters of a text as typed keys. A line end or another control character is no
+  // character of a field: it is dropped rather than pressed as Enter or Tab.
+  function typedKeys(text) {
+    const keys = [];
+    let count = 0;
+    for (const c of String(text)) {
+      if (++count > TypedChars) break;
+      if (c < ' ' || c === '\x7f') continue;
+      keys.push(['', c, 0]);
+    }
+    return keys;
+  }
+  const Tab = ['Tab', 'Tab', 0];
+  const altKey = (letter) => ['Key' + letter.toUpperCase(), letter, 4];
+
+  // ---- What the form holds ----
+
+  // The link's names of the ten fields, in their Tab order.
+  const LinkFields = ['f', 'x1', 'x2', 'y1', 'y2', 'nx', 'ny', 'vx', 'vy', 'vz'];
+  // What a screen reader says for each field: the form's labels repeat X and Y.
+  const FieldNames = ['Funkce z=f(x,y)', 'Od X1', 'Do X2', 'Od Y1', 'Do Y2',
+                      'Pocet car ve smeru osy X', 'Pocet car ve smeru osy Y',
+                      'Vektor pohledu X', 'Vektor pohledu Y', 'Vektor pohledu Z'];
+  function formState() {
+    if (!running) return null;
+    const lines = UTF8ToString(Module._vektaris_form()).split('\n');
+    if (lines.length < 14) return null;
+    return { fields: lines.slice(0, 10), current: Number(lines[10]), zoom: lines[11] === '1',
+             degrees: lines[12] === '1', graphics: lines[13] === '1' };
+  }
+  stats.form = formState;
+
+  // ---- Links that share a surface ----
+
+  // #f=x*y&x1=-2&...: the fragment is typed into the blank form when the page starts, a
+  // field after another with Tab between them, then Alt+R, Alt+Z and Alt+G as asked for.
+  function decodeValue(text) {
+    try { return decodeURIComponent(text); } catch (e) { return text; }
+  }
+  function fragmentKeys(hash) {
+    const values = new Map();
+    for (const part of String(hash).replace(/^#/, '').split('&')) {
+      const equals = part.indexOf('=');
+      if (equals < 0) continue;
+      const name = decodeValue(part.slice(0, equals)).toLowerCase();
+      if (!values.has(name)) values.set(name, decodeValue(part.slice(equals + 1)));
+    }
+    const named = LinkFields.some((n) => values.has(n)) ||
+                  ['deg', 'zoom', 'draw'].some((n) => values.get(n) === '1');
+    if (!named) return [];
+    const keys = [];
+    for (const name of LinkFields) keys.push(...typedKeys(values.get(name) || ''), Tab);
+    if (values.get('deg') === '1') keys.push(altKey('r'));
+    if (values.get('zoom') === '1') keys.push(altKey('z'));
+    if (values.get('draw') === '1') keys.push(altKey('g'));
+    return keys;
+  }
+  function linkOfForm() {
+    const form = formState();
+    if (!form) return '';
+    const parts = [];
+    form.fields.forEach((text, i) => {
+      if (text !== '') parts.push(LinkFields[i] + '=' + encodeURIComponent(text));
+    });
+    if (form.degrees) parts.push('deg=1');
+    if (form.zoom) parts.push('zoom=1');
+    parts.push('draw=1');
+    return location.origin + location.pathname + location.search + '#' + parts.join('&');
+  }
+  async function copyLink() {
+    const link = linkOfForm();
+    if (!link) return;
+    stats.link = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      showMessage('Odkaz na plochu je ve schrance. / The link to the surface is on the clipboard.');
+    } catch (e) {
+      // Without the clipboard the link is shown, to be copied by hand.
+      showMessage('Odkaz / Link: ' + link, 30000);
+    }
+  }
+  // A new fragment typed into the address bar starts the page afresh with it: the form it
+  // fills is a blank one, as at the start.
+  window.addEventListener('hashchange', () => {
+    if (location.hash !== '') location.reload();
+  });
+
+  // ---- Paste ----
+
+  // The first line of the clipboard, typed into the current field. The graph screen reads
+  // keys as commands, so a paste there does nothing.
+  function pasteText(text) {
+    const form = formState();
+    if (!form || form.graphics) return;
+    const line = String(text).split(/\r\n|\n|\r/)[0];
+    stats.pastes = (stats.pastes || 0) + 1;
+    queueKeys(typedKeys(line));
+  }
+  // The page's own text fields paste as usual; the hidden input of the device's keyboard
+  // types into the form.
+  const ownField = (target) => target instanceof Element && target.id !== 'type-in' &&
+                               target.closest('input, select, textarea') !== null;
+  document.addEventListener('paste', (event) => {
+    if (ownField(event.target)) return;
+    event.preventDefault();
+    pasteText(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
+  });
+  async function pasteClipboard() {
+    try {
+      pasteText(await navigator.clipboard.readText());
+    } catch (e) {
+      showMessage('Prohlizec nedal stranke schranku. / The browser did not give the page the clipboard.');
+    }
+  }
+
+  // ---- Focus, and what a screen reader says ----
+
+  // F6 moves between the picture and the page's controls.
+  function toggleFocus() {
+    if (document.activeElement === screen) {
+      const first = document.querySelector('#controls button, #controls input:not([hidden])');
+      if (first) first.focus();
+    } else {
+      screen.focus();
+    }
+  }
+  const live = document.getElementById('live');
+  const SpokenChars = 400;
+  let spoken = '';
+  function announce() {
+    const form = formState();
+    if (!form) return;
+    showBarFor(form.graphics);
+    let text = message.textContent;
+    if (!form.graphics && form.current >= 0 && form.current < 10 && onForm()) {
+      const contents = form.fields[form.current];
+      text = (text ? text + '. ' : '') + 'Pole ' + FieldNames[form.current] + ': ' +
+             (contents === '' ? 'prazdne' : contents);
+    } else if (!form.graphics) {
+      // Another text screen over the form (an error box, a file prompt or message, the
+      // help): what it says, a line after another.
+      const lines = stats.screenText().split('\n').slice(1, 24).map((l) => l.trim())
+                        .filter((l) => l !== '');
+      const said = lines.join('. ').slice(0, SpokenChars);
+      text = (text ? text + '. ' : '') + said;
+    }
+    if (text !== spoken) {
+      spoken = text;
+      live.textContent = text;
+    }
+  }
+  // The form is on view when its title is on the top row and its key row at the bottom.
+  function onForm() {
+    const rows = stats.screenText().split('\n');
+    return /Vektaris/.test(rows[0] || '') && /F1 napoveda/.test(rows[24] || '') &&
+           /Funkce z=f\(x,y\)/.test(rows.join(''));
+  }
+
+  // ---- Touch ----
+
+  // The keys a finger can press: [label, code, key, modifiers, shown on the graph screen only].
+  const BarKeys = [
+    ['Esc', 'Escape', 'Escape', 0], ['Tab', 'Tab', 'Tab', 0], ['\u21e4 Tab', 'Tab', 'Tab', 1],
+    ['Enter', 'Enter', 'Enter', 0], ['\u232b', 'Backspace', 'Backspace', 0],
+    ['\u2190', 'ArrowLeft', 'ArrowLeft', 0], ['\u2191', 'ArrowUp', 'ArrowUp', 0],
+    ['\u2193', 'ArrowDown', 'ArrowDown', 0], ['\u2192', 'ArrowRight', 'ArrowRight', 0],
+    ['PgUp', 'PageUp', 'PageUp', 0], ['PgDn', 'PageDown', 'PageDown', 0],
+    ['F1', 'F1', 'F1', 0], ['F2', 'F2', 'F2', 0], ['F3', 'F3', 'F3', 0],
+    ['Alt+G', 'KeyG', 'g', 4], ['Alt+Z', 'KeyZ', 'z', 4], ['Alt+R', 'KeyR', 'r', 4],
+    ['Alt+K', 'KeyK', 'k', 4],
+    ['A', 'KeyA', 'a', 0, true], ['V', 'KeyV', 'v', 0, true], ['R', 'KeyR', 'r', 0, true],
+    ['3', 'Digit3', '3', 0, true], ['+', 'Equal', '+', 0, true], ['\u2212', 'Minus', '-', 0, true],
+    ['T', 'KeyT', 't', 0, true]];
+  const KeyNames = { Esc: 'Escape', '\u21e4 Tab': 'Shift+Tab', '\u232b': 'Backspace',
+                     '\u2190': 'Left', '\u2191': 'Up', '\u2193': 'Down', '\u2192': 'Right',
+                     '\u2212': 'Minus' };
+  const keybar = document.getElementById('keybar');
+  const typeIn = document.getElementById('type-in');
+  const touchAsked = params.get('touch');
+  const touchScreen = touchAsked === '1' || (touchAsked !== '0' &&
+      (matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0));
+  const graphKeys = [];
+  for (const [label, code, key, mods, graphOnly] of BarKeys) {
+    const button = document.createElement('button');
+    button.textContent = label;
+    button.dataset.key = KeyNames[label] || label;
+    button.setAttribute('aria-label', KeyNames[label] || label);
+    // The press does not take the focus: the device's keyboard stays where it was.
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => queueKeys([[code, key, mods]]));
+    if (graphOnly) { button.hidden = true; graphKeys.push(button); }
+    keybar.appendChild(button);
+  }
+  const keyboardButton = document.createElement('button');
+  keyboardButton.textContent = '\u2328';
+  keyboardButton.dataset.key = 'Keyboard';
+  keyboardButton.setAttribute('aria-label', 'Klavesnice / Keyboard');
+  keyboardButton.addEventListener('click', () => typeIn.focus());
+  keybar.appendChild(keyboardButton);
+  // The box on the page shows or hides the bar, whatever the screen; kept for later visits.
+  const touchKeys = document.getElementById('touch-keys');
+  let touchStored = null;
+  try { touchStored = localStorage.getItem('vektaris-touch-keys'); } catch (e) {}
+  function showKeybar(on) {
+    document.body.classList.toggle('touch', on);
+    keybar.hidden = !on;
+    touchKeys.checked = on;
+  }
+  showKeybar(touchAsked !== null || touchStored === null ? touchScreen : touchStored === '1');
+  touchKeys.addEventListener('change', () => {
+    showKeybar(touchKeys.checked);
+    try { localStorage.setItem('vektaris-touch-keys', touchKeys.checked ? '1' : '0'); } catch (e) {}
+    screen.focus();
+  });
+  function showBarFor(graphics) {
+    for (const button of graphKeys) button.hidden = !graphics;
+  }
+
+  // The device's keyboard types into the hidden input; its characters go to the program one
+  // by one, as typed keys, and the input itself stays empty.
+  typeIn.addEventListener('beforeinput', (event) => {
+    event.preventDefault();
+    if (event.inputType === 'deleteContentBackward') queueKeys([['Backspace', 'Backspace', 0]]);
+    else if (event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph') {
+      queueKeys([['Enter', 'Enter', 0]]);
+    } else if (event.data) queueKeys(typedKeys(event.data));
+  });
+
+  // A tap on a field of the form makes it current, by the Tabs the keyboard would press,
+  // and brings up the device's keyboard; a swipe on the graph turns it as the arrows do.
+  let touchStart = null;
+  function screenCell(clientX, clientY) {
+    const box = screen.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return null;
+    const column = Math.floor((clientX - box.left) / box.width * 80) + 1;
+    const row = Math.floor((clientY - box.top) / box.height * 25) + 1;
+    return column >= 1 && column <= 80 && row >= 1 && row <= 25 ? [column, row] : null;
+  }
+  // The fields' cells on the screen (the form window starts at column 5, row 5): label
+  // column, text column, row, length.
+  const FieldCells = [[3, 3, 4, 65], [5, 10, 6, 16], [35, 40, 6, 16], [5, 10, 8, 16],
+                      [35, 40, 8, 16], [3, 4, 11, 6], [15, 16, 11, 6], [3, 4, 14, 8],
+                      [15, 16, 14, 8], [27, 28, 14, 8]];
+  function fieldAt(column, row) {
+    for (let i = 0; i < FieldCells.length; i++) {
+      const [label, text, textRow, length] = FieldCells[i];
+      const labelRow = i === 0 ? 3 : textRow;
+      const onText = row === textRow + 4 && column >= text + 4 && column < text + 4 + length;
+      const onLabel = row === labelRow + 4 && column >= label + 4 && column < text + 4;
+      if (onText || onLabel) return i;
+    }
+    return -1;
+  }
+  function tapped(clientX, clientY) {
+    const form = formState();
+    const cell = screenCell(clientX, clientY);
+    if (!form || form.graphics || !cell || !onForm()) return;
+    const field = fieldAt(cell[0], cell[1]);
+    if (field < 0) return;
+    const tabs = (field - form.current + 10) % 10;
+    queueKeys(Array.from({ length: tabs }, () => Tab));
+    typeIn.focus();
+  }
+  const SwipePx = 30;
+  screen.addEventListener('touchstart', (event) => {
+    if (event.touches.length !== 1) { touchStart = null; return; }
+    touchStart = { x: event.touches[0].clientX, y: event.touches[0].clientY };
+  }, { passive: true });
+  screen.addEventListener('touchend', (event) => {
+    if (!touchStart || event.changedTouches.length !== 1) return;
+    const dx = event.changedTouches[0].clientX - touchStart.x;
+    const dy = event.changedTouches[0].clientY - touchStart.y;
+    const start = touchStart;
+    touchStart = null;
+    if (event.cancelable) event.preventDefault();
+    const form = formState();
+    if (!form) return;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < SwipePx) {
+      tapped(start.x, start.y);
+    } else if (form.graphics) {
+      const arrow = Math.abs(dx) > Math.abs(dy) ? (dx < 0 ? 'ArrowLeft' : 'ArrowRight')
+                                                : (dy < 0 ? 'ArrowUp' : 'ArrowDown');
+      stats.swipes = (stats.swipes || 0) + 1;
+      queueKeys([[arrow, arrow, 0]]);
+    }
+  });
+
   function onKeyDown(event) {
     if (event.code === 'PrintScreen') {
       event.preventDefault();
@@ -137,10 +480,28 @@
     // Ctrl combinations stay the browser's (reload, tabs, zoom, copy), and so do the function
     // keys the program never reads, F4 to F12 (F5 reloads, F11 is full screen, F12 the
     // developer tools): the program has no use for them.
+    if (event.code === 'F6' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      toggleFocus();
+      return;
+    }
+    if (running && event.ctrlKey && event.shiftKey && !event.altKey && event.code === 'KeyL') {
+      event.preventDefault();
+      copyLink();
+      return;
+    }
+    if (running && event.ctrlKey && !event.shiftKey && !event.altKey && event.code === 'KeyV' &&
+        !ownField(event.target) &&
+        navigator.clipboard && navigator.clipboard.readText) {
+      event.preventDefault();
+      pasteClipboard();
+      return;
+    }
     if (!running || (event.ctrlKey && !event.altKey) || event.metaKey) return;
     if (/^F([4-9]|1[0-2])$/.test(event.code)) return;
     // The page's own controls keep their keys while they have the focus.
-    if (event.target instanceof Element && event.target.closest('input, select, button')) return;
+    if (event.target instanceof Element && event.target !== typeIn &&
+        event.target.closest('input, select, button')) return;
     const taken = callWithStrings(Module._vektaris_key, event.code, event.key, modifiers(event));
     if (taken) {
       stats.keysTaken++;
@@ -197,7 +558,7 @@
   }
 
   // A print: the print file itself and the printed page as a picture, black on white.
-  async function printFile(bytes, dots, width, height) {
+  async function printFile(bytes, dots, width, height, dpiX = 0, dpiY = 0, dialog = false) {
     stats.printFile = bytes;
     downloads.textContent = '';
     const link = (blob, name) => {
@@ -215,16 +576,45 @@
         rgba[4 * i] = rgba[4 * i + 1] = rgba[4 * i + 2] = shade;
         rgba[4 * i + 3] = 255;
       }
-      link(await pngOf(rgba, width, height), 'Vektaris-PRN.png');
+      const png = await pngOf(rgba, width, height);
+      link(png, 'Vektaris-PRN.png');
       stats.printPage = { width: width, height: height, dots: dots };
+      if (dialog && dpiX > 0 && dpiY > 0) openPrintView(png, width / dpiX, height / dpiY);
+    } else if (dialog) {
+      showMessage('Tisk nelze prevest na obrazek. / The print could not be made a picture.');
     }
   }
+  // The printed page alone on the page that the browser prints, at its true size in inches.
+  const printView = document.getElementById('print-view');
+  const printImage = document.getElementById('print-image');
+  function openPrintView(png, inchesWide, inchesHigh) {
+    if (printImage.src) URL.revokeObjectURL(printImage.src);
+    printImage.style.width = inchesWide + 'in';
+    printImage.style.height = inchesHigh + 'in';
+    printImage.onload = () => {
+      stats.printViews = (stats.printViews || 0) + 1;
+      // The dialog holds the page until it closes; the program waits on its own.
+      setTimeout(() => window.print(), 0);
+    };
+    printImage.src = URL.createObjectURL(png);
+  }
+  // The box on the page that makes the page's printer the browser's; kept for later visits.
+  const browserPrint = document.getElementById('browser-print');
+  try { browserPrint.checked = localStorage.getItem('vektaris-browser-print') === '1'; } catch (e) {}
+  if (params.get('print') === 'browser') browserPrint.checked = true;
+  browserPrint.addEventListener('change', () => {
+    try { localStorage.setItem('vektaris-browser-print', browserPrint.checked ? '1' : '0'); } catch (e) {}
+    screen.focus();
+  });
+  const browserPrinting = () => browserPrint.checked && typeof window.print === 'function';
 
   let messageTimer = null;
-  function showMessage(text) {
+  function showMessage(text, ms = 4000) {
     message.textContent = text;
     clearTimeout(messageTimer);
-    messageTimer = setTimeout(() => { message.textContent = ''; }, 4000);
+    messageTimer = setTimeout(() => { message.textContent = ''; }, ms);
+    // Said once the program has its turn back: a message may come from inside it.
+    if (running) setTimeout(announce, 0);
   }
 
   // ---- Storage ----
@@ -395,6 +785,7 @@
     const added = offerExamples();
     if (added && db && !(await storeFiles())) storeProblem = 'full';
     running = true;
+    queueKeys(fragmentKeys(location.hash));
     showStoreProblem();
     refreshFileList();
     return db !== null;
@@ -472,6 +863,7 @@
       const get = document.createElement('button');
       get.textContent = 'Stahnout';
       get.title = 'Download ' + name;
+      get.setAttribute('aria-label', 'Stahnout ' + name + ' / Download ' + name);
       get.addEventListener('click', () => {
         download(new Blob([FS.readFile(storeFolder + '/' + name)], { type: 'text/plain' }), name);
         screen.focus();
@@ -479,6 +871,7 @@
       const drop = document.createElement('button');
       drop.textContent = 'Smazat';
       drop.title = 'Delete ' + name;
+      drop.setAttribute('aria-label', 'Smazat ' + name + ' / Delete ' + name);
       drop.addEventListener('click', () => deleteFile(name));
       item.append(label, get, drop);
       fileList.appendChild(item);
@@ -560,6 +953,14 @@
     screen.focus();
   });
   document.getElementById('shot').addEventListener('click', () => { screenshot(); screen.focus(); });
+  document.getElementById('copy-link').addEventListener('click', () => { copyLink(); screen.focus(); });
+  document.getElementById('import-button').addEventListener('click', () => {
+    document.getElementById('import').click();
+  });
+  // The ring shows whenever the picture has the focus, however it got it: the page gives
+  // it back after each of its controls.
+  screen.addEventListener('focus', () => screen.classList.add('focused'));
+  screen.addEventListener('blur', () => screen.classList.remove('focused'));
   const hercules = document.getElementById('hercules');
   hercules.checked = params.get('adapter') === 'herc';
   hercules.addEventListener('change', () => {
@@ -659,7 +1060,7 @@
             nextRefresh, message: showMessage, showScaled, screenSize,
             leftGraphics: () => { downloads.textContent = ''; },
             frameDrawn: (ms) => stats.drawMs.push(ms), imageShown: () => { stats.images++; },
-            printFile, downloadScreen, storeFiles, openFileStore, programEnded },
+            printFile, browserPrinting, downloadScreen, storeFiles, openFileStore, programEnded },
     instantiateWasm,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),

@@ -62,11 +62,15 @@ EM_JS(void, JsMessage, (const char* text, int length), {
   Module.page.message(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
 
+// `dialog`: the page opens the browser's print dialog on the picture, at `dpi_x` by
+// `dpi_y` dots an inch.
 EM_JS(void, JsPrintFile,
-      (const char* data, int size, const std::uint8_t* dots, int width, int height), {
+      (const char* data, int size, const std::uint8_t* dots, int width, int height, int dpi_x,
+       int dpi_y, int dialog),
+      {
         Module.page.printFile(HEAPU8.slice(data, data + size),
                               dots ? HEAPU8.slice(dots, dots + width * height) : null, width,
-                              height);
+                              height, dpi_x, dpi_y, dialog != 0);
       });
 
 EM_JS(void, JsFrameDrawn, (double draw_ms), { Module.page.frameDrawn(draw_ms); });
@@ -180,10 +184,19 @@ void WebHost::PrintFileWritten(std::string_view name) {
   in.close();
   // The page keeps what it offers; the file itself would only fill the browser's storage.
   std::remove(path.c_str());
+  OfferPrint(bytes, false);
+}
+
+void WebHost::PrintByBrowser(std::string_view bytes) {
+  OfferPrint(bytes, true);
+}
+
+void WebHost::OfferPrint(std::string_view bytes, bool print_dialog) {
   std::string error;
   const std::optional<display::PrintedPage> page = display::DecodePrintStream(bytes, error);
   JsPrintFile(bytes.data(), static_cast<int>(bytes.size()), page ? page->dots.data() : nullptr,
-              page ? page->width : 0, page ? page->height : 0);
+              page ? page->width : 0, page ? page->height : 0, page ? page->dots_per_inch_x : 0,
+              page ? page->dots_per_inch_y : 0, print_dialog ? 1 : 0);
 }
 
 void WebHost::ConsoleText(std::string_view text) {

@@ -52,6 +52,9 @@ class WebHost final : public Host, private display::DisplayPort {
   bool StoreFiles() override;
   // The print file goes to the page for download, and leaves the browser's storage.
   void PrintFileWritten(std::string_view name) override;
+  // A page the program printed on the page's printer: the page offers it as the print file
+  // does and opens the browser's print dialog on its picture.
+  void PrintByBrowser(std::string_view bytes);
 
  private:
   // The policy's port.
@@ -65,6 +68,7 @@ class WebHost final : public Host, private display::DisplayPort {
   void ModeSwitched() override;
 
   void ShowFrame(const display::Frame& frame);
+  void OfferPrint(std::string_view bytes, bool print_dialog);
   Machine* machine_ = nullptr;
   std::optional<display::Presentation> presentation_;  // once attached
   display::Frame frame_;

@@ -6,17 +6,27 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
+
+#include "platform/display/printed_page.h"
 
 namespace pc::web {
 
 namespace {
 
 WebHost* page_host = nullptr;
+FormReader form_reader = nullptr;
 
 EM_ASYNC_JS(int, JsOpenFileStore, (const char* folder),
             { return (await Module.page.openFileStore(UTF8ToString(folder))) ? 1 : 0; });
 
 EM_JS(int, JsHerculesAsked, (), { return Module.page.adapter == 'herc' ? 1 : 0; });
+
+EM_JS(int, JsBrowserPrinting, (), { return Module.page.browserPrinting() ? 1 : 0; });
+
+constexpr std::string_view LineEnd = "\r\n";
+// Not busy and selected: a printer that takes the job at once.
+constexpr std::uint8_t ReadyStatus = PrinterNotBusy | PrinterSelected;
 
 EM_JS(void, JsProgramEnded, (int exit_code), { Module.page.programEnded(exit_code); });
 
@@ -39,6 +49,41 @@ Adapter AdapterOfPage() {
 
 void ConnectPage(WebHost* host) {
   page_host = host;
+}
+
+std::uint8_t BrowserPrinterPort::Status() {
+  return JsBrowserPrinting() != 0 ? ReadyStatus : 0x00;
+}
+
+void BrowserPrinterPort::Write(std::string_view bytes) {
+  pending_.append(bytes);
+  std::string error;
+  for (;;) {
+    std::size_t length = display::CompletePageLength(pending_, error);
+    if (length == 0) return;  // the page goes on (or ends badly: then it goes at Close)
+    // The line end after the closing ESC FF belongs to the page.
+    const std::string_view after = std::string_view(pending_).substr(length);
+    if (after.starts_with(LineEnd)) {
+      length += LineEnd.size();
+    } else if (after.empty() || after == "\r") {
+      return;
+    }
+    const std::string page = pending_.substr(0, length);
+    pending_.erase(0, length);
+    host_.PrintByBrowser(page);
+  }
+}
+
+void BrowserPrinterPort::Close() {
+  if (pending_.find_first_not_of(LineEnd) == std::string::npos) {
+    pending_.clear();
+    return;
+  }
+  host_.PrintByBrowser(std::exchange(pending_, {}));
+}
+
+void SetFormReader(FormReader reader) {
+  form_reader = reader;
 }
 
 void ProgramEnded(int exit_code) {
@@ -73,5 +118,12 @@ EMSCRIPTEN_KEEPALIVE void vektaris_redraw() {
 // Print Screen or the page's button.
 EMSCRIPTEN_KEEPALIVE void vektaris_screenshot() {
   if (pc::web::page_host != nullptr) pc::web::page_host->Screenshot();
+}
+
+// What the form holds (see SetFormReader); empty before the program runs and after.
+EMSCRIPTEN_KEEPALIVE const char* vektaris_form() {
+  static std::string text;
+  text = pc::web::form_reader != nullptr ? pc::web::form_reader() : std::string();
+  return text.c_str();
 }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/graphics.h"
@@ -31,15 +32,31 @@ Adapter AdapterOfPage();
 
 // The program's keys and screenshots come from the page through `host` while it runs.
 void ConnectPage(WebHost* host);
+// What the page reads of the program's form (vektaris_form): one line each, the ten field
+// texts without their trailing blanks, the current field, the Zoom and degree buttons (1
+// pressed), and whether graphics hides the text screen (1). The page only reads it and
+// changes the form by keys alone.
+using FormReader = std::string (*)();
+void SetFormReader(FormReader reader);
 // The program has ended with `exit_code`; the page says so.
 void ProgramEnded(int exit_code);
 
-// A PC without a printer port: the status is 0 and bytes go nowhere, so printing writes
-// its print file instead.
-class NoPrinterPort final : public PrinterPort {
+// The page's printer port: the browser's own printing. While the page offers it (the
+// page's "Tisk v prohlizeci" box), the status is that of a ready printer and each complete
+// page the program sends is handed to the page, which opens its print dialog on it;
+// otherwise the status is 0, nothing attached, and printing writes its print file instead.
+class BrowserPrinterPort final : public PrinterPort {
  public:
-  std::uint8_t Status() override { return 0x00; }
-  void Write(std::string_view /*bytes*/) override {}
+  explicit BrowserPrinterPort(WebHost& host) : host_(host) {}
+  ~BrowserPrinterPort() override { Close(); }
+  std::uint8_t Status() override;
+  void Write(std::string_view bytes) override;
+  // What is left of an unfinished page goes to the page too, to be downloaded.
+  void Close() override;
+
+ private:
+  WebHost& host_;
+  std::string pending_;
 };
 
 }  // namespace pc::web

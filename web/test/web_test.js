@@ -18,6 +18,9 @@ require('./keys_test');
 require('./pacing_test');
 require('./sharp_test');
 require('./offline_test');
+require('./share_test');
+require('./touch_test');
+require('./browser_print_test');
 
 // Last, so that it covers the pages of every test before it.
 test('the page logged no error', () => {
