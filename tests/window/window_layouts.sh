@@ -13,8 +13,8 @@ layout=$3
 . "$(dirname "$0")/window_lib.sh"
 need_tools Xvfb xdotool setxkbmap import convert identify
 
-# The ten fields: the formula, the ranges, the line counts and the view vector. Commas are
-# refused by every field and "e" is accepted by the number fields.
+# The ten fields: the formula, the ranges, the line counts and the view vector. A number
+# field takes a comma as a point and "e" for an exponent.
 fields=("sin(x)*2+1.5/(y-3)^2" "-2.5" "2.5e0" "-3,5" "4" "20" "30" "-1.5" "+2" "(0.5)")
 
 # What the fields hold when the same characters are typed as they are.
