@@ -18,6 +18,7 @@ require('./keys_test');
 require('./pacing_test');
 require('./sharp_test');
 require('./offline_test');
+require('./speed_test');
 
 // Last, so that it covers the pages of every test before it.
 test('the page logged no error', () => {
