@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -211,5 +212,205 @@ inline void ProjectAndDraw(Page& page, const Image& image, const View& view,
   for (std::size_t k = 0; k < points.size(); ++k) at[k] = Project(view, points[k]);
   Draw(page, image, at);
 }
+
+// ---- The strict floor ----
+//
+// The whole of a redraw done as plainly as it can be, from the grid to the pixels: each
+// point projected with the axes' length as a constant, the painter's walk over the cells
+// with the validity tests and the shading decision, lines walked with a pointer, and a fill
+// with one division per edge. Only the nearest corner, one number for the whole redraw, is
+// given.
+namespace strict {
+
+struct GridPoint {
+  int x = 0, y = 0, z = 0;
+  bool valid = false;
+};
+
+// The grid as count_x columns of count_y points, numbered along y within x.
+struct Grid {
+  int count_x = 0, count_y = 0;
+  std::vector<GridPoint> points;
+  const GridPoint& At(int i, int j) const {  // 0-based
+    return points[static_cast<std::size_t>(i) * count_y + j];
+  }
+};
+
+constexpr int Length = 75;
+
+inline Point Project(const View& v, const GridPoint& p) {
+  const int t = -(v.vx * p.x + v.vy * p.y + v.vz * p.z) / (Length * Length);
+  const int x = p.x + t * v.vx, y = p.y + t * v.vy, z = p.z + t * v.vz;
+  const int h = (v.hx * x + v.hy * y + v.hz * z) / Length;
+  const int u = (v.ux * x + v.uy * y + v.uz * z) / Length;
+  return {static_cast<int>(std::rint((h + v.offset_x) * v.scale_x)) + v.origin_x,
+          v.bottom_row - static_cast<int>(std::rint((u + v.offset_y) * v.scale_y)) + v.origin_y};
+}
+
+inline void ProjectAll(const View& view, const Grid& grid, std::vector<Point>& at) {
+  for (std::size_t k = 0; k < grid.points.size(); ++k) {
+    if (grid.points[k].valid) at[k] = Project(view, grid.points[k]);
+  }
+}
+
+// The same pixels as Line, the position kept as a pointer into the page.
+inline void WalkedLine(Page& page, Point a, Point b, std::uint8_t colour) {
+  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+  const std::ptrdiff_t step_x = b.x < a.x ? -1 : 1;
+  const std::ptrdiff_t step_y = b.y < a.y ? -page.width : page.width;
+  std::uint8_t* p = page.Row(a.y) + a.x;
+  const int major = std::max(dx, dy), minor = std::min(dx, dy);
+  const std::ptrdiff_t step_major = dx >= dy ? step_x : step_y;
+  const std::ptrdiff_t step_minor = dx >= dy ? step_y : step_x;
+  int error = major;
+  for (int i = 0; i <= major; ++i, p += step_major) {
+    *p = colour;
+    error += 2 * minor;
+    if (error >= 2 * major) error -= 2 * major, p += step_minor;
+  }
+}
+
+// The fill of Polygon: each edge's crossing kept as a whole part and a remainder of its
+// height, stepped a row at a time after one division.
+inline void SteppedPolygon(Page& page, const Point* p, int n, std::uint8_t fill,
+                           std::uint8_t outline) {
+  struct Edge {
+    int top, bottom, x, step, rest_step, height, rest;
+  };
+  std::array<Edge, 4> edges;
+  int count = 0, top = p[0].y, bottom = p[0].y;
+  for (int k = 0; k < n; ++k) {
+    Point a = p[k], b = p[k + 1 == n ? 0 : k + 1];
+    top = std::min(top, a.y), bottom = std::max(bottom, a.y);
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    int step = dx / dy, rest_step = dx % dy;
+    if (rest_step < 0) rest_step += dy, --step;
+    edges[static_cast<std::size_t>(count++)] = {a.y, b.y, a.x, step, rest_step, dy, 0};
+  }
+  for (int y = top; y < bottom; ++y) {
+    std::array<const Edge*, 4> crossing;
+    int crossings = 0;
+    for (int k = 0; k < count; ++k) {
+      Edge& e = edges[static_cast<std::size_t>(k)];
+      if (y < e.top || y >= e.bottom) continue;
+      const Edge* c = &e;
+      int j = crossings++;
+      // Ordered by x + rest / height, compared exactly.
+      for (; j > 0; --j) {
+        const Edge* d = crossing[static_cast<std::size_t>(j - 1)];
+        if (d->x < c->x || (d->x == c->x && std::int64_t{d->rest} * c->height <=
+                                                std::int64_t{c->rest} * d->height)) {
+          break;
+        }
+        crossing[static_cast<std::size_t>(j)] = d;
+      }
+      crossing[static_cast<std::size_t>(j)] = c;
+    }
+    for (int k = 0; k + 1 < crossings; k += 2) {
+      const Edge& l = *crossing[static_cast<std::size_t>(k)];
+      const Edge& r = *crossing[static_cast<std::size_t>(k + 1)];
+      const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
+      if (left <= right) std::memset(page.Row(y) + left, fill, right - left + 1);
+    }
+    for (int k = 0; k < count; ++k) {
+      Edge& e = edges[static_cast<std::size_t>(k)];
+      if (y < e.top || y >= e.bottom) continue;
+      e.x += e.step;
+      e.rest += e.rest_step;
+      if (e.rest >= e.height) e.rest -= e.height, ++e.x;
+    }
+  }
+  for (int k = 0; k < n; ++k) WalkedLine(page, p[k], p[k + 1 == n ? 0 : k + 1], outline);
+}
+
+inline void Clear(Page& page, const Image& image) {
+  for (int y = image.clear_y1; y <= image.clear_y2; ++y) {
+    std::memset(page.Row(y) + image.clear_x1, 0, image.clear_x2 - image.clear_x1 + 1);
+  }
+}
+
+// The wire mesh: each line of the grid along y, then each along x, as polylines of its
+// valid points; an invalid point ends one.
+inline void WireMesh(Page& page, const Image& image, const View& view, const Grid& grid,
+                     std::vector<Point>& at, std::uint8_t colour) {
+  Clear(page, image);
+  ProjectAll(view, grid, at);
+  const auto walk = [&](int outer, int inner, bool along_y) {
+    for (int a = 0; a < outer; ++a) {
+      const Point* last = nullptr;
+      for (int b = 0; b < inner; ++b) {
+        const std::size_t k = along_y ? static_cast<std::size_t>(a) * grid.count_y + b
+                                      : static_cast<std::size_t>(b) * grid.count_y + a;
+        if (!grid.points[k].valid) {
+          last = nullptr;
+          continue;
+        }
+        if (last != nullptr) WalkedLine(page, *last, at[k], colour);
+        last = &at[k];
+      }
+    }
+  };
+  walk(grid.count_x, grid.count_y, true);
+  walk(grid.count_y, grid.count_x, false);
+}
+
+// The filled surface without its frame: the cells from the corner opposite the nearest
+// (1 to 4: (-h, -h), (h, -h), (h, h), (-h, h)), each quadrilateral or pair of triangles
+// shaded by the side of it that faces the viewer, dark (1) below, light (3) above, with
+// outlines of 15. A cell with a missing corner is a triangle of the other three, shaded
+// with corner 4 in place of the missing one when corner 4 is there.
+inline void Filled(Page& page, const Image& image, const View& view, const Grid& grid,
+                   std::vector<Point>& at, int near, bool triangles) {
+  Clear(page, image);
+  ProjectAll(view, grid, at);
+  const bool i_down = near == 1 || near == 4, j_down = near == 1 || near == 2;
+  const auto shade = [&](const GridPoint& a, const GridPoint& b, const GridPoint& c,
+                         const GridPoint& d) -> std::uint8_t {
+    // (a - b) x (c - d), turned upwards, against the view vector.
+    const std::int64_t x1 = a.x - b.x, y1 = a.y - b.y, z1 = a.z - b.z;
+    const std::int64_t x2 = c.x - d.x, y2 = c.y - d.y, z2 = c.z - d.z;
+    std::int64_t nx = y1 * z2 - z1 * y2, ny = z1 * x2 - x1 * z2, nz = x1 * y2 - y1 * x2;
+    if (nz < 0) nx = -nx, ny = -ny, nz = -nz;
+    return view.vx * nx + view.vy * ny + view.vz * nz > 0 ? 1 : 3;
+  };
+  constexpr int di[4] = {0, 1, 1, 0}, dj[4] = {0, 0, 1, 1};
+  for (int si = 0; si < grid.count_x - 1; ++si) {
+    const int i = i_down ? grid.count_x - 2 - si : si;
+    for (int sj = 0; sj < grid.count_y - 1; ++sj) {
+      const int j = j_down ? grid.count_y - 2 - sj : sj;
+      std::array<const GridPoint*, 4> r;
+      std::array<Point, 4> p;
+      int count = 0;
+      for (int c = 0; c < 4; ++c) {
+        const std::size_t k = static_cast<std::size_t>(i + di[c]) * grid.count_y + j + dj[c];
+        r[static_cast<std::size_t>(c)] = &grid.points[k];
+        if (grid.points[k].valid) p[static_cast<std::size_t>(count++)] = at[k];
+      }
+      if (count < 3) continue;
+      if (count < 4 || triangles) {
+        if (r[3]->valid) {
+          for (int c = 0; c < 3; ++c) {
+            if (!r[static_cast<std::size_t>(c)]->valid) r[static_cast<std::size_t>(c)] = r[3];
+          }
+        }
+      }
+      if (!triangles && count == 4) {
+        const std::array<Point, 4> q{p[0], p[1], p[2], p[3]};
+        SteppedPolygon(page, q.data(), 4, shade(*r[0], *r[2], *r[1], *r[3]), 15);
+        continue;
+      }
+      const std::array<Point, 4> first{p[0], p[1], p[2], p[0]};
+      SteppedPolygon(page, first.data(), 4, shade(*r[0], *r[1], *r[2], *r[1]), 15);
+      if (triangles && count == 4) {
+        const std::array<Point, 4> second{p[0], p[0], p[2], p[3]};
+        SteppedPolygon(page, second.data(), 4, shade(*r[0], *r[3], *r[2], *r[3]), 15);
+      }
+    }
+  }
+}
+
+}  // namespace strict
 
 }  // namespace floor_drawing

@@ -326,6 +326,112 @@ BENCHMARK(BM_FilledVsFloor)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
+// The program's redraw beside the strict floor of bench/drawing_floor.h, which does the
+// whole of the redraw from the grid on. In single calls each iteration times one call of
+// each, in alternating order; warm, each slot makes 20 calls in a row, so that each drawing
+// finds the caches as it left them. The floor's page must equal the program's first.
+void StrictSideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
+                      const std::function<void(floor_drawing::Page&)>& floor) {
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  floor_drawing::Page page(g.Width(), g.Height());
+  program();
+  floor(page);
+  if (std::memcmp(page.pixels.data(), g.PagePixels(g.ActivePage()), page.pixels.size()) != 0) {
+    state.SkipWithError("the strict floor draws other pixels than the program");
+    return;
+  }
+  const int calls = state.range(1) != 0 ? 20 : 1;
+  const std::array<Drawing, 2> drawings{[&] { floor(page); }, program};
+  std::array<double, 2> seconds{};
+  bool floor_first = true;
+  for (auto _ : state) {
+    double program_seconds = 0;
+    for (int n = 0; n < 2; ++n) {
+      const std::size_t k = floor_first == (n == 0) ? 0 : 1;
+      const auto start = Clock::now();
+      for (int c = 0; c < calls; ++c) drawings[k]();
+      const double took = std::chrono::duration<double>(Clock::now() - start).count() / calls;
+      seconds[k] += took;
+      if (k == 1) program_seconds = took;
+    }
+    floor_first = !floor_first;
+    state.SetIterationTime(program_seconds);
+    benchmark::DoNotOptimize(page.pixels.data());
+    benchmark::DoNotOptimize(g.PagePixels(g.ActivePage()));
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["strict_floor_us"] = seconds[0] / runs * 1e6;
+  state.counters["program_us"] = seconds[1] / runs * 1e6;
+  state.counters["ratio"] = seconds[1] / seconds[0];
+}
+
+floor_drawing::strict::Grid StrictGrid(const Scene& scene) {
+  floor_drawing::strict::Grid grid;
+  grid.count_x = scene.grid.CX;
+  grid.count_y = scene.grid.CY;
+  for (int i = 1; i <= grid.count_x; ++i) {
+    for (int j = 1; j <= grid.count_y; ++j) {
+      const model::ScaledPoint& p = scene.points(i, j);
+      grid.points.push_back({p.x, p.y, p.z, p.valid});
+    }
+  }
+  return grid;
+}
+
+floor_drawing::Image ClearedArea(const pc::GraphicsDevice& g) {
+  floor_drawing::Image image;
+  image.clear_x1 = image.clear_y1 = 1;
+  image.clear_x2 = g.GetMaxX() - 139;
+  image.clear_y2 = g.GetMaxY() - 11;
+  return image;
+}
+
+void BM_WireMeshVsStrictFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  const floor_drawing::strict::Grid grid = StrictGrid(scene);
+  const floor_drawing::View view = FloorView(g);
+  const floor_drawing::Image area = ClearedArea(g);
+  std::vector<floor_drawing::Point> at(grid.points.size());
+  const Drawing program = [&] {
+    g.ClearViewPort();
+    g.SetColor(7);
+    render::DrawWireMesh(scene.grid, scene.points);
+  };
+  StrictSideBySide(state, scene, program, [&](floor_drawing::Page& page) {
+    floor_drawing::strict::WireMesh(page, area, view, grid, at, 7);
+  });
+}
+BENCHMARK(BM_WireMeshVsStrictFloor)
+    ->ArgNames({"cells", "warm"})
+    ->ArgsProduct({{10, 30, 60}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FilledVsStrictFloor(benchmark::State& state) {
+  Scene scene(static_cast<int>(state.range(0)));
+  pc::GraphicsDevice& g = scene.machine.graphics;
+  const bool triangles = state.range(2) != 0;
+  const floor_drawing::strict::Grid grid = StrictGrid(scene);
+  const floor_drawing::View view = FloorView(g);
+  const floor_drawing::Image area = ClearedArea(g);
+  const int near = render::NearCorner(94);
+  std::vector<floor_drawing::Point> at(grid.points.size());
+  const Drawing program = [&] {
+    g.ClearViewPort();
+    g.SetColor(7);
+    render::DrawFilledSurface(scene.grid, 94, scene.points, {triangles, false, false});
+  };
+  StrictSideBySide(state, scene, program, [&](floor_drawing::Page& page) {
+    floor_drawing::strict::Filled(page, area, view, grid, at, near, triangles);
+  });
+}
+BENCHMARK(BM_FilledVsStrictFloor)
+    ->ArgNames({"cells", "warm", "triangles"})
+    ->ArgsProduct({{10, 30, 60}, {0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_PrintGraphToFile(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;

@@ -138,19 +138,18 @@ class PixelLookup {
 };
 
 // The projected values of the table's points, kept in its pixel fields for the moment, and
-// their ranges. `length` is the integer length of all three view axes, or 0 when they
-// differ: a length known here lets the compiler divide by multiplying.
+// their ranges.
 struct ProjectedRanges {
   int low_h = INT_MAX, high_h = INT_MIN, low_v = INT_MAX, high_v = INT_MIN, valid = 0;
 };
 
-template <int Length>
-ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPointArray& points,
-                              ScreenPointTable& table) {
+// The general projection, for axes of any length (0 included).
+ProjectedRanges ProjectPointsAnyLength(int count_x, int count_y,
+                                       const model::ScaledPointArray& points,
+                                       ScreenPointTable& table) {
   // Copies of all that the projection reads: the table's stores could otherwise change the
   // view axes as far as the compiler knows, and every point would read them afresh.
-  model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
-  if constexpr (Length != 0) v.ilen = h.ilen = u.ilen = Length;
+  const model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
   ProjectedRanges r;
   for (int i = 1; i <= count_x; ++i) {
     for (int j = 1; j <= count_y; ++j) {
@@ -169,6 +168,47 @@ ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPoint
   return r;
 }
 
+// The same for axes all of length `Length`, known here so that the compiler divides by
+// multiplying. A line of the grid at a time: first every point's values, valid or not
+// (the arithmetic of any 16-bit point fits 32 bits), in a loop without a branch that the
+// compiler can run on several points at once; then the valid ones kept.
+template <int Length>
+ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPointArray& points,
+                              ScreenPointTable& table) {
+  const model::ViewAxis &v = model::ViewAxes.V, &h = model::ViewAxes.H, &u = model::ViewAxes.U;
+  const std::int32_t vx = v.ix, vy = v.iy, vz = v.iz;
+  const std::int32_t hx = h.ix, hy = h.iy, hz = h.iz;
+  const std::int32_t ux = u.ix, uy = u.iy, uz = u.iz;
+  constexpr std::int32_t Divisor = Length * Length;
+  ProjectedRanges r;
+  std::array<std::int16_t, model::MaxGridSide + 1> along_h, along_u;
+  for (int i = 1; i <= count_x; ++i) {
+    const model::ScaledPoint* line = &points(i, 0);
+    for (int j = 1; j <= count_y; ++j) {
+      const std::int32_t x = line[j].x, y = line[j].y, z = line[j].z;
+      const std::int32_t t = -(vx * x + vy * y + vz * z) / Divisor;  // truncates toward zero
+      const std::int32_t px = static_cast<std::int16_t>(x + t * vx);
+      const std::int32_t py = static_cast<std::int16_t>(y + t * vy);
+      const std::int32_t pz = static_cast<std::int16_t>(z + t * vz);
+      along_h[static_cast<std::size_t>(j)] =
+          static_cast<std::int16_t>((hx * px + hy * py + hz * pz) / Length);
+      along_u[static_cast<std::size_t>(j)] =
+          static_cast<std::int16_t>((ux * px + uy * py + uz * pz) / Length);
+    }
+    for (int j = 1; j <= count_y; ++j) {
+      ScreenPoint& e = table(i, j);
+      e.valid = line[j].valid;
+      if (!e.valid) continue;  // the pixel fields of an invalid point are never read
+      e.x = along_h[static_cast<std::size_t>(j)];
+      e.y = along_u[static_cast<std::size_t>(j)];
+      r.low_h = std::min<int>(r.low_h, e.x), r.high_h = std::max<int>(r.high_h, e.x);
+      r.low_v = std::min<int>(r.low_v, e.y), r.high_v = std::max<int>(r.high_v, e.y);
+      ++r.valid;
+    }
+  }
+  return r;
+}
+
 }  // namespace
 
 void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
@@ -177,7 +217,7 @@ void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArr
   const bool standard =
       model::ViewAxes.V.ilen == 75 && model::ViewAxes.H.ilen == 75 && model::ViewAxes.U.ilen == 75;
   const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, table)
-                                     : ProjectPoints<0>(count_x, count_y, points, table);
+                                     : ProjectPointsAnyLength(count_x, count_y, points, table);
   // Then the pixels of those values.
   const PixelLookup map_x(PixelMap::X(), r.low_h, r.high_h, r.valid);
   const PixelLookup map_y(PixelMap::Y(), r.low_v, r.high_v, r.valid);

@@ -21,6 +21,7 @@ require('./offline_test');
 require('./share_test');
 require('./touch_test');
 require('./browser_print_test');
+require('./speed_test');
 
 // Last, so that it covers the pages of every test before it.
 test('the page logged no error', () => {
