@@ -6,15 +6,13 @@
 
 #include <span>
 
+#include "tests/support/key_codes.h"
+
 namespace pc::web {
 namespace {
 
-constexpr KeyCode C(int c) {
-  return KeyCode::Char(static_cast<std::uint8_t>(c));
-}
-constexpr KeyCode S(int s) {
-  return KeyCode::Scan(static_cast<std::uint8_t>(s));
-}
+using vtest::C;
+using vtest::S;
 
 struct Case {
   const char* what;

@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/key_codes.h"
+
 namespace pc::window {
 namespace {
 
-constexpr KeyCode C(int c) {
-  return KeyCode::Char(static_cast<std::uint8_t>(c));
-}
-constexpr KeyCode S(int s) {
-  return KeyCode::Scan(static_cast<std::uint8_t>(s));
-}
+using vtest::C;
+using vtest::S;
 
 // A key of a US keyboard: its symbol and its place.
 SDL_Keysym Us(SDL_Keycode sym, Uint16 mod) {

@@ -10,15 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "tests/support/key_codes.h"
+
 namespace pc::window {
 namespace {
 
-constexpr KeyCode C(int c) {
-  return KeyCode::Char(static_cast<std::uint8_t>(c));
-}
-constexpr KeyCode S(int s) {
-  return KeyCode::Scan(static_cast<std::uint8_t>(s));
-}
+using vtest::C;
+using vtest::S;
 
 struct Down {
   SDL_Scancode place;
