@@ -3,7 +3,6 @@
 // the buttons, validation, help and the file screens, with function files saved and loaded
 // in a scratch folder. Bytes are keys; a 0 byte and the next one make an extended key.
 // Nothing may crash or hang, and every field stays within its length.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -15,45 +14,14 @@
 
 #include "app/input_form.h"
 #include "formula/engine_state.h"
+#include "fuzz/program_runs.h"
 #include "platform/console.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
 #include "platform/os_services.h"
-#include "platform/printer.h"
 
 namespace {
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0; }
-  void Write(std::string_view) override {}
-};
-
-std::filesystem::path scratch;
-int scratch_fd = -1;
-int start_fd = -1;
-
-// A fresh folder, so that the files the form saves land beside nothing else. Each run goes
-// into it and comes back: libFuzzer reads and writes its corpus, which may be given as a
-// relative path, in the folder it started in.
-void MakeScratchFolder() {
-  char pattern[] = "/tmp/vektaris-form-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  scratch = pattern;
-  scratch_fd = open(pattern, O_RDONLY | O_DIRECTORY);
-  start_fd = open(".", O_RDONLY | O_DIRECTORY);
-  if (scratch_fd < 0 || start_fd < 0) std::abort();
-}
-
-void EmptyScratchFolder() {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch, ignored)) {
-    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(entry.path(), ignored);
-  }
-}
 
 int FormOnly() {
   pc::Crt().Start();
@@ -74,18 +42,13 @@ void CheckForm() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  MakeScratchFolder();
-  std::atexit([] {
-    std::error_code ignored;
-    EmptyScratchFolder();
-    std::filesystem::remove(scratch, ignored);
-  });
+  fuzzing::ScratchFolder::Make("vektaris-form-fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static int runs = 0;
-  if (++runs % 500 == 0) EmptyScratchFolder();
+  if (++runs % 500 == 0) fuzzing::ScratchFolder::Empty();
 
   std::vector<pc::KeyCode> keys;
   for (std::size_t i = 0; i < size; ++i) {
@@ -97,9 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (key.code == '/') continue;
     keys.push_back(key);
   }
-  if (fchdir(scratch_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Enter();
   pc::headless::HeadlessHost host(pc::headless::KeySteps(keys));
-  NoPrinter printer;
+  fuzzing::NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   // With no heap to spare every Alt+G ends in the error box at the latest, so the fuzzer
   // stays on the form instead of computing graphs.
@@ -110,6 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The keys ran out while the form waited for more: the normal end of a run.
   }
   CheckForm();
-  if (fchdir(start_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Leave();
   return 0;
 }

@@ -3,7 +3,6 @@
 // loaded with F3, drawn, printed to the print file, and saved under another name with F2.
 // Nothing may crash or hang, the file loaded is never changed, and the saved file holds
 // exactly what the form shows, one line a field with its blanks removed, CR LF ended.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -20,10 +19,10 @@
 #include "app/input_form.h"
 #include "app/startup.h"
 #include "formula/formula.h"
+#include "fuzz/program_runs.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
-#include "platform/printer.h"
 
 namespace {
 
@@ -33,12 +32,6 @@ using pc::headless::ScriptStep;
 // Far above ten lines of 128 characters, so that long lines, many lines and odd line ends
 // all get tried, and small enough for many runs a second.
 constexpr std::size_t MaxInputBytes = 8192;
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0; }  // not ready: T writes Vektaris.PRN
-  void Write(std::string_view) override {}
-};
 
 class Steps {
  public:
@@ -60,29 +53,16 @@ std::string ReadAll(const char* name) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int scratch_fd = -1, start_fd = -1;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vektaris-function-file-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  scratch_fd = open(pattern, O_RDONLY | O_DIRECTORY);
-  start_fd = open(".", O_RDONLY | O_DIRECTORY);
-  if (scratch_fd < 0 || start_fd < 0) std::abort();
-  static const std::filesystem::path scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
+  fuzzing::ScratchFolder::Make("vektaris-function-file-fuzz");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > MaxInputBytes) return -1;
-  // Each run in the scratch folder, and back: libFuzzer keeps its corpus, perhaps under a
-  // relative path, in the folder it started in.
-  if (fchdir(scratch_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Enter();
   for (const char* name : {"in.fce", "out.fce", "out.old", "Vektaris.PRN"}) ::unlink(name);
   const std::string input(reinterpret_cast<const char*>(data), size);
   {
@@ -106,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   script.Scan(pc::scan::AltK);
 
   pc::headless::HeadlessHost host(script.Take());
-  NoPrinter printer;
+  fuzzing::NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   machine.graphics.SetFallbackDriverDir(VEKTARIS_DRIVER_DIR);
   bool ended = true;
@@ -123,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The save is the last step before Alt+K: when the program got there, the file is what
   // the form holds.
   if (ended && ReadAll("out.fce") != expected) std::abort();
-  if (fchdir(start_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Leave();
   return 0;
 }

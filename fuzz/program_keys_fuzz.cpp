@@ -4,7 +4,6 @@
 // A with idle passes, 3, 4, T, F1 to F3, stray keys) and trips back to the form (Esc,
 // F2 and F3 under a short name, Alt+G again). Nothing may crash or hang, and the program
 // ends with exit code 0 after the closing Alt+K.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -17,10 +16,10 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "fuzz/program_runs.h"
 #include "platform/graphics.h"
 #include "platform/headless/headless_host.h"
 #include "platform/machine.h"
-#include "platform/printer.h"
 
 namespace {
 
@@ -67,12 +66,6 @@ constexpr std::array<std::array<std::string_view, 3>, 8> Views = {{{"-1", "-1", 
                                                                    {"1E10", "1", "1"},
                                                                    {"0.001", "0", "0"},
                                                                    {"0", "0", "0"}}};
-
-class NoPrinter final : public pc::PrinterPort {
- public:
-  std::uint8_t Status() override { return 0; }  // not ready: T writes Vektaris.PRN
-  void Write(std::string_view) override {}
-};
 
 class Steps {
  public:
@@ -182,21 +175,10 @@ void GraphAction(Bytes& in, Steps& out) {
   }
 }
 
-int scratch_fd = -1, start_fd = -1;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/vektaris-program-fuzz-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) std::abort();
-  scratch_fd = open(pattern, O_RDONLY | O_DIRECTORY);
-  start_fd = open(".", O_RDONLY | O_DIRECTORY);
-  if (scratch_fd < 0 || start_fd < 0) std::abort();
-  static const std::filesystem::path scratch = pattern;
-  std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
-  });
+  fuzzing::ScratchFolder::Make("vektaris-program-fuzz");
   return 0;
 }
 
@@ -210,11 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   script.Char(27);
   script.Scan(pc::scan::AltK);
 
-  // Each run in the scratch folder, and back: libFuzzer keeps its corpus, perhaps under a
-  // relative path, in the folder it started in.
-  if (fchdir(scratch_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Enter();
   pc::headless::HeadlessHost host(script.Take());
-  NoPrinter printer;
+  fuzzing::NoPrinter printer;
   pc::Machine machine(pc::Adapter::EgaVga, host, printer);
   machine.graphics.SetFallbackDriverDir(VEKTARIS_DRIVER_DIR);
   int code = -1;
@@ -225,6 +205,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     code = 0;
   }
   if (code != 0) std::abort();  // graphics did not start, or the program failed
-  if (fchdir(start_fd) != 0) std::abort();
+  fuzzing::ScratchFolder::Leave();
   return 0;
 }

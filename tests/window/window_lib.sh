@@ -69,6 +69,28 @@ cell_probe() {
   echo "%[hex:p{$((px + (2 * column - 1) * pw / 160)),$((py + (2 * row - 1) * ph / 50))}]"
 }
 
+# Starts PROGRAM in the scratch folder with its latency log (latency.log there), draws
+# sin(x)*cos(y) over -3..3 with LINES mesh lines each way, and answers the first image's
+# key; sets program_pid and window.
+draw_surface_with_latency_log() {
+  local program=$1 lines=$2 value
+  cd "$scratch" || exit 1
+  VEKTARIS_LATENCY_LOG="$scratch/latency.log" "$program" >stdout.txt 2>stderr.txt &
+  program_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
+  [ -n "$window" ] || { echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1; }
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool type --delay 5 'sin(x)*cos(y)'
+  for value in -3 3 -3 3 "$lines" "$lines" 1 1 1; do
+    xdotool key Tab
+    xdotool type --delay 5 -- "$value"
+  done
+  xdotool key alt+g
+  sleep 1
+  xdotool key space  # the first image waits for one key
+  sleep 0.3
+}
+
 # Waits up to 5 s for the program to end and checks that it ended with exit code 0;
 # `what` says after what, for the message.
 expect_clean_exit() {

@@ -11,18 +11,7 @@ program=$1
 need_tools Xvfb xdotool import convert identify
 start_xvfb
 
-cd "$scratch" || exit 1
-VEKTARIS_LATENCY_LOG="$scratch/latency.log" "$program" >stdout.txt 2>stderr.txt &
-program_pid=$!
-window=$(timeout 10 xdotool search --sync --name '^Vektaris$' | head -n1) || true
-[ -n "$window" ] || { echo "FAIL: no window titled Vektaris"; cat stderr.txt; exit 1; }
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool type --delay 5 'sin(x)*cos(y)'
-for value in -3 3 -3 3 30 30 1 1 1; do xdotool key Tab; xdotool type --delay 5 -- "$value"; done
-xdotool key alt+g
-sleep 1
-xdotool key space  # the first image waits for one key
-sleep 0.3
+draw_surface_with_latency_log "$program" 30
 xdotool key a
 sleep 1.5
 # "Prepocitavam", white, stands at (MaxX - 250, MaxY - 25) of the graph area, which starts
