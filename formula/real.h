@@ -74,16 +74,20 @@ inline Extended Real::Round(Extended value) {
   // stored stalls the load. Veltkamp's split does the rounding in registers instead: with
   // s = (2^24 + 1) * v, s - (s - v) is v rounded to 64 - 24 = 40 bits, to nearest with
   // ties to even, exactly as the integer add below (the real tests hold both to the
-  // same reference). The range is checked first, so the product cannot overflow.
+  // same reference). Both range tests are made on the value before it is rounded, so that
+  // they run beside the split instead of after it: the midpoints between the largest real
+  // and 2^127 and between 2^-128 and the 40-bit number below it round away from zero
+  // (their lower neighbours are odd), so a magnitude from the upper one on overflows and
+  // one below the lower one becomes 0. The product cannot overflow.
+  constexpr long double OverflowFrom = 0x1.ffffffffffp126L;  // 2^127 - 2^86
+  constexpr long double ZeroBelow = 0x1.ffffffffffp-129L;    // 2^-128 - 2^-169
   const long double magnitude = __builtin_fabsl(value);
-  if (!(magnitude < 0x1p127L)) {
+  if (!(magnitude < OverflowFrom)) {
     throw ArithmeticFault{value != value ? FaultInvalidOperation : FaultOverflow};
   }
   const long double scaled = value * 0x1.000001p24L;
   const long double kept = scaled - (scaled - value);
-  const long double kept_magnitude = __builtin_fabsl(kept);
-  if (!(kept_magnitude < 0x1p127L)) throw ArithmeticFault{FaultOverflow};  // rounded up to 2^127
-  if (kept_magnitude < 0x1p-128L) return 0.0L;  // also the extended denormals
+  if (magnitude < ZeroBelow) return 0.0L;  // also the extended denormals
   return kept;
 #else
   constexpr int Bias = 16383;
