@@ -146,8 +146,8 @@ int Priority(char c) {
 }
 
 // Runs the code on the literals alone: which operand of each product is the literal 1 or
-// -1, and which exponent a whole literal. A code that does not leave one value gets
-// HintNone for every token.
+// -1, and which exponent a literal that can be truncated, and whether it is whole. A code that does
+// not leave one value gets HintNone for every token.
 std::string CodeHints(const CompiledFormula& compiled) {
   const std::string& code = compiled.Code;
   std::string hints(code.size(), HintNone);
@@ -174,13 +174,91 @@ std::string CodeHints(const CompiledFormula& compiled) {
     if (c == '*' && hints[i] == HintNone && is_unit(right)) hints[i] = HintUnitRight;
     if (c == '^' && right != 0) {
       const Extended e = compiled.Slots[right];
-      if (Abs(e) < Extended(2147483648.0) && RoundToIntegral(e) == e) {
+      if (Abs(e) < Extended(2147483648.0)) {
         const Extended half = e * Extended(0.5);
-        hints[i] = RoundToIntegral(half) == half ? HintEvenExponent : HintOddExponent;
+        hints[i] = RoundToIntegral(e) != e         ? HintFractionExponent
+                   : RoundToIntegral(half) == half ? HintEvenExponent
+                                                   : HintOddExponent;
       }
     }
   }
   return hints;
+}
+
+constexpr StepOp WithSlot(char op) {
+  switch (op) {
+    case '+':
+      return StepOp::AddSlot;
+    case '-':
+      return StepOp::SubtractSlot;
+    case '*':
+      return StepOp::MultiplySlot;
+    case '/':
+      return StepOp::DivideSlot;
+    default:
+      return StepOp::PowerSlot;
+  }
+}
+constexpr StepOp OnStack(char op) {
+  switch (op) {
+    case '+':
+      return StepOp::Add;
+    case '-':
+      return StepOp::Subtract;
+    case '*':
+      return StepOp::Multiply;
+    case '/':
+      return StepOp::Divide;
+    default:
+      return StepOp::Power;
+  }
+}
+
+// The code and its hints as a program. An operator whose right operand was pushed just
+// before it takes that slot instead: the push is the program's last step, and the value
+// stays out of the stack. A code that does not leave one value gets no program.
+void MakeProgram(CompiledFormula& compiled) {
+  const std::string& code = compiled.Code;
+  const std::string& hints = compiled.Hints;
+  compiled.ProgramLength = 0;
+  compiled.ProgramCodeLength = NoProgram;
+  if (hints.size() != code.size() || !CodeLeavesOneValue(code)) return;
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const char c = code[i];
+    const auto u = static_cast<unsigned char>(c);
+    if (IsSlotCharacter(u)) {
+      const StepOp push = c == 'X' ? StepOp::PushX : c == 'Y' ? StepOp::PushY : StepOp::Push;
+      compiled.Program[length++] = {push, u};
+      continue;
+    }
+    if (IsFunctionLetter(c)) {
+      compiled.Program[length++] = {StepOp::Function, u};
+      continue;
+    }
+    Step& last = compiled.Program[length - 1];
+    const bool literal_right = last.op == StepOp::Push && last.operand >= FirstLiteralSlot;
+    const bool slot_right =
+        last.op == StepOp::Push || last.op == StepOp::PushX || last.op == StepOp::PushY;
+    const char hint = hints[i];
+    if (c == '^' && literal_right && hint == HintEvenExponent) {
+      last.op = StepOp::EvenPower;
+    } else if (c == '^' && literal_right && hint == HintOddExponent) {
+      last.op = StepOp::OddPower;
+    } else if (c == '^' && literal_right && hint == HintFractionExponent) {
+      last.op = StepOp::FractionPower;
+    } else if (c == '*' && hint == HintUnitLeft) {
+      compiled.Program[length++] = {StepOp::UnitTimes, 0};
+    } else if (c == '*' && literal_right && hint == HintUnitRight) {
+      last.op = StepOp::TimesUnitSlot;
+    } else if (slot_right) {
+      last.op = WithSlot(c);
+    } else {
+      compiled.Program[length++] = {OnStack(c), 0};
+    }
+  }
+  compiled.ProgramLength = length;
+  compiled.ProgramCodeLength = code.size();
 }
 }  // namespace
 
@@ -223,8 +301,11 @@ void ConvertToPostfix(std::string_view tokens, CompiledFormula& compiled) {
     emit(stack.back());
     stack.pop_back();
   }
-  // Whoever makes the code makes its hints, one a token: none is known yet.
+  // Whoever makes the code makes its hints, one a token: none is known yet, and so no
+  // program either.
   compiled.Hints.assign(code.size(), HintNone);
+  compiled.ProgramLength = 0;
+  compiled.ProgramCodeLength = NoProgram;
 }
 
 void CompileFormula(std::string_view text, CompiledFormula& compiled) {
@@ -237,6 +318,7 @@ bool CompileFitsLimits(std::string_view text, CompiledFormula& compiled) {
   ConvertToPostfix(tokens, compiled);
   compiled.Hints = CodeHints(compiled);
   assert(compiled.Hints.size() == compiled.Code.size());
+  MakeProgram(compiled);
   return literal_count <= LastSlot - FirstLiteralSlot + 1 && compiled.Code.size() <= MaxCodeLength;
 }
 

@@ -90,80 +90,144 @@ Real ApplyOperator(char op, Real left, Real right) {
   }
 }
 
-Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
-  // Stored from a register: the slots are read back at once, by whole 10-byte loads.
-  compiled.Slots['X'] = Loaded(x.Value());
-  compiled.Slots['Y'] = Loaded(y.Value());
-  // The code comes from CompileFormula: at most 255 tokens, every operator and function
-  // finds its operands, and one value is left at the end. The top of the stack is kept in
-  // `top`, out of memory: most tokens then work in registers, and no operand is read back
-  // just after it was stored (which stalls the load). Every value is a rounded real.
-  // Left uninitialised on purpose: it is written before it is read, and clearing 4 KB at
-  // every point would cost more than many formulas.
-  Extended below[256];
+namespace {
+// Left uninitialised on purpose in both loops below: every entry is written before it is
+// read, and clearing 4 KB at every point would cost more than many formulas.
+using ValueStack = Extended[256];
+
+// The code token by token, for a record whose program does not match its code. The top of
+// the stack is kept in `top`, out of memory, so that most tokens work in registers and no
+// operand is read back just after it was stored (which stalls the load).
+Extended EvaluateCode(CompiledFormula& compiled) {
+  ValueStack below;
   int depth = 0;  // entries in `below`; the first push stores the initial top too
   Extended top = Extended();
-  const std::string& code = compiled.Code;
-  const bool hinted = compiled.Hints.size() == code.size();
-  for (std::size_t i = 0; i < code.size(); ++i) {
-    const auto c = static_cast<unsigned char>(code[i]);
-    const char hint = hinted ? compiled.Hints[i] : HintNone;
-    switch (c) {
-      case '+':
+  for (const char token : compiled.Code) {
+    const auto c = static_cast<unsigned char>(token);
+    if (IsSlotCharacter(c)) {
+      below[depth++] = top;
+      top = compiled.Slots[c];
+    } else if (IsFunctionLetter(token)) {
+      top = ApplyFunction(token, Real::FromRounded(top));
+    } else {
+      top = ApplyOperator(token, Loaded(below[--depth]), Real::FromRounded(top));
+    }
+  }
+  return top;
+}
+
+// The power by a literal exponent whose tests the compilation made. A base of 0 and a
+// negative base under a fraction take the whole rule; any other base needs no guard for
+// its logarithm, and no call comes between the value and the functions.
+Extended LiteralPower(Extended base, Extended exponent, StepOp kind) {
+  if (kind == StepOp::FractionPower ? !(base > 0) : base == 0) {
+    return RealPower(Real::FromRounded(base), Real::FromRounded(exponent));
+  }
+  // A whole exponent is its own rounding, so its parity decides the sign; the store of the
+  // negated power gives +0 where it vanishes, as that of the power does.
+  const bool negate = kind == StepOp::OddPower && base < 0;
+  const Extended ln = Real::Round(elementary::Ln(Abs(base)));
+  const Extended power = elementary::Exp(exponent * ln);
+  return Real::Round(negate ? -power : power);
+}
+
+Extended Quotient(Extended left, Extended right) {
+  // Only an exact zero is a domain error; a tiny divisor overflows instead.
+  if (right == 0) {
+    SetErrorFlag();
+    return Extended();
+  }
+  return Real::Round(left / right);
+}
+
+// A product by the literal 1 or -1 is exact; only a zero needs the store's +0.
+Extended UnitProduct(Extended unit, Extended other) {
+  return other == 0 ? Extended() : unit < 0 ? -other : other;
+}
+
+// The program of CompileFormula: one pass, a step for each operation, every value a
+// rounded real.
+Extended RunProgram(Extended x, Extended y, CompiledFormula& compiled) {
+  const std::array<Real, 256>& slots = compiled.Slots;
+  ValueStack below;
+  int depth = 0;
+  Extended top = Extended();
+  const Step* const end = compiled.Program.data() + compiled.ProgramLength;
+  for (const Step* step = compiled.Program.data(); step != end; ++step) {
+    switch (step->op) {
+      case StepOp::PushX:
+        below[depth++] = top;
+        top = x;
+        break;
+      case StepOp::PushY:
+        below[depth++] = top;
+        top = y;
+        break;
+      case StepOp::Push:
+        below[depth++] = top;
+        top = slots[step->operand];
+        break;
+      case StepOp::Add:
         top = Real::Round(below[--depth] + top);
         break;
-      case '-':
+      case StepOp::Subtract:
         top = Real::Round(below[--depth] - top);
         break;
-      case '*': {
-        const Extended left = below[--depth];
-        if (hint == HintUnitLeft || hint == HintUnitRight) {
-          // A product by the literal 1 or -1 is exact; only a zero needs the store's +0.
-          const Extended unit = hint == HintUnitLeft ? left : top;
-          const Extended other = hint == HintUnitLeft ? top : left;
-          top = other == 0 ? Extended() : unit < 0 ? -other : other;
-        } else {
-          top = Real::Round(left * top);
-        }
+      case StepOp::Multiply:
+        top = Real::Round(below[--depth] * top);
         break;
-      }
-      case '/': {
-        const Extended left = below[--depth];
-        // Only an exact zero is a domain error; a tiny divisor overflows instead.
-        if (top == 0) {
-          SetErrorFlag();
-          top = Extended();
-        } else {
-          top = Real::Round(left / top);
-        }
+      case StepOp::Divide:
+        top = Quotient(below[--depth], top);
         break;
-      }
-      case '^': {
-        const Real base = Loaded(below[--depth]);
-        const Real exponent = Real::FromRounded(top);
-        if (hint == HintEvenExponent || hint == HintOddExponent) {
-          // A literal whole exponent: its tests were made by the compilation.
-          top = ZeroBase(base, exponent)
-                    ? Extended()
-                    : Extended(PowerOf(
-                          base, exponent,
-                          hint == HintOddExponent ? ExponentKind::Odd : ExponentKind::Even));
-        } else {
-          top = RealPower(base, exponent);
-        }
+      case StepOp::Power:
+        top = RealPower(Loaded(below[--depth]), Real::FromRounded(top));
         break;
-      }
-      default:
-        if (IsSlotCharacter(c)) {
-          below[depth++] = top;
-          top = compiled.Slots[c];
-        } else {
-          top = ApplyFunction(code[i], Real::FromRounded(top));
-        }
+      case StepOp::UnitTimes:
+        top = UnitProduct(below[--depth], top);
+        break;
+      case StepOp::AddSlot:
+        top = Real::Round(top + slots[step->operand]);
+        break;
+      case StepOp::SubtractSlot:
+        top = Real::Round(top - slots[step->operand]);
+        break;
+      case StepOp::MultiplySlot:
+        top = Real::Round(top * slots[step->operand]);
+        break;
+      case StepOp::DivideSlot:
+        top = Quotient(top, slots[step->operand]);
+        break;
+      case StepOp::PowerSlot:
+        top = RealPower(Real::FromRounded(top), slots[step->operand]);
+        break;
+      case StepOp::TimesUnitSlot:
+        top = UnitProduct(slots[step->operand], top);
+        break;
+      case StepOp::EvenPower:
+      case StepOp::OddPower:
+      case StepOp::FractionPower:
+        top = LiteralPower(top, slots[step->operand], step->op);
+        break;
+      case StepOp::Function:
+        top = ApplyFunction(static_cast<char>(step->operand), Real::FromRounded(top));
         break;
     }
   }
-  return Real::FromRounded(top);
+  return top;
+}
+}  // namespace
+
+Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
+  // Stored from a register: a slot may be read back at once, by a whole 10-byte load.
+  compiled.Slots['X'] = Loaded(x.Value());
+  compiled.Slots['Y'] = Loaded(y.Value());
+  // The code comes from CompileFormula: at most 255 tokens, every operator and function
+  // finds its operands, and one value is left at the end.
+  const std::size_t length = compiled.Code.size();
+  if (compiled.ProgramCodeLength == length && compiled.Hints.size() == length) {
+    return Real::FromRounded(RunProgram(x, y, compiled));
+  }
+  return Real::FromRounded(EvaluateCode(compiled));
 }
 
 bool CodeLeavesOneValue(std::string_view code) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,12 +23,43 @@ bool CheckFormulaSyntax(std::string_view text);
 
 // What the compilation knows of a token of the code, so that the evaluation can skip work
 // whose outcome is known: a product whose left or right operand is the literal 1 or -1,
-// a power whose exponent is a whole literal below 2^31 in magnitude.
+// a power whose exponent is a literal below 2^31 in magnitude, whole (even or odd) or not.
 inline constexpr char HintNone = '.';
 inline constexpr char HintUnitLeft = 'l';
 inline constexpr char HintUnitRight = 'r';
 inline constexpr char HintEvenExponent = 'e';
 inline constexpr char HintOddExponent = 'o';
+inline constexpr char HintFractionExponent = 'f';
+
+// One step of a compiled formula's program: the code and its hints made ready for
+// evaluation, with an operand that is a slot taken into the operation that uses it, so
+// that it never goes through the value stack.
+enum class StepOp : std::uint8_t {
+  PushX,  // the variables, taken from the evaluation's arguments
+  PushY,
+  Push,  // a slot
+  Add,   // the binary operators, on the value below the top and the top
+  Subtract,
+  Multiply,
+  Divide,
+  Power,
+  UnitTimes,  // the value below is the literal 1 or -1
+  AddSlot,    // the same with the slot as the right operand, the top as the left
+  SubtractSlot,
+  MultiplySlot,
+  DivideSlot,
+  PowerSlot,
+  TimesUnitSlot,  // the slot is the literal 1 or -1
+  EvenPower,      // the slot is a literal exponent below 2^31 in magnitude, whole or not
+  OddPower,
+  FractionPower,
+  Function,  // the slot is the function's letter
+};
+struct Step {
+  StepOp op = StepOp::Push;
+  std::uint8_t operand = 0;
+};
+inline constexpr std::size_t NoProgram = static_cast<std::size_t>(-1);
 
 // A compiled formula: value slots indexed by character code and the postfix code.
 struct CompiledFormula {
@@ -35,6 +68,13 @@ struct CompiledFormula {
   // One for each token of Code, made with it by ConvertToPostfix and CompileFormula.
   // Evaluation ignores hints whose length is not that of Code (a record changed by hand).
   std::string Hints;
+  // Made by CompileFormula from Code and Hints; ConvertToPostfix, which makes a code
+  // without them, leaves none (ProgramCodeLength NoProgram). Evaluation runs the program
+  // only while Code and Hints are as long as the code it was made from, and the code
+  // token by token otherwise.
+  std::array<Step, 255> Program{};
+  std::size_t ProgramLength = 0;
+  std::size_t ProgramCodeLength = NoProgram;
 };
 
 // `text` has passed CheckFormulaSyntax (blanks removed, letters as typed).

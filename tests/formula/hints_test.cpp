@@ -40,10 +40,13 @@ TEST(CodeHints, MarkUnitProductsAndWholeLiteralExponents) {
   const Case cases[] = {
       {"-X^2", "aXb^*", "...el"},
       {"X*1", "Xa*", "..r"},
-      {"X^3-Y^0.5", "Xa^bYc^*-", "..o....l."},
+      {"X^3-Y^0.5", "Xa^bYc^*-", "..o...fl."},
+      {"X^(-1.5)", "Xa^", "..f"},
+      {"X^2147483647.5", "Xa^", "..f"},
       {"X^(-2)", "Xa^", "..e"},
       {"X^(2+1)", "Xab+^", "....."},   // not a literal
       {"X^2147483648", "Xa^", "..."},  // beyond the truncation
+      {"X^2147483648.5", "Xa^", "..."},
       {"2*X", "aX*", "..."},
   };
   for (const Case& c : cases) {
@@ -85,24 +88,56 @@ TEST(CodeHints, OneForEveryTokenWhereverTheCodeIsMade) {
   }
 }
 
+// The program that the evaluation runs is made with the code; a code made on its own leaves
+// none, so that the evaluation follows that code and not the program of an earlier one.
+TEST(CodeHints, ProgramFollowsTheCode) {
+  CompiledFormula compiled;
+  CompileFormula("x^2-y^3", compiled);
+  ClearErrorFlag();
+  EXPECT_EQ(EvaluateFormula(Real(2), Real(3), compiled).Value(), Extended(-23));
+  compiled.Slots['a'] = Real(5);
+  ConvertToPostfix("(X+a)", compiled);
+  EXPECT_EQ(EvaluateFormula(Real(2), Real(3), compiled).Value(), Extended(7));
+  CompileFormula("x/y", compiled);
+  EXPECT_EQ(EvaluateFormula(Real(1), Real(4), compiled).Value(), Extended(0.25));
+  EXPECT_FALSE(ErrorFlag);
+}
+
 TEST(CodeHints, ChangeNoResult) {
-  const char* const formulas[] = {"-X^2",
-                                  "-x",
-                                  "x*1",
-                                  "1*x",
-                                  "-1*x*y",
-                                  "x^2",
-                                  "x^3",
-                                  "x^(-3)",
-                                  "x^0",
-                                  "y^(-2)",
-                                  "-(x^2+y^2)",
-                                  "x^2147483647",
-                                  "x^(-2147483647)",
-                                  "(x-y)^4",
-                                  "-x^5*(-1)"};
-  const Real values[] = {Real(),   Real(1),     Real(-1),    Real(2.5),
-                         Real(-3), Real(1e-30), Real(-1e30), Real(1.7e38)};
+  const char* const formulas[] = {
+      "-X^2",
+      "-x",
+      "x*1",
+      "1*x",
+      "-1*x*y",
+      "x^2",
+      "x^3",
+      "x^(-3)",
+      "x^0",
+      "y^(-2)",
+      "-(x^2+y^2)",
+      "x^2147483647",
+      "x^(-2147483647)",
+      "(x-y)^4",
+      "-x^5*(-1)",
+      "x^0.5",
+      "y^(-1.5)",
+      "(x*y)^1.5",
+      "x^2147483647.5",
+      "x^y",
+      "(x+y)^(x-y)",
+      "x^(y+1)",
+      "x+y-x*y/x",
+      "1-x+2*y",
+      "x/0",
+      "(x+1)/(y-y)",
+      "1/(x*y)",
+      "pi*x-y*pi",
+      "sin(x)*1-cos(y)*(-1)",
+      "exp(-x^2-y^2)",
+      "sin(cos(x^3)+y)*exp(-(abs(x*y))^1.5)/(1+ln(1+x^2+y^2))+arctg(y/3)"};
+  const Real values[] = {Real(),    Real(1),     Real(-1),    Real(2.5),   Real(-3),
+                         Real(0.5), Real(1e-30), Real(-1e30), Real(1.7e38)};
   for (const char* formula : formulas) {
     CompiledFormula hinted;
     CompileFormula(formula, hinted);
