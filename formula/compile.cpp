@@ -214,6 +214,25 @@ constexpr StepOp OnStack(char op) {
   }
 }
 
+constexpr StepOp FunctionStep(char letter) {
+  switch (letter) {
+    case 'E':
+      return StepOp::Exponential;
+    case 'L':
+      return StepOp::Logarithm;
+    case 'A':
+      return StepOp::Absolute;
+    case 'S':
+      return StepOp::Sine;
+    case 'C':
+      return StepOp::Cosine;
+    case 'H':
+      return StepOp::ArcTangent;
+    default:
+      return StepOp::Function;
+  }
+}
+
 // The code and its hints as a program. An operator whose right operand was pushed just
 // before it takes that slot instead: the push is the program's last step, and the value
 // stays out of the stack. A code that does not leave one value gets no program.
@@ -233,7 +252,7 @@ void MakeProgram(CompiledFormula& compiled) {
       continue;
     }
     if (IsFunctionLetter(c)) {
-      compiled.Program[length++] = {StepOp::Function, u};
+      compiled.Program[length++] = {FunctionStep(c), u};
       continue;
     }
     Step& last = compiled.Program[length - 1];

@@ -6,6 +6,7 @@
 #include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
+#include "formula/function_steps.h"
 #include "formula/tables.h"
 
 namespace formula {
@@ -145,9 +146,19 @@ Extended UnitProduct(Extended unit, Extended other) {
   return other == 0 ? Extended() : unit < 0 ? -other : other;
 }
 
-// The program of CompileFormula: one pass, a step for each operation, every value a
-// rounded real.
-Extended RunProgram(Extended x, Extended y, CompiledFormula& compiled) {
+}  // namespace
+
+Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
+  // Stored from a register: a slot may be read back at once, by a whole 10-byte load.
+  compiled.Slots['X'] = Loaded(x.Value());
+  compiled.Slots['Y'] = Loaded(y.Value());
+  // The code comes from CompileFormula: at most 255 tokens, every operator and function
+  // finds its operands, and one value is left at the end. Its program is one pass, a step
+  // for each operation, with every value a rounded real.
+  const std::size_t length = compiled.Code.size();
+  if (compiled.ProgramCodeLength != length || compiled.Hints.size() != length) {
+    return Real::FromRounded(EvaluateCode(compiled));
+  }
   const std::array<Real, 256>& slots = compiled.Slots;
   ValueStack below;
   int depth = 0;
@@ -157,11 +168,11 @@ Extended RunProgram(Extended x, Extended y, CompiledFormula& compiled) {
     switch (step->op) {
       case StepOp::PushX:
         below[depth++] = top;
-        top = x;
+        top = x.Value();
         break;
       case StepOp::PushY:
         below[depth++] = top;
-        top = y;
+        top = y.Value();
         break;
       case StepOp::Push:
         below[depth++] = top;
@@ -211,23 +222,30 @@ Extended RunProgram(Extended x, Extended y, CompiledFormula& compiled) {
       case StepOp::Function:
         top = ApplyFunction(static_cast<char>(step->operand), Real::FromRounded(top));
         break;
+      case StepOp::Exponential:
+        top = function_steps::Exponential(top);
+        break;
+      case StepOp::Logarithm:
+        top = function_steps::Logarithm(top);
+        break;
+      case StepOp::Absolute:
+        top = Abs(top);  // a real's magnitude is a real
+        break;
+      case StepOp::Sine:
+        top = DegreeMode ? ApplyFunction('S', Real::FromRounded(top)).Value()
+                         : function_steps::RadianSine(top);
+        break;
+      case StepOp::Cosine:
+        top = DegreeMode ? ApplyFunction('C', Real::FromRounded(top)).Value()
+                         : function_steps::RadianCosine(top);
+        break;
+      case StepOp::ArcTangent:
+        top = DegreeMode ? ApplyFunction('H', Real::FromRounded(top)).Value()
+                         : function_steps::RadianArcTangent(top);
+        break;
     }
   }
-  return top;
-}
-}  // namespace
-
-Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
-  // Stored from a register: a slot may be read back at once, by a whole 10-byte load.
-  compiled.Slots['X'] = Loaded(x.Value());
-  compiled.Slots['Y'] = Loaded(y.Value());
-  // The code comes from CompileFormula: at most 255 tokens, every operator and function
-  // finds its operands, and one value is left at the end.
-  const std::size_t length = compiled.Code.size();
-  if (compiled.ProgramCodeLength == length && compiled.Hints.size() == length) {
-    return Real::FromRounded(RunProgram(x, y, compiled));
-  }
-  return Real::FromRounded(EvaluateCode(compiled));
+  return Real::FromRounded(top);
 }
 
 bool CodeLeavesOneValue(std::string_view code) {

@@ -53,7 +53,13 @@ enum class StepOp : std::uint8_t {
   EvenPower,      // the slot is a literal exponent below 2^31 in magnitude, whole or not
   OddPower,
   FractionPower,
-  Function,  // the slot is the function's letter
+  Function,     // the slot is the function's letter
+  Exponential,  // the functions that are one elementary function, by themselves
+  Logarithm,
+  Absolute,
+  Sine,
+  Cosine,
+  ArcTangent,
 };
 struct Step {
   StepOp op = StepOp::Push;

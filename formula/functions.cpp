@@ -2,6 +2,7 @@
 #include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
+#include "formula/function_steps.h"
 
 namespace formula {
 
@@ -20,10 +21,10 @@ const Real& HalfPi() {
 }
 
 Real Sine(Real radians) {
-  return elementary::Sin(radians.Value());
+  return Real::FromRounded(function_steps::RadianSine(radians));
 }
 Real Cosine(Real radians) {
-  return elementary::Cos(radians.Value());
+  return Real::FromRounded(function_steps::RadianCosine(radians));
 }
 
 Real Sin(Real v) {
@@ -66,8 +67,7 @@ Real SignOf(Real value) {
 }
 
 Real GuardedLn(Real value) {
-  if (value <= 0) return DomainError();
-  return elementary::Ln(value.Value());
+  return Real::FromRounded(function_steps::Logarithm(value));
 }
 
 namespace {
@@ -124,8 +124,7 @@ Real ArcCos(Real value) {
   return Angle(angle);
 }
 Real ArcTg(Extended v) {
-  const Real angle = elementary::ArcTan(v);
-  return Angle(angle);
+  return Angle(Real::FromRounded(function_steps::RadianArcTangent(v)));
 }
 Real ArcCotg(Real value) {
   const Extended v = value;
@@ -166,7 +165,7 @@ Real ApplyFunction(char letter, Real value) {
     case 'C': return Cos(value);
     case 'T': return Tg(value);
     case 'O': return Cotg(value);
-    case 'E': return elementary::Exp(value.Value());
+    case 'E': return Real::FromRounded(function_steps::Exponential(value));
     case 'L': return GuardedLn(value);
     case 'G': return SignOf(value);
     case 'A': return Abs(value.Value());
