@@ -4,12 +4,14 @@
 // exponent is a literal is exp(e * ln |b|) with its sign settled beforehand, as the
 // compilation settles it; a quotient and a logarithm keep the engine's tests of their
 // argument; nothing is rounded to the real type. The floor in long double is the one the
-// engine is held to; the one in double is printed for information. BM_EngineOverFloor runs
-// all three in turn and prints their ratios from one run.
+// engine is held to; the one in double is printed for information. Both take the grid's
+// coordinates ready made, the engine as reals. BM_EngineOverFloor runs all three in turn
+// and prints their ratios from one run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <type_traits>
 
 #include "formula/engine_state.h"
 #include "formula/formula.h"
@@ -20,6 +22,35 @@ constexpr long double Low = -3, High = 3;
 
 long double GridValue(int i) {
   return Low + (High - Low) * i / (Side - 1);
+}
+
+// The grid's coordinates, made once: as the reals the engine takes and as the same values
+// in each floor's type. Making and storing a coordinate is the grid computation's work,
+// not the engine's, so neither pass times it, and both compute on the same inputs.
+struct Coordinates {
+  formula::Real real[Side];
+  long double extended[Side];
+  double binary64[Side];
+  Coordinates() {
+    for (int i = 0; i < Side; ++i) {
+      real[i] = formula::FromLongDouble(GridValue(i));
+      extended[i] = formula::ToLongDouble(real[i]);
+      binary64[i] = static_cast<double>(extended[i]);
+    }
+  }
+
+  template <typename T>
+  const T* In() const {
+    if constexpr (std::is_same_v<T, double>) {
+      return binary64;
+    } else {
+      return extended;
+    }
+  }
+};
+const Coordinates& Grid() {
+  static const Coordinates grid;
+  return grid;
 }
 
 // The powers by a literal exponent, as the engine evaluates them once the compilation has
@@ -104,14 +135,13 @@ void BM_CompileFormula(benchmark::State& state) {
 // One pass of the engine over the grid, as the grid computation makes it: flag cleared and
 // faults trapped around every point.
 formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
+  const formula::Real* const values = Grid().real;
   formula::Extended sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
       formula::ClearErrorFlag();
       try {
-        const formula::Real x = formula::FromLongDouble(GridValue(i));
-        const formula::Real y = formula::FromLongDouble(GridValue(j));
-        sum = sum + formula::EvaluateFormula(x, y, compiled);
+        sum = sum + formula::EvaluateFormula(values[i], values[j], compiled);
       } catch (const formula::ArithmeticFault&) {
         formula::SetErrorFlag();
       }
@@ -122,10 +152,11 @@ formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
 
 template <typename T>
 T FloorGrid(T (*floor)(T, T)) {
+  const T* const values = Grid().In<T>();
   T sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
-      T x = static_cast<T>(GridValue(i)), y = static_cast<T>(GridValue(j));
+      T x = values[i], y = values[j];
       // Opaque to the optimiser, so that it cannot take sin(x) out of the inner loop,
       // which the engine cannot do either.
       benchmark::DoNotOptimize(x);
@@ -144,10 +175,10 @@ bool FloorMatchesEngine(int formula_index) {
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
       formula::ClearErrorFlag();
-      const formula::Real x = formula::FromLongDouble(GridValue(i));
-      const formula::Real y = formula::FromLongDouble(GridValue(j));
-      const long double engine = formula::ToLongDouble(formula::EvaluateFormula(x, y, compiled));
-      const long double floor = Floors[formula_index](GridValue(i), GridValue(j));
+      const Coordinates& grid = Grid();
+      const long double engine =
+          formula::ToLongDouble(formula::EvaluateFormula(grid.real[i], grid.real[j], compiled));
+      const long double floor = Floors[formula_index](grid.extended[i], grid.extended[j]);
       if (std::fabs(engine - floor) > 1e-9L * (1 + std::fabs(floor))) return false;
     }
   }
