@@ -103,6 +103,8 @@ TEST(CodeHints, ProgramFollowsTheCode) {
   EXPECT_FALSE(ErrorFlag);
 }
 
+// The program, which the hints shape, and the code token by token give the same bits, error
+// flag and fault at every point, in both angle units.
 TEST(CodeHints, ChangeNoResult) {
   const char* const formulas[] = {
       "-X^2",
@@ -135,7 +137,9 @@ TEST(CodeHints, ChangeNoResult) {
       "pi*x-y*pi",
       "sin(x)*1-cos(y)*(-1)",
       "exp(-x^2-y^2)",
-      "sin(cos(x^3)+y)*exp(-(abs(x*y))^1.5)/(1+ln(1+x^2+y^2))+arctg(y/3)"};
+      "sin(cos(x^3)+y)*exp(-(abs(x*y))^1.5)/(1+ln(1+x^2+y^2))+arctg(y/3)",
+      "ln(x)-exp(y)+abs(x-y)",
+      "sin(x)+cos(y)-arctg(x*y)+tg(x)"};
   const Real values[] = {Real(),    Real(1),     Real(-1),    Real(2.5),   Real(-3),
                          Real(0.5), Real(1e-30), Real(-1e30), Real(1.7e38)};
   for (const char* formula : formulas) {
@@ -144,12 +148,17 @@ TEST(CodeHints, ChangeNoResult) {
     ASSERT_EQ(hinted.Hints.size(), hinted.Code.size()) << formula << " " << hinted.Code;
     CompiledFormula plain = hinted;
     plain.Hints.clear();
-    for (const Real& x : values) {
-      for (const Real& y : values) {
-        EXPECT_TRUE(EvaluatePoint(x, y, hinted) == EvaluatePoint(x, y, plain))
-            << formula << " at " << ToLongDouble(x) << ", " << ToLongDouble(y);
+    for (const bool degrees : {false, true}) {
+      SetDegreeMode(degrees);
+      for (const Real& x : values) {
+        for (const Real& y : values) {
+          EXPECT_TRUE(EvaluatePoint(x, y, hinted) == EvaluatePoint(x, y, plain))
+              << formula << " at " << ToLongDouble(x) << ", " << ToLongDouble(y)
+              << (degrees ? " (deg)" : "");
+        }
       }
     }
+    SetDegreeMode(false);
   }
 }
 }  // namespace
