@@ -235,30 +235,46 @@ constexpr StepOp FunctionStep(char letter) {
 
 // The code and its hints as a program. An operator whose right operand was pushed just
 // before it takes that slot instead: the push is the program's last step, and the value
-// stays out of the stack. A code that does not leave one value gets no program.
+// stays out of the stack. A product by the literal 1 or -1 on the left drops the literal's
+// push and takes it as its slot too, since the product is the same either way round. A
+// code that does not leave one value gets no program.
 void MakeProgram(CompiledFormula& compiled) {
   const std::string& code = compiled.Code;
   const std::string& hints = compiled.Hints;
   compiled.ProgramLength = 0;
   compiled.ProgramCodeLength = NoProgram;
   if (hints.size() != code.size() || !CodeLeavesOneValue(code)) return;
-  std::size_t length = 0;
+  constexpr std::size_t Computed = static_cast<std::size_t>(-1);
+  std::vector<Step> steps;
+  std::vector<bool> dropped;
+  std::vector<std::size_t> pushed_by;  // for each value of the stack, its push or Computed
+  const auto add = [&](Step step) {
+    steps.push_back(step);
+    dropped.push_back(false);
+  };
   for (std::size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     const auto u = static_cast<unsigned char>(c);
     if (IsSlotCharacter(u)) {
       const StepOp push = c == 'X' ? StepOp::PushX : c == 'Y' ? StepOp::PushY : StepOp::Push;
-      compiled.Program[length++] = {push, u};
+      pushed_by.push_back(steps.size());
+      add({push, u});
       continue;
     }
     if (IsFunctionLetter(c)) {
-      compiled.Program[length++] = {FunctionStep(c), u};
+      pushed_by.back() = Computed;
+      add({FunctionStep(c), u});
       continue;
     }
-    Step& last = compiled.Program[length - 1];
+    const std::size_t left = pushed_by.end()[-2];
+    pushed_by.pop_back();
+    pushed_by.back() = Computed;
+    Step& last = steps.back();
     const bool literal_right = last.op == StepOp::Push && last.operand >= FirstLiteralSlot;
     const bool slot_right =
         last.op == StepOp::Push || last.op == StepOp::PushX || last.op == StepOp::PushY;
+    const bool literal_left = left != Computed && steps[left].op == StepOp::Push &&
+                              steps[left].operand >= FirstLiteralSlot;
     const char hint = hints[i];
     if (c == '^' && literal_right && hint == HintEvenExponent) {
       last.op = StepOp::EvenPower;
@@ -266,15 +282,20 @@ void MakeProgram(CompiledFormula& compiled) {
       last.op = StepOp::OddPower;
     } else if (c == '^' && literal_right && hint == HintFractionExponent) {
       last.op = StepOp::FractionPower;
-    } else if (c == '*' && hint == HintUnitLeft) {
-      compiled.Program[length++] = {StepOp::UnitTimes, 0};
+    } else if (c == '*' && literal_left && hint == HintUnitLeft) {
+      dropped[left] = true;
+      add({StepOp::TimesUnitSlot, steps[left].operand});
     } else if (c == '*' && literal_right && hint == HintUnitRight) {
       last.op = StepOp::TimesUnitSlot;
     } else if (slot_right) {
       last.op = WithSlot(c);
     } else {
-      compiled.Program[length++] = {OnStack(c), 0};
+      add({OnStack(c), 0});
     }
+  }
+  std::size_t length = 0;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    if (!dropped[k]) compiled.Program[length++] = steps[k];
   }
   compiled.ProgramLength = length;
   compiled.ProgramCodeLength = code.size();

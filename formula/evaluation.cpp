@@ -193,9 +193,6 @@ Real EvaluateFormula(Real x, Real y, CompiledFormula& compiled) {
       case StepOp::Power:
         top = RealPower(Loaded(below[--depth]), Real::FromRounded(top));
         break;
-      case StepOp::UnitTimes:
-        top = UnitProduct(below[--depth], top);
-        break;
       case StepOp::AddSlot:
         top = Real::Round(top + slots[step->operand]);
         break;

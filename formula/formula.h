@@ -43,8 +43,7 @@ enum class StepOp : std::uint8_t {
   Multiply,
   Divide,
   Power,
-  UnitTimes,  // the value below is the literal 1 or -1
-  AddSlot,    // the same with the slot as the right operand, the top as the left
+  AddSlot,  // the same with the slot as the right operand, the top as the left
   SubtractSlot,
   MultiplySlot,
   DivideSlot,
