@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formula/engine_state.h"
 #include "formula/formula.h"
@@ -85,6 +86,36 @@ TEST(CodeHints, OneForEveryTokenWhereverTheCodeIsMade) {
     CompileFormula("x^2*1-y^3", compiled);
     ConvertToPostfix(c.text, compiled);
     EXPECT_EQ(compiled.Hints, c.hints) << c.text << " " << compiled.Code;
+  }
+}
+
+// Each operand that an operation can take as its slot goes into that operation, and a unit
+// on the left of a product is not pushed at all.
+TEST(CodeHints, ProgramTakesOperandsIntoTheirOperations) {
+  using enum StepOp;
+  struct Case {
+    const char* formula;
+    std::vector<StepOp> steps;
+  };
+  const Case cases[] = {
+      // A minus before an operand name is a product by -1, one after an operand a
+      // difference with a product by 1.
+      {"x^2-y^2", {PushX, EvenPower, PushY, EvenPower, TimesUnitSlot, Subtract}},
+      {"-x^3*y^0.5", {PushX, OddPower, TimesUnitSlot, PushY, FractionPower, Multiply}},
+      {"-(x+y)", {PushX, AddSlot, TimesUnitSlot}},
+      {"2*x/y+x^y", {Push, MultiplySlot, DivideSlot, PushX, PowerSlot, Add}},
+      {"(x+1)^(y+1)", {PushX, AddSlot, PushY, AddSlot, Power}},
+      {"exp(ln(abs(x)))", {PushX, Absolute, Logarithm, Exponential}},
+      {"sin(x)*cos(y)+arctg(x)*sinh(y)",
+       {PushX, Sine, PushY, Cosine, Multiply, PushX, ArcTangent, PushY, Function, Multiply, Add}},
+  };
+  for (const Case& c : cases) {
+    CompiledFormula compiled;
+    CompileFormula(c.formula, compiled);
+    std::vector<StepOp> steps;
+    for (std::size_t i = 0; i < compiled.ProgramLength; ++i)
+      steps.push_back(compiled.Program[i].op);
+    EXPECT_EQ(steps, c.steps) << c.formula << " " << compiled.Code;
   }
 }
 
