@@ -31,9 +31,9 @@ struct Coordinates {
   formula::Real real[Side];
   long double extended[Side];
   double binary64[Side];
-  Coordinates() {
+  explicit Coordinates(long double shift) {
     for (int i = 0; i < Side; ++i) {
-      real[i] = formula::FromLongDouble(GridValue(i));
+      real[i] = formula::FromLongDouble(GridValue(i) + shift);
       extended[i] = formula::ToLongDouble(real[i]);
       binary64[i] = static_cast<double>(extended[i]);
     }
@@ -49,7 +49,13 @@ struct Coordinates {
   }
 };
 const Coordinates& Grid() {
-  static const Coordinates grid;
+  static const Coordinates grid(0);
+  return grid;
+}
+// The same grid moved off the origin, where no symmetry of a formula can hide a pass that
+// lost a coordinate: every sum over it is far from 0.
+const Coordinates& ShiftedGrid() {
+  static const Coordinates grid(0.5L);
   return grid;
 }
 
@@ -134,8 +140,8 @@ void BM_CompileFormula(benchmark::State& state) {
 
 // One pass of the engine over the grid, as the grid computation makes it: flag cleared and
 // faults trapped around every point.
-formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
-  const formula::Real* const values = Grid().real;
+formula::Extended EngineGrid(formula::CompiledFormula& compiled, const Coordinates& grid = Grid()) {
+  const formula::Real* const values = grid.real;
   formula::Extended sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
@@ -151,35 +157,55 @@ formula::Extended EngineGrid(formula::CompiledFormula& compiled) {
 }
 
 template <typename T>
-T FloorGrid(T (*floor)(T, T)) {
-  const T* const values = Grid().In<T>();
+T FloorGrid(T (*floor)(T, T), const Coordinates& grid = Grid()) {
+  const T* const values = grid.In<T>();
   T sum = 0;
   for (int i = 0; i < Side; ++i) {
     for (int j = 0; j < Side; ++j) {
-      T x = values[i], y = values[j];
       // Opaque to the optimiser, so that it cannot take sin(x) out of the inner loop,
-      // which the engine cannot do either.
-      benchmark::DoNotOptimize(x);
-      benchmark::DoNotOptimize(y);
-      sum += floor(x, y);
+      // which the engine cannot do either. Both coordinates go in one record: GCC's form
+      // for a value that fits a register loses a double's value on the way (x read as 0
+      // or garbage), while a larger one always goes through memory.
+      struct {
+        T x, y;
+      } point = {values[i], values[j]};
+      benchmark::DoNotOptimize(point);
+      sum += floor(point.x, point.y);
     }
   }
   return sum;
 }
 
-// The floor computes what the engine computes: every point within a relative 1e-9 (the
-// engine rounds each step to the real type, the floor does not).
-bool FloorMatchesEngine(int formula_index) {
+// Both floors compute what the engine computes, on the grid and on the shifted grid: every
+// point within a relative 1e-9 (the engine rounds each step to the real type, the floors
+// do not). So do the timed passes, whose sums must agree within that bound of the sum of
+// the magnitudes: a pass that lost its coordinates on the way would be timed otherwise.
+bool FloorsMatchEngine(int formula_index) {
   formula::CompiledFormula compiled;
   formula::CompileFormula(Formulas[formula_index], compiled);
-  for (int i = 0; i < Side; ++i) {
-    for (int j = 0; j < Side; ++j) {
-      formula::ClearErrorFlag();
-      const Coordinates& grid = Grid();
-      const long double engine =
-          formula::ToLongDouble(formula::EvaluateFormula(grid.real[i], grid.real[j], compiled));
-      const long double floor = Floors[formula_index](grid.extended[i], grid.extended[j]);
-      if (std::fabs(engine - floor) > 1e-9L * (1 + std::fabs(floor))) return false;
+  for (const Coordinates* grid : {&Grid(), &ShiftedGrid()}) {
+    long double sum = 0, magnitudes = 0;
+    for (int i = 0; i < Side; ++i) {
+      for (int j = 0; j < Side; ++j) {
+        formula::ClearErrorFlag();
+        const long double engine =
+            formula::ToLongDouble(formula::EvaluateFormula(grid->real[i], grid->real[j], compiled));
+        const long double floor = Floors[formula_index](grid->extended[i], grid->extended[j]);
+        const long double in_double =
+            DoubleFloors[formula_index](grid->binary64[i], grid->binary64[j]);
+        const long double bound = 1e-9L * (1 + std::fabs(floor));
+        if (std::fabs(engine - floor) > bound || std::fabs(engine - in_double) > bound) {
+          return false;
+        }
+        sum += engine;
+        magnitudes += std::fabs(engine);
+      }
+    }
+    const long double bound = 1e-9L * (1 + magnitudes);
+    if (std::fabs(formula::ToLongDouble(EngineGrid(compiled, *grid)) - sum) > bound ||
+        std::fabs(FloorGrid(Floors[formula_index], *grid) - sum) > bound ||
+        std::fabs(FloorGrid(DoubleFloors[formula_index], *grid) - sum) > bound) {
+      return false;
     }
   }
   return true;
@@ -203,8 +229,8 @@ void BM_FloorGrid(benchmark::State& state) {
 // so that all meet the same clock speed and cache, and the ratios as counters.
 void BM_EngineOverFloor(benchmark::State& state) {
   const auto index = static_cast<int>(state.range(0));
-  if (!FloorMatchesEngine(index)) {
-    state.SkipWithError("the floor computes another function than the engine");
+  if (!FloorsMatchEngine(index)) {
+    state.SkipWithError("a floor computes another function than the engine");
     return;
   }
   formula::CompiledFormula compiled;
