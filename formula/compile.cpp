@@ -146,8 +146,8 @@ int Priority(char c) {
 }
 
 // Runs the code on the literals alone: which operand of each product is the literal 1 or
-// -1, and which exponent a literal that can be truncated, and whether it is whole. A code that does
-// not leave one value gets HintNone for every token.
+// -1, which exponent a literal that can be truncated, and whether that one is whole. A
+// code that does not leave one value gets HintNone for every token.
 std::string CodeHints(const CompiledFormula& compiled) {
   const std::string& code = compiled.Code;
   std::string hints(code.size(), HintNone);

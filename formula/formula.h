@@ -49,11 +49,11 @@ enum class StepOp : std::uint8_t {
   DivideSlot,
   PowerSlot,
   TimesUnitSlot,  // the slot is the literal 1 or -1
-  EvenPower,      // the slot is a literal exponent below 2^31 in magnitude, whole or not
-  OddPower,
+  EvenPower,      // the slot is the exponent, a literal below 2^31 in magnitude: whole and
+  OddPower,       // even, whole and odd, or not whole
   FractionPower,
-  Function,     // the slot is the function's letter
-  Exponential,  // the functions that are one elementary function, by themselves
+  Function,     // the operand is the function's letter
+  Exponential,  // the functions that are one elementary function, made by the step itself
   Logarithm,
   Absolute,
   Sine,
