@@ -23,10 +23,10 @@
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
 #include "platform/graphics.h"
+#include "platform/headless/snapshot.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/png/png_file.h"
 #include "platform/printer.h"
 #include "render/filled_surface.h"
 #include "render/printing.h"
@@ -121,8 +121,6 @@ BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 void BM_SnapshotOverRedraw(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;
-  std::vector<std::uint8_t> palette(16 * 3);
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5);
   using Clock = std::chrono::steady_clock;
   Clock::duration redraw{}, snapshot{};
   std::string bytes, error;
@@ -132,13 +130,8 @@ void BM_SnapshotOverRedraw(benchmark::State& state) {
     g.SetColor(7);
     render::DrawWireMesh(scene.grid, scene.points);
     const Clock::time_point middle = Clock::now();
-    const std::uint8_t* page = g.PagePixels(g.VisualPage());
-    const std::size_t count = static_cast<std::size_t>(g.Width()) * g.Height();
-    std::vector<std::uint8_t> indices(page, page + count);
-    for (std::uint8_t& p : indices) p &= 0x0F;
-    const pc::png::Picture picture{g.Width(), g.Height(), pc::png::Picture::Colours::Indexed,
-                                   indices, palette};
-    if (!pc::png::Encode(picture, bytes, error)) {
+    if (!pc::headless::EncodeIndexedPng(g.Width(), g.Height(), g.PagePixels(g.VisualPage()), bytes,
+                                        error)) {
       state.SkipWithError(error.c_str());
       return;
     }
