@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/png/row_deflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -99,6 +97,57 @@ std::uint64_t ZeroBytes(std::uint64_t x) {
 // Of eight bytes' ZeroBytes, the top bit of each of the first six that begins three.
 std::uint64_t ThreeZeroBytes(std::uint64_t zero) {
   return zero & zero >> 8 & zero >> 16;
+}
+
+// Adler-32 of `n` bytes after `adler`. zlib's adds one byte at a time, each sum waiting for
+// the one before; here the bytes of 256 are summed sixteen at a time in vector lanes, even
+// and odd bytes apart, and the sums of the bytes and of the sums joined at the end by how
+// far each byte is from the end. 16-bit lanes hold what 256 bytes add up to.
+std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* p, std::size_t n) {
+  constexpr std::uint64_t Base = 65521;
+  std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
+  if constexpr (std::endian::native == std::endian::little) {
+    using U16x8 = std::uint16_t __attribute__((vector_size(16)));
+    constexpr std::size_t Lanes = 16, Block = 16 * Lanes;
+    // 64 blocks keep both sums within 64 bits before they are reduced.
+    constexpr std::size_t Reduced = 64 * Block;
+    while (n >= Block) {
+      const std::size_t blocks = std::min(n, Reduced) / Block;
+      for (std::size_t b = 0; b < blocks; ++b, p += Block) {
+        U16x8 even{}, odd{}, earlier{};
+        for (std::size_t c = 0; c < Block; c += Lanes) {
+          U16x8 w;
+          std::memcpy(&w, p + c, Lanes);
+          earlier += even + odd;
+          even += w & 0xFF;
+          odd += w >> 8;
+        }
+        std::uint64_t sum = 0, weighted = 0, before = 0;
+        for (int k = 0; k < 8; ++k) {
+          sum += even[k] + odd[k];
+          weighted += std::uint64_t{16u - 2u * k} * even[k] + std::uint64_t{15u - 2u * k} * odd[k];
+          before += earlier[k];
+        }
+        s2 += Block * s1 + Lanes * before + weighted;
+        s1 += sum;
+      }
+      n -= blocks * Block;
+      s1 %= Base;
+      s2 %= Base;
+    }
+  }
+  while (n > 0) {
+    const std::size_t count = std::min<std::size_t>(n, 4096);
+    for (std::size_t i = 0; i < count; ++i) {
+      s1 += p[i];
+      s2 += s1;
+    }
+    p += count;
+    n -= count;
+    s1 %= Base;
+    s2 %= Base;
+  }
+  return static_cast<std::uint32_t>(s2 << 16 | s1);
 }
 
 // So that every code is complete (every decoder takes one), at least two symbols get a code.
@@ -384,13 +433,12 @@ void DeflateRows(std::size_t row_bytes, std::size_t rows, const FillRow& fill, s
   std::vector<std::uint8_t> buffer((batch_rows + 1) * row_bytes);
   const std::size_t row = row_bytes <= Window ? row_bytes : 0;
   Deflater deflater(out, batch_rows * row_bytes);
-  auto adler = static_cast<std::uint32_t>(::adler32(0, nullptr, 0));
+  std::uint32_t adler = 1;
   for (std::size_t first = 0; first < rows;) {
     const std::size_t count = std::min(batch_rows, rows - first);
     for (std::size_t k = 0; k < count; ++k) fill(first + k, buffer.data() + (k + 1) * row_bytes);
     const std::size_t end = (count + 1) * row_bytes;
-    adler =
-        static_cast<std::uint32_t>(::adler32_z(adler, buffer.data() + row_bytes, end - row_bytes));
+    adler = Adler32(adler, buffer.data() + row_bytes, end - row_bytes);
     deflater.Block(buffer.data(), first == 0 ? row_bytes : 0, row_bytes, end, row,
                    first + count == rows);
     first += count;
