@@ -200,17 +200,18 @@ void PackHalfBytes(const std::uint8_t* in, std::size_t width, std::uint8_t mask,
                    std::uint8_t* out) {
   std::size_t x = 0;
   if constexpr (std::endian::native == std::endian::little) {
-    // Eight pixels at a time: each pair's two halves joined in its 16 bits, then the four
-    // pairs' bytes moved together.
-    const std::uint64_t keep = 0x0101010101010101u * (mask & 0x0F);
-    for (; x + 8 <= width; x += 8, out += 4) {
-      std::uint64_t w;
-      std::memcpy(&w, in + x, 8);
+    // Sixteen pairs at a time in vector lanes: each pair's two halves joined in its 16 bits,
+    // then every lane cut to its low byte.
+    using Pairs = std::uint16_t __attribute__((vector_size(32)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const auto keep = static_cast<std::uint16_t>(0x0101 * (mask & 0x0F));
+    for (; x + 32 <= width; x += 32, out += 16) {
+      Pairs w;
+      std::memcpy(&w, in + x, sizeof w);
       w &= keep;
-      w = ((w << 4) & 0x00F000F000F000F0u) | ((w >> 8) & 0x000F000F000F000Fu);
-      w = (w | (w >> 8)) & 0x0000FFFF0000FFFFu;
-      const auto packed = static_cast<std::uint32_t>(w | (w >> 16));
-      std::memcpy(out, &packed, 4);
+      w = (w << 4 | w >> 8) & 0xFF;
+      const Bytes packed = __builtin_convertvector(w, Bytes);
+      std::memcpy(out, &packed, sizeof packed);
     }
   }
   for (; x + 1 < width; x += 2)

@@ -127,16 +127,26 @@ TEST(PngEncode, IndexedPicturesOfEveryShapeReadBackAsTheirColours) {
 // A picture whose pixels carry more than their index (the graphics page's colour numbers)
 // is written without the other bits, and only what is left must be in the palette.
 TEST(PngEncode, OnlyTheIndexBitsOfEachPixelAreStored) {
-  const std::vector<std::uint8_t> pixels = {0x10, 0x21, 0xF2, 0x03, 0xA0, 0x31, 0x02};
-  std::vector<std::uint8_t> palette(3 * 4);
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 20);
-  for (const int width : {7, 1}) {
-    Picture picture = Indexed(pixels, width, 7 / width, palette);
-    picture.index_mask = 0x0F;
+  struct Case {
+    int width, height, colours;
+    std::uint8_t mask;
+  };
+  // Four and eight bits a pixel, rows shorter and longer than the packing's vectors.
+  const Case cases[] = {{7, 1, 4, 0x03}, {1, 7, 16, 0x0F}, {70, 3, 16, 0x0F}, {45, 2, 32, 0x1F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+    std::vector<unsigned char> indices(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<std::uint8_t>(i * 37 + 5);
+      indices[i] = pixels[i] & c.mask;
+    }
+    const std::vector<std::uint8_t> palette(static_cast<std::size_t>(c.colours) * 3, 9);
+    Picture picture = Indexed(pixels, c.width, c.height, palette);
+    picture.index_mask = c.mask;
     std::string bytes, error;
     ASSERT_TRUE(Encode(picture, bytes, error)) << error;
-    EXPECT_EQ(vtest::DecodeIndexedPng(bytes).pixels,
-              (std::vector<unsigned char>{0, 1, 2, 3, 0, 1, 2}));
+    EXPECT_EQ(vtest::DecodeIndexedPng(bytes).pixels, indices);
   }
 }
 
