@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace pc::png {
 
@@ -243,7 +242,7 @@ class Deflater {
     Tokenize(data, earliest, begin, end, row);
     // A literal takes at most 15 bits, a match 48, the codes' description less than 320 bytes;
     // Put stores eight bytes at a time.
-    const std::size_t most = token_count_ * 6 + 512 + 8;
+    const std::size_t most = (token_count_ - match_count_) * 2 + match_count_ * 6 + 512 + 8;
     if (out_.size() < at_ + most) out_.resize(std::max(at_ + most, out_.size() * 2));
     to_ = reinterpret_cast<std::uint8_t*>(out_.data()) + at_;
     WriteBlock(last);
@@ -268,7 +267,7 @@ class Deflater {
   // literals come before the next place where one is at least three bytes long.
   void Tokenize(const std::uint8_t* data, std::size_t earliest, std::size_t begin, std::size_t end,
                 std::size_t row) {
-    token_count_ = 0;
+    token_count_ = match_count_ = 0;
     literal_counts_.fill(0);
     distance_counts_.fill(0);
     const std::uint32_t run_token = DistanceToken(1);
@@ -296,6 +295,7 @@ class Deflater {
       const std::uint32_t token =
           (run >= up ? run_token : row_token) | static_cast<std::uint32_t>(length) << LengthShift;
       tokens_[token_count_++] = token;
+      ++match_count_;
       ++literal_counts_[FirstLength + LengthCodeOf[length]];
       ++distance_counts_[(token >> DistanceCodeShift) & 0x1F];
       i += length;
@@ -420,7 +420,7 @@ class Deflater {
   std::uint64_t bits_ = 0;
   int bit_count_ = 0;
   std::unique_ptr<std::uint32_t[]> tokens_;
-  std::size_t token_count_ = 0;
+  std::size_t token_count_ = 0, match_count_ = 0;
   std::array<std::uint32_t, LiteralSymbols> literal_counts_{};
   std::array<std::uint32_t, DistanceSymbols> distance_counts_{};
 };
@@ -430,19 +430,20 @@ class Deflater {
 void DeflateRows(std::size_t row_bytes, std::size_t rows, const FillRow& fill, std::string& out) {
   const std::size_t batch_rows = std::clamp<std::size_t>(BatchBytes / row_bytes, 1, rows);
   // The row before each batch stays in front of it, for the matches that reach back to it.
-  std::vector<std::uint8_t> buffer((batch_rows + 1) * row_bytes);
+  // Not cleared: no byte is read before it is filled.
+  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>((batch_rows + 1) * row_bytes);
   const std::size_t row = row_bytes <= Window ? row_bytes : 0;
   Deflater deflater(out, batch_rows * row_bytes);
   std::uint32_t adler = 1;
   for (std::size_t first = 0; first < rows;) {
     const std::size_t count = std::min(batch_rows, rows - first);
-    for (std::size_t k = 0; k < count; ++k) fill(first + k, buffer.data() + (k + 1) * row_bytes);
+    for (std::size_t k = 0; k < count; ++k) fill(first + k, buffer.get() + (k + 1) * row_bytes);
     const std::size_t end = (count + 1) * row_bytes;
-    adler = Adler32(adler, buffer.data() + row_bytes, end - row_bytes);
-    deflater.Block(buffer.data(), first == 0 ? row_bytes : 0, row_bytes, end, row,
+    adler = Adler32(adler, buffer.get() + row_bytes, end - row_bytes);
+    deflater.Block(buffer.get(), first == 0 ? row_bytes : 0, row_bytes, end, row,
                    first + count == rows);
     first += count;
-    std::memcpy(buffer.data(), buffer.data() + count * row_bytes, row_bytes);
+    std::memcpy(buffer.get(), buffer.get() + count * row_bytes, row_bytes);
   }
   deflater.Finish(adler);
 }
