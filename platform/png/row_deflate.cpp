@@ -107,16 +107,16 @@ std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* p, std::size_t n)
   std::uint64_t s1 = adler & 0xFFFF, s2 = adler >> 16;
   if constexpr (std::endian::native == std::endian::little) {
     using U16x8 = std::uint16_t __attribute__((vector_size(16)));
-    constexpr std::size_t Lanes = 16, Block = 16 * Lanes;
+    constexpr std::size_t VectorBytes = 16, Block = 16 * VectorBytes;
     // 64 blocks keep both sums within 64 bits before they are reduced.
     constexpr std::size_t Reduced = 64 * Block;
     while (n >= Block) {
       const std::size_t blocks = std::min(n, Reduced) / Block;
       for (std::size_t b = 0; b < blocks; ++b, p += Block) {
         U16x8 even{}, odd{}, earlier{};
-        for (std::size_t c = 0; c < Block; c += Lanes) {
+        for (std::size_t c = 0; c < Block; c += VectorBytes) {
           U16x8 w;
-          std::memcpy(&w, p + c, Lanes);
+          std::memcpy(&w, p + c, VectorBytes);
           earlier += even + odd;
           even += w & 0xFF;
           odd += w >> 8;
@@ -127,7 +127,7 @@ std::uint32_t Adler32(std::uint32_t adler, const std::uint8_t* p, std::size_t n)
           weighted += std::uint64_t{16u - 2u * k} * even[k] + std::uint64_t{15u - 2u * k} * odd[k];
           before += earlier[k];
         }
-        s2 += Block * s1 + Lanes * before + weighted;
+        s2 += Block * s1 + VectorBytes * before + weighted;
         s1 += sum;
       }
       n -= blocks * Block;
@@ -434,7 +434,7 @@ void DeflateRows(std::size_t row_bytes, std::size_t rows, const FillRow& fill, s
   const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>((batch_rows + 1) * row_bytes);
   const std::size_t row = row_bytes <= Window ? row_bytes : 0;
   Deflater deflater(out, batch_rows * row_bytes);
-  std::uint32_t adler = 1;
+  std::uint32_t adler = 1;  // an empty stream's checksum
   for (std::size_t first = 0; first < rows;) {
     const std::size_t count = std::min(batch_rows, rows - first);
     for (std::size_t k = 0; k < count; ++k) fill(first + k, buffer.get() + (k + 1) * row_bytes);
