@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/png/row_deflate.h"
 
