@@ -23,10 +23,10 @@
 #include "model/surface_grid.h"
 #include "model/view_axes.h"
 #include "platform/graphics.h"
+#include "platform/headless/snapshot.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/machine.h"
-#include "platform/png/png_file.h"
 #include "platform/printer.h"
 #include "render/filled_surface.h"
 #include "render/printing.h"
@@ -117,12 +117,12 @@ BENCHMARK(BM_WireMeshRedraw)->Unit(benchmark::kMicrosecond);
 // The projection of every point of a redraw on its own.
 // A snapshot of the page against the redraw it shows, in turn in every iteration: the
 // page's colour numbers encoded as the headless snapshot encodes them (an indexed PNG of the
-// 16 colours), and the ratio snapshot / redraw as a counter.
+// 16 colours), and the ratio snapshot / redraw as a counter. The wire mesh, whose page is
+// mostly lines, and the filled surface, mostly areas of colour.
 void BM_SnapshotOverRedraw(benchmark::State& state) {
   Scene scene;
   pc::GraphicsDevice& g = scene.machine.graphics;
-  std::vector<std::uint8_t> palette(16 * 3);
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = static_cast<std::uint8_t>(i * 5);
+  const bool filled = state.range(0) != 0;
   using Clock = std::chrono::steady_clock;
   Clock::duration redraw{}, snapshot{};
   std::string bytes, error;
@@ -130,15 +130,14 @@ void BM_SnapshotOverRedraw(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     g.ClearViewPort();
     g.SetColor(7);
-    render::DrawWireMesh(scene.grid, scene.points);
+    if (filled) {
+      render::DrawFilledSurface(scene.grid, 94, scene.points, {});
+    } else {
+      render::DrawWireMesh(scene.grid, scene.points);
+    }
     const Clock::time_point middle = Clock::now();
-    const std::uint8_t* page = g.PagePixels(g.VisualPage());
-    const std::size_t count = static_cast<std::size_t>(g.Width()) * g.Height();
-    std::vector<std::uint8_t> indices(page, page + count);
-    for (std::uint8_t& p : indices) p &= 0x0F;
-    const pc::png::Picture picture{g.Width(), g.Height(), pc::png::Picture::Colours::Indexed,
-                                   indices, palette};
-    if (!pc::png::Encode(picture, bytes, error)) {
+    if (!pc::headless::EncodeIndexedPng(g.Width(), g.Height(), g.PagePixels(g.VisualPage()), bytes,
+                                        error)) {
       state.SkipWithError(error.c_str());
       return;
     }
@@ -155,7 +154,7 @@ void BM_SnapshotOverRedraw(benchmark::State& state) {
   state.counters["snapshot_over_redraw"] = redraw_us > 0 ? snapshot_us / redraw_us : 0;
   state.counters["png_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_SnapshotOverRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapshotOverRedraw)->ArgName("filled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ScreenPointTable(benchmark::State& state) {
   Scene scene;

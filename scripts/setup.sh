@@ -11,6 +11,8 @@ packages=(cmake g++ make libsdl2-dev libpng-dev libcups2-dev)
 if [ "${1:-}" != --run ]; then
   packages+=(clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev xvfb
              xdotool imagemagick openbox
+             # a second reader of the PNG files the program writes
+             pngcheck
              # keyboard layouts for the window tests (setxkbmap)
              x11-xkb-utils xkb-data
              # the elementary functions' accuracy test measures against MPFR

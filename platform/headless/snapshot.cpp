@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <system_error>
-#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/graphics.h"
@@ -103,22 +103,29 @@ std::string ScreenText(const pc::TextScreen& screen, const pc::Console& console,
   return out;
 }
 
-bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
-                     const std::uint8_t* pixels, std::string& error) {
+bool EncodeIndexedPng(int width, int height, const std::uint8_t* pixels, std::string& bytes,
+                      std::string& error) {
   if (width <= 0 || height <= 0) {
     error = "empty picture";
     return false;
   }
-  // Colour numbers above 15 cannot be in the palette; only the low four bits are stored.
-  std::vector<std::uint8_t> indices(pixels, pixels + static_cast<std::size_t>(width) * height);
-  for (std::uint8_t& p : indices) p &= 0x0F;
   std::array<std::uint8_t, 16 * 3> colour_map{};
   for (std::size_t i = 0; i < Palette.size(); ++i) {
     for (std::size_t c = 0; c < 3; ++c) colour_map[i * 3 + c] = Palette[i][c];
   }
-  const pc::png::Picture picture{width, height, pc::png::Picture::Colours::Indexed, indices,
-                                 colour_map};
-  return pc::png::WritePng(file, picture, pc::png::Placement::FileOnly, error);
+  pc::png::Picture picture{
+      width, height, pc::png::Picture::Colours::Indexed,
+      std::span<const std::uint8_t>(pixels, static_cast<std::size_t>(width) * height), colour_map};
+  // Colour numbers above 15 cannot be in the palette; only the low four bits are stored.
+  picture.index_mask = 0x0F;
+  return pc::png::Encode(picture, bytes, error);
+}
+
+bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
+                     const std::uint8_t* pixels, std::string& error) {
+  std::string bytes;
+  return EncodeIndexedPng(width, height, pixels, bytes, error) &&
+         pc::png::WriteFileBytes(file, bytes, pc::png::Placement::FileOnly, error);
 }
 
 void WriteSnapshot(const pc::Machine& machine, const std::filesystem::path& dir,

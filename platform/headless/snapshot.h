@@ -24,8 +24,13 @@ std::string_view CodePageUtf8(std::uint8_t byte);
 std::string ScreenText(const pc::TextScreen& screen, const pc::Console& console,
                        bool graphics_shown);
 
-// Writes `pixels` (width x height colour numbers 0..15) as a palette-indexed PNG. False
-// with `error` set when the file cannot be written.
+// The PNG file of `pixels` (width x height colour numbers, of which only the low four bits
+// count), palette-indexed with the 16 standard colours. False with `error` set when it is
+// not a picture.
+bool EncodeIndexedPng(int width, int height, const std::uint8_t* pixels, std::string& bytes,
+                      std::string& error);
+
+// Writes that file. False with `error` set when it cannot be written.
 bool WriteIndexedPng(const std::filesystem::path& file, int width, int height,
                      const std::uint8_t* pixels, std::string& error);
 

@@ -8,13 +8,16 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "platform/png/row_deflate.h"
 
 namespace pc::png {
 
@@ -192,66 +195,78 @@ void AppendChunk(std::string& png, std::string_view type, std::string_view data)
       png, static_cast<std::uint32_t>(::crc32(0, bytes, static_cast<uInt>(png.size() - start))));
 }
 
+// The pixels of one row at four bits a pixel, the first in the high half of its byte.
+void PackHalfBytes(const std::uint8_t* in, std::size_t width, std::uint8_t mask,
+                   std::uint8_t* out) {
+  std::size_t x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Sixteen pairs at a time in vector lanes: each pair's two halves joined in its 16 bits,
+    // then every lane cut to its low byte.
+    using Pairs = std::uint16_t __attribute__((vector_size(32)));
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    const auto keep = static_cast<std::uint16_t>(0x0101 * (mask & 0x0F));
+    for (; x + 32 <= width; x += 32, out += 16) {
+      Pairs w;
+      std::memcpy(&w, in + x, sizeof w);
+      w &= keep;
+      w = (w << 4 | w >> 8) & 0xFF;
+      const Bytes packed = __builtin_convertvector(w, Bytes);
+      std::memcpy(out, &packed, sizeof packed);
+    }
+  }
+  for (; x + 1 < width; x += 2)
+    *out++ = static_cast<std::uint8_t>((in[x] & mask) << 4 | (in[x + 1] & mask));
+  if (x < width) *out = static_cast<std::uint8_t>((in[x] & mask) << 4);
+}
+
+// Whether every pixel's index is in the palette; no pixel is looked at when the mask alone
+// keeps them there.
+bool IndicesInPalette(std::span<const std::uint8_t> pixels, std::uint8_t mask,
+                      std::size_t entries) {
+  if (mask < entries) return true;
+  // The highest index a block at a time, without an early exit, so that the inner loop runs
+  // on whole vectors.
+  constexpr std::size_t Block = 64;
+  std::uint8_t highest = 0;
+  std::size_t i = 0;
+  for (; i + Block <= pixels.size(); i += Block) {
+    std::uint8_t block = 0;
+    for (std::size_t k = 0; k < Block; ++k) {
+      block = std::max(block, static_cast<std::uint8_t>(pixels[i + k] & mask));
+    }
+    highest = std::max(highest, block);
+  }
+  for (; i < pixels.size(); ++i)
+    highest = std::max(highest, static_cast<std::uint8_t>(pixels[i] & mask));
+  return highest < entries;
+}
+
 // An indexed picture, written here rather than by libpng, whose simple interface offers no
 // choice of compression: a snapshot is taken at every image a script asks for, so it is
-// compressed for speed. Rows without filters, four bits a pixel for up to 16 colours, and
-// zlib's fastest level with runs only (Z_RLE), which suits pictures of few colours and long
-// runs; the file stays an ordinary indexed PNG with the same pixels.
-bool EncodeIndexed(const Picture& picture, std::size_t entries, std::string& bytes,
-                   std::string& error) {
+// compressed for speed, by a compressor made for pages of few colours. Rows without
+// filters, which suit such pages, and four bits a pixel for up to 16 colours; the file stays
+// an ordinary indexed PNG with the same pixels.
+void EncodeIndexed(const Picture& picture, std::size_t entries, std::string& bytes) {
   const int depth = entries <= 16 ? 4 : 8;
   const auto width = static_cast<std::size_t>(picture.width);
   const std::size_t row_bytes = (depth == 4 ? (width + 1) / 2 : width) + 1;  // with its filter
-  // zlib's smallest tables (memory level 1): runs need no hash of earlier strings, and a
-  // large table would be cleared at every picture.
-  z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) {
-    error = "cannot start the compression";
-    return false;
-  }
-  // The rows are packed a batch at a time into one buffer of about 64 KB, so that no copy
-  // of the whole picture is made; the compressed stream grows as it needs to (a page of few
-  // colours compresses to a few kilobytes).
-  const std::size_t batch_rows = std::max<std::size_t>(1, (std::size_t{1} << 16) / row_bytes);
-  std::vector<std::uint8_t> rows(batch_rows * row_bytes);
-  std::string compressed(std::size_t{1} << 14, '\0');
-  std::size_t written = 0;
-  int result = Z_OK;
-  const std::uint8_t* in = picture.pixels.data();
-  for (int y = 0; y < picture.height && result == Z_OK;) {
-    std::uint8_t* out = rows.data();
-    std::size_t packed = 0;
-    for (; packed < batch_rows && y < picture.height; ++packed, ++y, in += width) {
-      *out++ = 0;  // no filter
-      if (depth == 4) {
-        std::size_t x = 0;
-        for (; x + 1 < width; x += 2) *out++ = static_cast<std::uint8_t>(in[x] << 4 | in[x + 1]);
-        if (x < width) *out++ = static_cast<std::uint8_t>(in[x] << 4);
-      } else {
-        std::memcpy(out, in, width);
-        out += width;
-      }
-    }
-    const int flush = y == picture.height ? Z_FINISH : Z_NO_FLUSH;
-    stream.next_in = rows.data();
-    stream.avail_in = static_cast<uInt>(packed * row_bytes);
-    do {
-      if (compressed.size() - written < 4096) compressed.resize(compressed.size() * 2);
-      // zlib counts in 32 bits: at most 1 GB of room at a time.
-      const std::size_t room = std::min<std::size_t>(compressed.size() - written, 1u << 30);
-      stream.next_out = reinterpret_cast<Bytef*>(compressed.data() + written);
-      stream.avail_out = static_cast<uInt>(room);
-      result = deflate(&stream, flush);
-      written += room - stream.avail_out;
-    } while (result == Z_OK &&
-             (stream.avail_in != 0 || stream.avail_out == 0 || flush == Z_FINISH));
-  }
-  deflateEnd(&stream);
-  if (result != Z_STREAM_END) {
-    error = "cannot compress the picture";
-    return false;
-  }
-  compressed.resize(written);
+  const std::uint8_t* pixels = picture.pixels.data();
+  const std::uint8_t mask = picture.index_mask;
+  std::string compressed;
+  DeflateRows(
+      row_bytes, static_cast<std::size_t>(picture.height),
+      [&](std::size_t y, std::uint8_t* out) {
+        const std::uint8_t* in = pixels + y * width;
+        *out++ = 0;  // no filter
+        if (depth == 4) {
+          PackHalfBytes(in, width, mask, out);
+        } else if (mask == 0xFF) {
+          std::memcpy(out, in, width);
+        } else {
+          for (std::size_t x = 0; x < width; ++x) out[x] = in[x] & mask;
+        }
+      },
+      compressed);
 
   bytes.assign("\x89PNG\r\n\x1a\n", 8);
   std::string header;
@@ -269,7 +284,6 @@ bool EncodeIndexed(const Picture& picture, std::size_t entries, std::string& byt
     AppendChunk(bytes, "IDAT", std::string_view(compressed).substr(at, ChunkBytes));
   }
   AppendChunk(bytes, "IEND", "");
-  return true;
 }
 
 }  // namespace
@@ -294,14 +308,11 @@ bool Encode(const Picture& picture, std::string& bytes, std::string& error) {
     return false;
   }
   if (indexed) {
-    // The highest index, without an early exit, so that the loop runs on whole vectors.
-    std::uint8_t highest = 0;
-    for (const std::uint8_t index : picture.pixels) highest = std::max(highest, index);
-    if (highest >= entries) {
+    if (!IndicesInPalette(picture.pixels, picture.index_mask, entries)) {
       error = "pixel outside the palette";
       return false;
     }
-    if (!EncodeIndexed(picture, entries, bytes, error)) return false;
+    EncodeIndexed(picture, entries, bytes);
     if (picture.pixels_per_metre_x > 0 && picture.pixels_per_metre_y > 0)
       InsertDensity(bytes, picture.pixels_per_metre_x, picture.pixels_per_metre_y);
     return true;

@@ -24,6 +24,9 @@ struct Picture {
   // The picture's density in pixels per metre across and down, recorded in the file when
   // both are set, so that it prints at its own size.
   std::uint32_t pixels_per_metre_x = 0, pixels_per_metre_y = 0;
+  // Indexed: only these bits of each pixel are its index, the others are not looked at, so
+  // that a picture whose pixels carry more than the index needs no copy without them.
+  std::uint8_t index_mask = 0xFF;
 };
 
 // The width and height PNG files may have here; wider or taller pictures are refused.
@@ -31,7 +34,7 @@ inline constexpr int MaxSide = 1'000'000;
 
 // The bytes of the PNG file of `picture`; false with `error` set when it cannot be one
 // (no pixels, a side beyond MaxSide, pixels or palette of the wrong size, an index outside
-// the palette).
+// the palette). An indexed picture is compressed for speed (platform/png/row_deflate.h).
 bool Encode(const Picture& picture, std::string& bytes, std::string& error);
 
 enum class Placement {

@@ -124,9 +124,79 @@ TEST(PngEncode, IndexedPicturesOfEveryShapeReadBackAsTheirColours) {
   }
 }
 
+// A picture whose pixels carry more than their index (the graphics page's colour numbers)
+// is written without the other bits, and only what is left must be in the palette.
+TEST(PngEncode, OnlyTheIndexBitsOfEachPixelAreStored) {
+  struct Case {
+    int width, height, colours;
+    std::uint8_t mask;
+  };
+  // Four and eight bits a pixel, rows shorter and longer than the packing's vectors.
+  const Case cases[] = {{7, 1, 4, 0x03}, {1, 7, 16, 0x0F}, {70, 3, 16, 0x0F}, {45, 2, 32, 0x1F}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+    std::vector<unsigned char> indices(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      pixels[i] = static_cast<std::uint8_t>(i * 37 + 5);
+      indices[i] = pixels[i] & c.mask;
+    }
+    const std::vector<std::uint8_t> palette(static_cast<std::size_t>(c.colours) * 3, 9);
+    Picture picture = Indexed(pixels, c.width, c.height, palette);
+    picture.index_mask = c.mask;
+    std::string bytes, error;
+    ASSERT_TRUE(Encode(picture, bytes, error)) << error;
+    EXPECT_EQ(vtest::DecodeIndexedPng(bytes).pixels, indices);
+  }
+}
+
+// Every kind of file the writer makes, as a second reader sees it: four and eight bits a
+// pixel, the density chunk, and image data in more than one chunk.
+TEST(PngEncode, PngcheckFindsEveryFileSound) {
+  if (std::system("command -v pngcheck >/dev/null") != 0) GTEST_SKIP() << "no pngcheck";
+  vtest::ScratchDir dir;
+  struct Case {
+    const char* name;
+    int width, height, colours;
+    bool noise, density;
+  };
+  const Case cases[] = {{"page.png", 640, 350, 16, false, false},
+                        {"odd.png", 333, 7, 3, true, true},
+                        {"many.png", 200, 100, 256, true, false},
+                        {"chunks.png", 1100, 1000, 256, true, true}};
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> palette(static_cast<std::size_t>(c.colours) * 3, 0x55);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(c.width) * c.height);
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      state = state * 1103515245 + 12345;
+      pixels[i] = static_cast<std::uint8_t>(c.noise ? (state >> 16) % c.colours : i % 640 / 40);
+    }
+    Picture picture = Indexed(pixels, c.width, c.height, palette);
+    if (c.density) picture.pixels_per_metre_x = picture.pixels_per_metre_y = 2835;
+    std::string error;
+    ASSERT_TRUE(WritePng(dir / c.name, picture, Placement::Replace, error)) << error;
+    const std::string check = "pngcheck -q '" + (dir / c.name).string() + "'";
+    EXPECT_EQ(std::system(check.c_str()), 0) << c.name;
+  }
+  // The chunks' types in order: one header, one palette, the image data, the end.
+  const std::string file = vtest::ReadFile(dir / "chunks.png");
+  std::string types;
+  for (std::size_t at = 8; at + 8 <= file.size();) {
+    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(file[at + k]); };
+    const std::size_t length = std::size_t{byte(0)} << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    types += file.substr(at + 4, 4) + " ";
+    at += 12 + length;
+  }
+  EXPECT_EQ(types, "IHDR pHYs PLTE IDAT IDAT IEND ");
+}
+
 TEST(PngEncode, RefusesPicturesThatAreNotOne) {
   const std::vector<std::uint8_t> one = {0};
   const std::vector<std::uint8_t> wide(1'000'001, 0);
+  const std::vector<std::uint8_t> high_bits = {0x1F}, four_colours(4 * 3, 0);
+  Picture masked = Indexed(high_bits, 1, 1, four_colours);
+  masked.index_mask = 0x0F;
   struct Case {
     const char* what;
     Picture picture;
@@ -140,6 +210,7 @@ TEST(PngEncode, RefusesPicturesThatAreNotOne) {
       {"no palette", Indexed(one, 1, 1, {}), "wrong size"},
       {"a palette of broken entries", Indexed(one, 1, 1, {1, 2}), "wrong size"},
       {"an index beyond the palette", Indexed(Dots, 3, 2, {0, 0, 0}), "outside the palette"},
+      {"an index beyond the palette in its index bits", masked, "outside the palette"},
       {"rgb without all channels", {1, 1, Picture::Colours::Rgb, one, {}}, "wrong size"},
   };
   for (const Case& c : cases) {
