@@ -131,17 +131,19 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
 // Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
 // call would cost about as much as the walk.
-[[gnu::always_inline]] inline void DrawInsideLine(const Canvas& canvas, Point a, Point b,
-                                                  std::uint8_t colour, LineStyle style) {
+// The points are taken relative to `origin`, the pixel of (0, 0) in a page `width` wide.
+[[gnu::always_inline]] inline void DrawInsideLine(std::uint8_t* origin, std::ptrdiff_t width,
+                                                  Point a, Point b, std::uint8_t colour,
+                                                  LineStyle style) {
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
-  const std::ptrdiff_t sy = dy < 0 ? -canvas.width : canvas.width;
+  const std::ptrdiff_t sy = dy < 0 ? -width : width;
   const bool x_major = adx >= ady;
   const int major = x_major ? adx : ady, minor = x_major ? ady : adx;
   const std::ptrdiff_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
-  const std::ptrdiff_t across = x_major ? canvas.width : 1;  // to a thick line's side pixels
-  std::uint8_t* p = canvas.pixels + static_cast<std::ptrdiff_t>(a.y) * canvas.width + a.x;
+  const std::ptrdiff_t across = x_major ? width : 1;  // to a thick line's side pixels
+  std::uint8_t* p = origin + static_cast<std::ptrdiff_t>(a.y) * width + a.x;
   int error = major;
   if (style.pattern == 0xFFFF && !style.thick) {  // the mesh and the outlines: the common case
     for (int i = 0; i <= major; ++i, p += major_step) {
@@ -168,6 +170,22 @@ Rect UntestedArea(const Rect& clip, LineStyle style) {
   return {clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
 }
 
+// Whether every point lies inside `area`, without a branch a point: a point on either side
+// of the area lies farther from its first column (row), counted without sign, than the
+// area is wide (high).
+bool AllInside(const Rect& area, const Point* points, int count) {
+  if (area.Empty()) return false;
+  const unsigned x1 = static_cast<unsigned>(area.x1), y1 = static_cast<unsigned>(area.y1);
+  const unsigned width = static_cast<unsigned>(area.x2) - x1;
+  const unsigned height = static_cast<unsigned>(area.y2) - y1;
+  bool outside = false;
+  for (int i = 0; i < count; ++i) {
+    outside |= (static_cast<unsigned>(points[i].x) - x1 > width) |
+               (static_cast<unsigned>(points[i].y) - y1 > height);
+  }
+  return !outside;
+}
+
 }  // namespace
 
 void PlotPixel(const Canvas& canvas, int x, int y, std::uint8_t colour) {
@@ -180,7 +198,7 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
   const Rect& clip = canvas.clip;
   const Rect inner = UntestedArea(clip, style);
   if (inner.Contains(from.x, from.y) && inner.Contains(to.x, to.y)) {
-    DrawInsideLine(canvas, from, to, colour, style);
+    DrawInsideLine(canvas.pixels, canvas.width, from, to, colour, style);
     return;
   }
   auto set = [&](std::int64_t x, std::int64_t y) {
@@ -206,16 +224,25 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
 void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
                   LineStyle style) {
   if (count < 2 || canvas.clip.Empty()) return;
+  if (DrawInsidePolyline(canvas, {0, 0}, points, count, colour, style)) return;
+  for (int i = 1; i < count; ++i) DrawLine(canvas, points[i - 1], points[i], colour, style);
+}
+
+bool DrawInsidePolyline(const Canvas& canvas, Point origin, const Point* points, int count,
+                        std::uint8_t colour, LineStyle style) {
+  if (count < 2 || canvas.clip.Empty()) return count < 2;
+  // The area in the points' own coordinates; the origin lies on the page, so moving the
+  // area by it stays far inside an int.
   const Rect inner = UntestedArea(canvas.clip, style);
-  bool inside = true;
-  for (int i = 0; i < count && inside; ++i) inside = inner.Contains(points[i].x, points[i].y);
+  const Rect area{inner.x1 - origin.x, inner.y1 - origin.y, inner.x2 - origin.x,
+                  inner.y2 - origin.y};
+  if (!AllInside(area, points, count)) return false;
+  std::uint8_t* const at_origin =
+      canvas.pixels + static_cast<std::ptrdiff_t>(origin.y) * canvas.width + origin.x;
   for (int i = 1; i < count; ++i) {
-    if (inside) {
-      DrawInsideLine(canvas, points[i - 1], points[i], colour, style);
-    } else {
-      DrawLine(canvas, points[i - 1], points[i], colour, style);
-    }
+    DrawInsideLine(at_origin, canvas.width, points[i - 1], points[i], colour, style);
   }
+  return true;
 }
 
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
@@ -393,7 +420,9 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
         ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
                  fill_span);
       }
-      for (int i = 0; i < count; ++i) DrawInsideLine(canvas, path[i], path[i + 1], colour, style);
+      for (int i = 0; i < count; ++i) {
+        DrawInsideLine(canvas.pixels, canvas.width, path[i], path[i + 1], colour, style);
+      }
       return;
     }
   }

@@ -118,6 +118,7 @@ TEST(GraphicsLines, PolylineIsMoveToAndLineToInOneCall) {
     std::vector<pc::PointType> points;
     int style = pc::SolidLn;
     int thickness = pc::NormWidth;
+    bool clip = true;
   };
   const Path paths[] = {
       {"inside", {{10, 10}, {40, 12}, {35, 55}, {10, 10}}},
@@ -126,13 +127,27 @@ TEST(GraphicsLines, PolylineIsMoveToAndLineToInOneCall) {
       {"far off", {{-2000000000, 5}, {2000000000, 6}, {30, 30}}},
       {"dashed and thick", {{3, 3}, {50, 50}, {10, 58}, {11, 2}}, pc::DashedLn, pc::ThickWidth},
       {"thick along the border", {{0, 0}, {59, 0}, {59, 59}}, pc::SolidLn, pc::ThickWidth},
+      {"thin along the border", {{0, 0}, {59, 0}, {59, 59}, {0, 59}, {0, 0}}},
+      {"one column left of the viewport", {{20, 10}, {-1, 10}, {20, 30}}},
+      {"one column right of it", {{20, 10}, {60, 10}, {20, 30}}},
+      {"one row below the viewport", {{20, 10}, {30, 60}, {40, 10}}},
+      {"beyond the viewport, clipping off",
+       {{-2, -3}, {70, 5}, {3, 80}},
+       pc::SolidLn,
+       pc::NormWidth,
+       false},
+      {"off the page, clipping off",
+       {{-3, -1}, {600, 350}, {3, 5}},
+       pc::SolidLn,
+       pc::NormWidth,
+       false},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
     std::ostringstream one_by_one_trace, polyline_trace;
     GraphicsDevice one_by_one = Ega(), polyline = Ega();
     for (GraphicsDevice* g : {&one_by_one, &polyline}) {
-      g->SetViewPort(2, 3, 61, 62, true);
+      g->SetViewPort(2, 3, 61, 62, path.clip);
       g->SetColor(9);
       g->SetLineStyle(path.style, 0, path.thickness);
     }
