@@ -127,6 +127,61 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
+// The steps of a line inside the page from the pixel p, calling plot(p) at each step whose
+// bit of the style pattern is set, the pattern's bit 15 at the first step. A whole period
+// of the pattern at a time, with the bit of each of its steps known, then the steps left. A
+// straight line (Straight: minor 0) has no error term to keep.
+template <bool Straight, class Plot>
+[[gnu::always_inline]] inline void WalkStyled(std::uint8_t* p, int major, int minor,
+                                              std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                              std::uint16_t pattern, Plot plot) {
+  int error = major;
+  const auto step = [&] {
+    p += major_step;
+    if constexpr (!Straight) {
+      error += 2 * minor;
+      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+    }
+  };
+  int i = 0;
+  for (; i + 15 <= major; i += 16) {
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k) {
+      if (pattern & (0x8000u >> k)) plot(p);
+      step();
+    }
+  }
+  for (; i <= major; ++i) {
+    if (pattern & (0x8000u >> (i & 15))) plot(p);
+    step();
+  }
+}
+
+// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
+// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
+// its own walk, so that the three pixels beside one another are stored at once.
+[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
+                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                            std::ptrdiff_t across, std::uint8_t colour,
+                                            LineStyle style) {
+  const auto walk = [&](auto plot) {
+    if (minor == 0) {
+      WalkStyled<true>(p, major, minor, major_step, minor_step, style.pattern, plot);
+    } else {
+      WalkStyled<false>(p, major, minor, major_step, minor_step, style.pattern, plot);
+    }
+  };
+  if (!style.thick) {
+    walk([colour](std::uint8_t* q) { *q = colour; });
+  } else if (across == 1) {
+    walk([colour](std::uint8_t* q) { q[-1] = colour, q[0] = colour, q[1] = colour; });
+  } else {
+    walk([colour, across](std::uint8_t* q) {
+      q[-across] = colour, q[0] = colour, q[across] = colour;
+    });
+  }
+}
+
 // The line of WalkLine for a line known to lie inside the page with every pixel it sets,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
 // Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
@@ -144,8 +199,8 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   const std::ptrdiff_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
   const std::ptrdiff_t across = x_major ? width : 1;  // to a thick line's side pixels
   std::uint8_t* p = origin + static_cast<std::ptrdiff_t>(a.y) * width + a.x;
-  int error = major;
   if (style.pattern == 0xFFFF && !style.thick) {  // the mesh and the outlines: the common case
+    int error = major;
     for (int i = 0; i <= major; ++i, p += major_step) {
       *p = colour;
       error += 2 * minor;
@@ -153,14 +208,7 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
     }
     return;
   }
-  for (int i = 0; i <= major; ++i, p += major_step) {
-    if (style.pattern & (0x8000u >> (i & 15))) {
-      p[0] = colour;
-      if (style.thick) p[-across] = colour, p[across] = colour;
-    }
-    error += 2 * minor;
-    if (error >= 2 * major) error -= 2 * major, p += minor_step;
-  }
+  DrawStyledInsideLine(p, major, minor, major_step, minor_step, across, colour, style);
 }
 
 // The clip rectangle is convex: a line whose end points lie inside it lies inside all
