@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "render/frame.h"
 
-#include <array>
 #include <iterator>
 
 #include "model/surface_grid.h"
@@ -20,11 +19,9 @@ const model::IntPoint& Top(int edge) {
   return model::FrameCorners[2 * (edge - 1) + 1];
 }
 
-int PixelX(const model::IntPoint& p) {
-  return MapX(ProjectH(ProjectToViewPlane(p)));
-}
-int PixelY(const model::IntPoint& p) {
-  return MapY(ProjectV(ProjectToViewPlane(p)));
+pc::PointType Pixel(const model::IntPoint& p) {
+  const model::IntPoint q = ProjectToViewPlane(p);
+  return {MapX(ProjectH(q)), MapY(ProjectV(q))};
 }
 
 }  // namespace
@@ -42,15 +39,13 @@ void DrawFrameFaces(int corner, bool front) {
   const int prev = corner == 1 ? 4 : corner - 1;
   const int next = corner == 4 ? 1 : corner + 1;
 
-  // One path: the face towards prev and the face towards next, sharing the edge e0.
-  const model::IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
-                                   &Bottom(next), &Top(next), &Top(e0)};
-  std::array<pc::PointType, std::size(path) + 1> pixels;
-  pixels[0] = {PixelX(Bottom(e0)), PixelY(Bottom(e0))};
-  for (std::size_t k = 0; k < std::size(path); ++k) {
-    pixels[k + 1] = {PixelX(*path[k]), PixelY(*path[k])};
-  }
-  g.DrawPolyline(static_cast<int>(pixels.size()), pixels.data());
+  // One path: the face towards prev and the face towards next, sharing the edge e0. Each
+  // of the six corners is projected once.
+  const pc::PointType bottom = Pixel(Bottom(e0)), top = Pixel(Top(e0));
+  const pc::PointType pixels[] = {
+      bottom,           top, Pixel(Top(prev)), Pixel(Bottom(prev)), bottom, Pixel(Bottom(next)),
+      Pixel(Top(next)), top};
+  g.DrawPolyline(static_cast<int>(std::size(pixels)), pixels);
 
   g.SetColor(colour);
   g.SetLineStyle(pc::SolidLn, 0, pc::NormWidth);
