@@ -19,11 +19,6 @@ const model::IntPoint& Top(int edge) {
   return model::FrameCorners[2 * (edge - 1) + 1];
 }
 
-pc::PointType Pixel(const model::IntPoint& p) {
-  const model::IntPoint q = ProjectToViewPlane(p);
-  return {MapX(ProjectH(q)), MapY(ProjectV(q))};
-}
-
 }  // namespace
 
 void DrawFrameFaces(int corner, bool front) {
@@ -39,12 +34,13 @@ void DrawFrameFaces(int corner, bool front) {
   const int prev = corner == 1 ? 4 : corner - 1;
   const int next = corner == 4 ? 1 : corner + 1;
 
-  // One path: the face towards prev and the face towards next, sharing the edge e0. Each
-  // of the six corners is projected once.
-  const pc::PointType bottom = Pixel(Bottom(e0)), top = Pixel(Top(e0));
-  const pc::PointType pixels[] = {
-      bottom,           top, Pixel(Top(prev)), Pixel(Bottom(prev)), bottom, Pixel(Bottom(next)),
-      Pixel(Top(next)), top};
+  // One path: the face towards prev and the face towards next, sharing the edge e0, from
+  // the bottom of e0 round to its top. Each of the six corners is projected once.
+  const model::IntPoint* corners[] = {&Bottom(e0),   &Top(e0),      &Top(prev),
+                                      &Bottom(prev), &Bottom(next), &Top(next)};
+  pc::PointType at[std::size(corners)];
+  PointPixels(corners, static_cast<int>(std::size(corners)), at);
+  const pc::PointType pixels[] = {at[0], at[1], at[2], at[3], at[0], at[4], at[5], at[1]};
   g.DrawPolyline(static_cast<int>(std::size(pixels)), pixels);
 
   g.SetColor(colour);

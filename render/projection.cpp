@@ -259,6 +259,25 @@ ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPoint
   return r;
 }
 
+// The pixel of one point, the projection's steps of ProjectToViewPlane, ProjectH and
+// ProjectV with the axes' length `Length` known, or read from the axes when it is 0.
+template <int Length>
+pc::PointType PixelOf(const model::ViewAxis& v, const model::ViewAxis& h, const model::ViewAxis& u,
+                      const PixelMap& map_x, const PixelMap& map_y, const model::IntPoint& p) {
+  if constexpr (Length == 0) {
+    const model::IntPoint q = Project(v, p.x, p.y, p.z);
+    return {map_x(AlongAxis(h, q)), map_y(AlongAxis(u, q))};
+  } else {
+    const std::int32_t x = p.x, y = p.y, z = p.z;
+    const std::int32_t t = -(v.ix * x + v.iy * y + v.iz * z) / (Length * Length);
+    const std::int32_t px = static_cast<std::int16_t>(x + t * v.ix);
+    const std::int32_t py = static_cast<std::int16_t>(y + t * v.iy);
+    const std::int32_t pz = static_cast<std::int16_t>(z + t * v.iz);
+    return {map_x(static_cast<std::int16_t>((h.ix * px + h.iy * py + h.iz * pz) / Length)),
+            map_y(static_cast<std::int16_t>((u.ix * px + u.iy * py + u.iz * pz) / Length))};
+  }
+}
+
 template <class Output>
 void BuildPixels(int count_x, int count_y, const model::ScaledPointArray& points, Output out) {
   // The graph screen keeps all three axes at length 75.
@@ -275,6 +294,16 @@ void BuildPixels(int count_x, int count_y, const model::ScaledPointArray& points
 }
 
 }  // namespace
+
+void PointPixels(const model::IntPoint* const* points, int count, pc::PointType* pixels) {
+  const model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
+  const PixelMap map_x = PixelMap::X(), map_y = PixelMap::Y();
+  const bool standard = v.ilen == 75 && h.ilen == 75 && u.ilen == 75;
+  for (int k = 0; k < count; ++k) {
+    pixels[k] = standard ? PixelOf<75>(v, h, u, map_x, map_y, *points[k])
+                         : PixelOf<0>(v, h, u, map_x, map_y, *points[k]);
+  }
+}
 
 void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
                            ScreenPointTable& table) {

@@ -49,6 +49,10 @@ void SetScreenWindow(double left, double top, double right, double bottom);
 std::int16_t MapX(double v);
 std::int16_t MapY(double v);
 
+// The pixels of `count` points: MapX(ProjectH(q)) and MapY(ProjectV(q)) of each one's
+// projection q, with the axes and the map read once for all of them.
+void PointPixels(const model::IntPoint* const* points, int count, pc::PointType* pixels);
+
 model::IntPoint ProjectToViewPlane(const model::IntPoint& p);
 model::IntPoint ProjectToViewPlane(const model::ScaledPoint& p);
 std::int16_t ProjectH(const model::IntPoint& p);
