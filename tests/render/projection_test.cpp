@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "tests/render/render_fixture.h"
 
@@ -227,6 +228,20 @@ TEST(Projection, TableAgreesWithTheSingleOperationsForEveryView) {
       }
     }
     EXPECT_EQ(wrong, 0);
+
+    // Single points projected together, the frame's corners among them.
+    const std::vector<model::IntPoint> corners = {{false, -94, -94, -94}, {false, 94, -94, 94},
+                                                  {false, 94, 94, -94},   {false, -94, 94, 94},
+                                                  {false, 0, 0, 0},       {false, -1, 2, -3}};
+    std::vector<const model::IntPoint*> of;
+    for (const model::IntPoint& c : corners) of.push_back(&c);
+    std::vector<pc::PointType> pixels(corners.size());
+    PointPixels(of.data(), static_cast<int>(of.size()), pixels.data());
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const model::IntPoint q = ProjectToViewPlane(corners[k]);
+      EXPECT_EQ(pixels[k].x, MapX(ProjectH(q))) << "corner " << k;
+      EXPECT_EQ(pixels[k].y, MapY(ProjectV(q))) << "corner " << k;
+    }
   }
 }
 
