@@ -409,6 +409,89 @@ template <class Span>
   }
 }
 
+// ScanEdges for a polygon whose points all lie inside the page, in whole numbers:
+// each edge's crossing is kept as x + rest / height, stepped a row at a time after one
+// division, where ScanEdges divides for every row. Inside the page the crossings of
+// the two are the same: where a crossing is a whole number both give it exactly, and
+// elsewhere it lies at least 1 / height from one, far beyond the rounding of a double; two
+// crossings that differ differ by at least 1 / (height * height'), so they are ordered
+// alike too.
+struct SteppedEdge {
+  int top, bottom;  // the rows it cuts: [top, bottom)
+  int x, rest, height, step, rest_step;
+
+  // The edge from a to b, which must not be horizontal.
+  static SteppedEdge Between(Point a, Point b) {
+    if (a.y > b.y) std::swap(a, b);
+    const int dx = b.x - a.x, height = b.y - a.y;
+    int step = dx / height, rest_step = dx % height;
+    if (rest_step < 0) rest_step += height, --step;  // the rest stays in [0, height)
+    return {a.y, b.y, a.x, 0, height, step, rest_step};
+  }
+  void Step() {
+    x += step;
+    rest += rest_step;
+    if (rest >= height) rest -= height, ++x;
+  }
+};
+
+struct SteppedCrossing {
+  int x, rest, height;  // at x + rest / height
+};
+
+// The spans of row y between alternate crossings, once they are ordered.
+template <class Span>
+[[gnu::always_inline]] inline void SteppedSpans(SteppedCrossing* found, int found_count, int y,
+                                                Span&& span) {
+  const auto before = [](const SteppedCrossing& c, const SteppedCrossing& d) {
+    return c.x < d.x ||
+           (c.x == d.x && std::int64_t{c.rest} * d.height < std::int64_t{d.rest} * c.height);
+  };
+  if (found_count == 2) {
+    if (before(found[1], found[0])) std::swap(found[0], found[1]);
+  } else {
+    std::sort(found, found + found_count, before);
+  }
+  for (int k = 0; k + 1 < found_count; k += 2) {
+    const int left = found[k].x + (found[k].rest > 0 ? 1 : 0), right = found[k + 1].x;
+    if (left <= right) span(y, left, right);
+  }
+}
+
+// The edges of a polygon that cut rows, for the scans.
+[[gnu::always_inline]] inline int SteppedEdges(const Point* points, int count, SteppedEdge* edges) {
+  int edge_count = 0;
+  Point previous = points[count - 1];
+  for (int i = 0; i < count; ++i) {
+    if (previous.y != points[i].y) edges[edge_count++] = SteppedEdge::Between(previous, points[i]);
+    previous = points[i];
+  }
+  return edge_count;
+}
+
+// ScanEdges in whole numbers: each edge puts its crossings into the rows it cuts.
+template <class Span>
+[[gnu::always_inline]] inline void ScanEdgesStepped(const Point* points, int count, int ymin,
+                                                    int ymax, Span&& span) {
+  std::array<SteppedEdge, FewPoints> edges;
+  const int edge_count = SteppedEdges(points, count, edges.data());
+  std::array<std::array<SteppedCrossing, FewPoints>, FewRows> crossings;
+  std::array<int, FewRows> counts;
+  const int rows = ymax - ymin;
+  std::fill_n(counts.begin(), rows, 0);
+  for (int i = 0; i < edge_count; ++i) {
+    SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+    for (int row = e.top - ymin; row < e.bottom - ymin; ++row, e.Step()) {
+      crossings[static_cast<std::size_t>(row)][static_cast<std::size_t>(counts[row]++)] = {
+          e.x, e.rest, e.height};
+    }
+  }
+  for (int row = 0; row < rows; ++row) {
+    SteppedSpans(crossings[static_cast<std::size_t>(row)].data(),
+                 counts[static_cast<std::size_t>(row)], ymin + row, span);
+  }
+}
+
 }  // namespace
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
@@ -462,7 +545,7 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
       };
       const int rows = bounds.y2 - bounds.y1;
       if (rows > TallRows && rows <= FewRows) {
-        ScanEdges(edges.data(), edge_count, bounds.y1, bounds.y2, canvas.width, fill_span);
+        ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
       } else {
         std::array<double, FewPoints> found;
         ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
