@@ -270,10 +270,29 @@ inline void WalkedLine(Page& page, Point a, Point b, std::uint8_t colour) {
   }
 }
 
-// The fill of Polygon: each edge's crossing kept as a whole part and a remainder of its
-// height, stepped a row at a time after one division.
-inline void SteppedPolygon(Page& page, const Point* p, int n, std::uint8_t fill,
-                           std::uint8_t outline) {
+// The pixels from p on, as few stores as they can be: a call to memset costs more than the
+// stores for the few pixels of a cell's row, and overlapping stores of four or eight bytes
+// cover any count up to 16.
+inline void SetPixels(std::uint8_t* p, std::uint8_t value, int count) {
+  if (count > 16) {
+    std::memset(p, value, static_cast<std::size_t>(count));
+  } else if (count >= 8) {
+    const std::uint64_t eight = value * 0x0101010101010101u;
+    std::memcpy(p, &eight, 8);
+    std::memcpy(p + count - 8, &eight, 8);
+  } else if (count >= 4) {
+    const std::uint32_t four = value * 0x01010101u;
+    std::memcpy(p, &four, 4);
+    std::memcpy(p + count - 4, &four, 4);
+  } else {
+    p[0] = value, p[count / 2] = value, p[count - 1] = value;  // one to three
+  }
+}
+
+// The fill of Polygon for a polygon of a few rows: each edge's crossing kept as a whole part
+// and a remainder of its height, stepped a row at a time after one division, and each row
+// asking each edge whether it cuts it.
+inline void SteppedPolygonByRows(Page& page, const Point* p, int n, std::uint8_t fill) {
   struct Edge {
     int top, bottom, x, step, rest_step, height, rest;
   };
@@ -312,7 +331,7 @@ inline void SteppedPolygon(Page& page, const Point* p, int n, std::uint8_t fill,
       const Edge& l = *crossing[static_cast<std::size_t>(k)];
       const Edge& r = *crossing[static_cast<std::size_t>(k + 1)];
       const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
-      if (left <= right) std::memset(page.Row(y) + left, fill, right - left + 1);
+      if (left <= right) SetPixels(page.Row(y) + left, fill, right - left + 1);
     }
     for (int k = 0; k < count; ++k) {
       Edge& e = edges[static_cast<std::size_t>(k)];
@@ -320,6 +339,64 @@ inline void SteppedPolygon(Page& page, const Point* p, int n, std::uint8_t fill,
       e.x += e.step;
       e.rest += e.rest_step;
       if (e.rest >= e.height) e.rest -= e.height, ++e.x;
+    }
+  }
+}
+
+// The fill of Polygon: the crossings as above, but each edge puts its crossings into the
+// rows it cuts in one run of them, so that no row asks every edge whether it cuts it; then
+// each row's crossings are ordered and filled between. Below a few rows asking is as
+// quick. Then the outline.
+inline void SteppedPolygon(Page& page, const Point* p, int n, std::uint8_t fill,
+                           std::uint8_t outline) {
+  struct Crossing {
+    int x, rest, height;  // at x + rest / height
+  };
+  constexpr int FewRows = 8, MaxRows = 512;
+  int top = p[0].y, bottom = p[0].y;
+  for (int k = 1; k < n; ++k) top = std::min(top, p[k].y), bottom = std::max(bottom, p[k].y);
+  const int rows = bottom - top;
+  if (rows <= FewRows) {
+    SteppedPolygonByRows(page, p, n, fill);
+    for (int k = 0; k < n; ++k) WalkedLine(page, p[k], p[k + 1 == n ? 0 : k + 1], outline);
+    return;
+  }
+  std::array<std::array<Crossing, 4>, MaxRows> crossings;
+  std::array<int, MaxRows> counts;
+  if (rows > MaxRows) return;  // no cell is so tall; the comparison of pages would tell
+  std::fill_n(counts.begin(), rows, 0);
+  for (int k = 0; k < n; ++k) {
+    Point a = p[k], b = p[k + 1 == n ? 0 : k + 1];
+    if (a.y == b.y) continue;
+    if (a.y > b.y) std::swap(a, b);
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    int step = dx / dy, rest_step = dx % dy;
+    if (rest_step < 0) rest_step += dy, --step;
+    int x = a.x, rest = 0;
+    for (int y = a.y - top; y < b.y - top; ++y) {
+      crossings[static_cast<std::size_t>(y)][static_cast<std::size_t>(counts[y]++)] = {x, rest, dy};
+      x += step;
+      rest += rest_step;
+      if (rest >= dy) rest -= dy, ++x;
+    }
+  }
+  // Ordered by x + rest / height, compared exactly.
+  const auto before = [](const Crossing& c, const Crossing& d) {
+    return c.x < d.x ||
+           (c.x == d.x && std::int64_t{c.rest} * d.height < std::int64_t{d.rest} * c.height);
+  };
+  for (int r = 0; r < rows; ++r) {
+    Crossing* const c = crossings[static_cast<std::size_t>(r)].data();
+    const int count = counts[static_cast<std::size_t>(r)];
+    if (count == 2) {
+      if (before(c[1], c[0])) std::swap(c[0], c[1]);
+    } else {
+      std::sort(c, c + count, before);
+    }
+    std::uint8_t* const row = page.Row(top + r);
+    for (int k = 0; k + 1 < count; k += 2) {
+      const int left = c[k].x + (c[k].rest > 0 ? 1 : 0), right = c[k + 1].x;
+      if (left <= right) SetPixels(row + left, fill, right - left + 1);
     }
   }
   for (int k = 0; k < n; ++k) WalkedLine(page, p[k], p[k + 1 == n ? 0 : k + 1], outline);

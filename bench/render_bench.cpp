@@ -29,6 +29,7 @@
 #include "platform/machine.h"
 #include "platform/printer.h"
 #include "render/filled_surface.h"
+#include "render/frame.h"
 #include "render/printing.h"
 #include "render/projection.h"
 #include "render/wire_mesh.h"
@@ -328,7 +329,9 @@ BENCHMARK(BM_FilledVsFloor)
 // The program's redraw beside the strict floor of bench/drawing_floor.h, which does the
 // whole of the redraw from the grid on. In single calls each iteration times one call of
 // each, in alternating order; warm, each slot makes 20 calls in a row, so that each drawing
-// finds the caches as it left them. The floor's page must equal the program's first.
+// finds the caches as it left them. The floor's page must equal the program's first. The
+// time column is the program's slot, all its calls (so that a warm run takes no more
+// iterations than a single one); the counters are a call's.
 void StrictSideBySide(benchmark::State& state, Scene& scene, const Drawing& program,
                       const std::function<void(floor_drawing::Page&)>& floor) {
   pc::GraphicsDevice& g = scene.machine.graphics;
@@ -349,8 +352,8 @@ void StrictSideBySide(benchmark::State& state, Scene& scene, const Drawing& prog
       const std::size_t k = floor_first == (n == 0) ? 0 : 1;
       const auto start = Clock::now();
       for (int c = 0; c < calls; ++c) drawings[k]();
-      const double took = std::chrono::duration<double>(Clock::now() - start).count() / calls;
-      seconds[k] += took;
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      seconds[k] += took / calls;
       if (k == 1) program_seconds = took;
     }
     floor_first = !floor_first;
@@ -430,6 +433,17 @@ BENCHMARK(BM_FilledVsStrictFloor)
     ->ArgsProduct({{10, 30, 60}, {0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Both halves of the bounding frame on their own, as a framed redraw draws them.
+void BM_FrameFaces(benchmark::State& state) {
+  Scene scene;
+  const int near = render::NearCorner(94);
+  for (auto _ : state) {
+    render::DrawFrameFaces(near, false);
+    render::DrawFrameFaces(near, true);
+  }
+}
+BENCHMARK(BM_FrameFaces)->Unit(benchmark::kMicrosecond);
 
 void BM_PrintGraphToFile(benchmark::State& state) {
   Scene scene;

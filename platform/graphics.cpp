@@ -388,10 +388,17 @@ void GraphicsDevice::DrawPolyline(int count, const PointType* points) {
   }
   state_.position = points[count - 1];
   if (count < 2 || !HasPage()) return;
-  poly_points_.resize(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
-  raster::DrawPolyline(ActiveCanvas(), poly_points_.data(), count,
-                       static_cast<std::uint8_t>(state_.colour), CurrentLine());
+  const raster::Canvas canvas = ActiveCanvas();
+  const std::uint8_t colour = static_cast<std::uint8_t>(state_.colour);
+  const raster::LineStyle line = CurrentLine();
+  // A path inside the viewport, as a drawing's paths are, is drawn from the caller's points;
+  // only one that needs clipping is moved onto the page point by point.
+  if (!raster::DrawInsidePolyline(canvas, {state_.viewport.x1, state_.viewport.y1}, points, count,
+                                  colour, line)) {
+    poly_points_.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) poly_points_[i] = Absolute(points[i].x, points[i].y);
+    raster::DrawPolyline(canvas, poly_points_.data(), count, colour, line);
+  }
   ++generation_;
 }
 

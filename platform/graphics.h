@@ -40,10 +40,9 @@ inline constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3
                      BkSlashFill = 5, LtBkSlashFill = 6, HatchFill = 7, XHatchFill = 8,
                      InterleaveFill = 9, WideDotFill = 10, CloseDotFill = 11;
 
-struct PointType {
-  int x = 0;
-  int y = 0;
-};
+// A point of the device is a point of its raster, so that a path reaches the raster
+// without being copied.
+using PointType = raster::Point;
 
 // A polygon of up to four points and the fill style it is filled in.
 struct StyledPolygon {

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/raster.h"
+
 namespace pc {
 
-struct PointType;
+using PointType = raster::Point;
 
 std::string QuoteTraceText(std::string_view text);
 

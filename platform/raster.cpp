@@ -127,23 +127,80 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
   }
 }
 
+// The steps of a line inside the page from the pixel p, calling plot(p) at each step whose
+// bit of the style pattern is set, the pattern's bit 15 at the first step. A whole period
+// of the pattern at a time, with the bit of each of its steps known, then the steps left. A
+// straight line (Straight: minor 0) has no error term to keep.
+template <bool Straight, class Plot>
+[[gnu::always_inline]] inline void WalkStyled(std::uint8_t* p, int major, int minor,
+                                              std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                              std::uint16_t pattern, Plot plot) {
+  int error = major;
+  const auto step = [&] {
+    p += major_step;
+    if constexpr (!Straight) {
+      error += 2 * minor;
+      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+    }
+  };
+  int i = 0;
+  for (; i + 15 <= major; i += 16) {
+#pragma GCC unroll 16
+    for (int k = 0; k < 16; ++k) {
+      if (pattern & (0x8000u >> k)) plot(p);
+      step();
+    }
+  }
+  for (; i <= major; ++i) {
+    if (pattern & (0x8000u >> (i & 15))) plot(p);
+    step();
+  }
+}
+
+// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
+// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
+// its own walk, so that the three pixels beside one another are stored at once.
+[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
+                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                            std::ptrdiff_t across, std::uint8_t colour,
+                                            LineStyle style) {
+  const auto walk = [&](auto plot) {
+    if (minor == 0) {
+      WalkStyled<true>(p, major, minor, major_step, minor_step, style.pattern, plot);
+    } else {
+      WalkStyled<false>(p, major, minor, major_step, minor_step, style.pattern, plot);
+    }
+  };
+  if (!style.thick) {
+    walk([colour](std::uint8_t* q) { *q = colour; });
+  } else if (across == 1) {
+    walk([colour](std::uint8_t* q) { q[-1] = colour, q[0] = colour, q[1] = colour; });
+  } else {
+    walk([colour, across](std::uint8_t* q) {
+      q[-across] = colour, q[0] = colour, q[across] = colour;
+    });
+  }
+}
+
 // The line of WalkLine for a line known to lie inside the page with every pixel it sets,
 // side pixels of a thick line included: the same steps, walked with a pointer and no test.
 // Inlined into its callers: the edges of a surface's cells are a few pixels long, and a
 // call would cost about as much as the walk.
-[[gnu::always_inline]] inline void DrawInsideLine(const Canvas& canvas, Point a, Point b,
-                                                  std::uint8_t colour, LineStyle style) {
+// The points are taken relative to `origin`, the pixel of (0, 0) in a page `width` wide.
+[[gnu::always_inline]] inline void DrawInsideLine(std::uint8_t* origin, std::ptrdiff_t width,
+                                                  Point a, Point b, std::uint8_t colour,
+                                                  LineStyle style) {
   const int dx = b.x - a.x, dy = b.y - a.y;
   const int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
   const std::ptrdiff_t sx = dx < 0 ? -1 : 1;
-  const std::ptrdiff_t sy = dy < 0 ? -canvas.width : canvas.width;
+  const std::ptrdiff_t sy = dy < 0 ? -width : width;
   const bool x_major = adx >= ady;
   const int major = x_major ? adx : ady, minor = x_major ? ady : adx;
   const std::ptrdiff_t major_step = x_major ? sx : sy, minor_step = x_major ? sy : sx;
-  const std::ptrdiff_t across = x_major ? canvas.width : 1;  // to a thick line's side pixels
-  std::uint8_t* p = canvas.pixels + static_cast<std::ptrdiff_t>(a.y) * canvas.width + a.x;
-  int error = major;
+  const std::ptrdiff_t across = x_major ? width : 1;  // to a thick line's side pixels
+  std::uint8_t* p = origin + static_cast<std::ptrdiff_t>(a.y) * width + a.x;
   if (style.pattern == 0xFFFF && !style.thick) {  // the mesh and the outlines: the common case
+    int error = major;
     for (int i = 0; i <= major; ++i, p += major_step) {
       *p = colour;
       error += 2 * minor;
@@ -151,14 +208,7 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
     }
     return;
   }
-  for (int i = 0; i <= major; ++i, p += major_step) {
-    if (style.pattern & (0x8000u >> (i & 15))) {
-      p[0] = colour;
-      if (style.thick) p[-across] = colour, p[across] = colour;
-    }
-    error += 2 * minor;
-    if (error >= 2 * major) error -= 2 * major, p += minor_step;
-  }
+  DrawStyledInsideLine(p, major, minor, major_step, minor_step, across, colour, style);
 }
 
 // The clip rectangle is convex: a line whose end points lie inside it lies inside all
@@ -166,6 +216,22 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 Rect UntestedArea(const Rect& clip, LineStyle style) {
   const int margin = style.thick ? 1 : 0;
   return {clip.x1 + margin, clip.y1 + margin, clip.x2 - margin, clip.y2 - margin};
+}
+
+// Whether every point lies inside `area`, without a branch a point: a point on either side
+// of the area lies farther from its first column (row), counted without sign, than the
+// area is wide (high).
+bool AllInside(const Rect& area, const Point* points, int count) {
+  if (area.Empty()) return false;
+  const unsigned x1 = static_cast<unsigned>(area.x1), y1 = static_cast<unsigned>(area.y1);
+  const unsigned width = static_cast<unsigned>(area.x2) - x1;
+  const unsigned height = static_cast<unsigned>(area.y2) - y1;
+  bool outside = false;
+  for (int i = 0; i < count; ++i) {
+    outside |= (static_cast<unsigned>(points[i].x) - x1 > width) |
+               (static_cast<unsigned>(points[i].y) - y1 > height);
+  }
+  return !outside;
 }
 
 }  // namespace
@@ -180,7 +246,7 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
   const Rect& clip = canvas.clip;
   const Rect inner = UntestedArea(clip, style);
   if (inner.Contains(from.x, from.y) && inner.Contains(to.x, to.y)) {
-    DrawInsideLine(canvas, from, to, colour, style);
+    DrawInsideLine(canvas.pixels, canvas.width, from, to, colour, style);
     return;
   }
   auto set = [&](std::int64_t x, std::int64_t y) {
@@ -206,16 +272,25 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
 void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
                   LineStyle style) {
   if (count < 2 || canvas.clip.Empty()) return;
+  if (DrawInsidePolyline(canvas, {0, 0}, points, count, colour, style)) return;
+  for (int i = 1; i < count; ++i) DrawLine(canvas, points[i - 1], points[i], colour, style);
+}
+
+bool DrawInsidePolyline(const Canvas& canvas, Point origin, const Point* points, int count,
+                        std::uint8_t colour, LineStyle style) {
+  if (count < 2 || canvas.clip.Empty()) return count < 2;
+  // The area in the points' own coordinates; the origin lies on the page, so moving the
+  // area by it stays far inside an int.
   const Rect inner = UntestedArea(canvas.clip, style);
-  bool inside = true;
-  for (int i = 0; i < count && inside; ++i) inside = inner.Contains(points[i].x, points[i].y);
+  const Rect area{inner.x1 - origin.x, inner.y1 - origin.y, inner.x2 - origin.x,
+                  inner.y2 - origin.y};
+  if (!AllInside(area, points, count)) return false;
+  std::uint8_t* const at_origin =
+      canvas.pixels + static_cast<std::ptrdiff_t>(origin.y) * canvas.width + origin.x;
   for (int i = 1; i < count; ++i) {
-    if (inside) {
-      DrawInsideLine(canvas, points[i - 1], points[i], colour, style);
-    } else {
-      DrawLine(canvas, points[i - 1], points[i], colour, style);
-    }
+    DrawInsideLine(at_origin, canvas.width, points[i - 1], points[i], colour, style);
   }
+  return true;
 }
 
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill) {
@@ -334,6 +409,89 @@ template <class Span>
   }
 }
 
+// ScanEdges for a polygon whose points all lie inside the page, in whole numbers:
+// each edge's crossing is kept as x + rest / height, stepped a row at a time after one
+// division, where ScanEdges divides for every row. Inside the page the crossings of
+// the two are the same: where a crossing is a whole number both give it exactly, and
+// elsewhere it lies at least 1 / height from one, far beyond the rounding of a double; two
+// crossings that differ differ by at least 1 / (height * height'), so they are ordered
+// alike too.
+struct SteppedEdge {
+  int top, bottom;  // the rows it cuts: [top, bottom)
+  int x, rest, height, step, rest_step;
+
+  // The edge from a to b, which must not be horizontal.
+  static SteppedEdge Between(Point a, Point b) {
+    if (a.y > b.y) std::swap(a, b);
+    const int dx = b.x - a.x, height = b.y - a.y;
+    int step = dx / height, rest_step = dx % height;
+    if (rest_step < 0) rest_step += height, --step;  // the rest stays in [0, height)
+    return {a.y, b.y, a.x, 0, height, step, rest_step};
+  }
+  void Step() {
+    x += step;
+    rest += rest_step;
+    if (rest >= height) rest -= height, ++x;
+  }
+};
+
+struct SteppedCrossing {
+  int x, rest, height;  // at x + rest / height
+};
+
+// The spans of row y between alternate crossings, once they are ordered.
+template <class Span>
+[[gnu::always_inline]] inline void SteppedSpans(SteppedCrossing* found, int found_count, int y,
+                                                Span&& span) {
+  const auto before = [](const SteppedCrossing& c, const SteppedCrossing& d) {
+    return c.x < d.x ||
+           (c.x == d.x && std::int64_t{c.rest} * d.height < std::int64_t{d.rest} * c.height);
+  };
+  if (found_count == 2) {
+    if (before(found[1], found[0])) std::swap(found[0], found[1]);
+  } else {
+    std::sort(found, found + found_count, before);
+  }
+  for (int k = 0; k + 1 < found_count; k += 2) {
+    const int left = found[k].x + (found[k].rest > 0 ? 1 : 0), right = found[k + 1].x;
+    if (left <= right) span(y, left, right);
+  }
+}
+
+// The edges of a polygon that cut rows, for the scans.
+[[gnu::always_inline]] inline int SteppedEdges(const Point* points, int count, SteppedEdge* edges) {
+  int edge_count = 0;
+  Point previous = points[count - 1];
+  for (int i = 0; i < count; ++i) {
+    if (previous.y != points[i].y) edges[edge_count++] = SteppedEdge::Between(previous, points[i]);
+    previous = points[i];
+  }
+  return edge_count;
+}
+
+// ScanEdges in whole numbers: each edge puts its crossings into the rows it cuts.
+template <class Span>
+[[gnu::always_inline]] inline void ScanEdgesStepped(const Point* points, int count, int ymin,
+                                                    int ymax, Span&& span) {
+  std::array<SteppedEdge, FewPoints> edges;
+  const int edge_count = SteppedEdges(points, count, edges.data());
+  std::array<std::array<SteppedCrossing, FewPoints>, FewRows> crossings;
+  std::array<int, FewRows> counts;
+  const int rows = ymax - ymin;
+  std::fill_n(counts.begin(), rows, 0);
+  for (int i = 0; i < edge_count; ++i) {
+    SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+    for (int row = e.top - ymin; row < e.bottom - ymin; ++row, e.Step()) {
+      crossings[static_cast<std::size_t>(row)][static_cast<std::size_t>(counts[row]++)] = {
+          e.x, e.rest, e.height};
+    }
+  }
+  for (int row = 0; row < rows; ++row) {
+    SteppedSpans(crossings[static_cast<std::size_t>(row)].data(),
+                 counts[static_cast<std::size_t>(row)], ymin + row, span);
+  }
+}
+
 }  // namespace
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
@@ -387,13 +545,15 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
       };
       const int rows = bounds.y2 - bounds.y1;
       if (rows > TallRows && rows <= FewRows) {
-        ScanEdges(edges.data(), edge_count, bounds.y1, bounds.y2, canvas.width, fill_span);
+        ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
       } else {
         std::array<double, FewPoints> found;
         ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
                  fill_span);
       }
-      for (int i = 0; i < count; ++i) DrawInsideLine(canvas, path[i], path[i + 1], colour, style);
+      for (int i = 0; i < count; ++i) {
+        DrawInsideLine(canvas.pixels, canvas.width, path[i], path[i + 1], colour, style);
+      }
       return;
     }
   }

@@ -59,6 +59,12 @@ void DrawLine(const Canvas& canvas, Point from, Point to, std::uint8_t colour, L
 void DrawPolyline(const Canvas& canvas, const Point* points, int count, std::uint8_t colour,
                   LineStyle style);
 
+// DrawPolyline of the points moved by `origin`, straight from the caller's points, for a
+// path that lies inside the clip rectangle once moved: then it draws and returns true.
+// Otherwise it draws nothing and returns false, and the caller moves the points itself.
+bool DrawInsidePolyline(const Canvas& canvas, Point origin, const Point* points, int count,
+                        std::uint8_t colour, LineStyle style);
+
 // Fills the rectangle (clipped) with the fill style.
 void FillRect(const Canvas& canvas, Rect rect, const FillStyle& fill);
 

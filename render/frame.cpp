@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "render/frame.h"
 
-#include <array>
 #include <iterator>
 
 #include "model/surface_grid.h"
@@ -20,13 +19,6 @@ const model::IntPoint& Top(int edge) {
   return model::FrameCorners[2 * (edge - 1) + 1];
 }
 
-int PixelX(const model::IntPoint& p) {
-  return MapX(ProjectH(ProjectToViewPlane(p)));
-}
-int PixelY(const model::IntPoint& p) {
-  return MapY(ProjectV(ProjectToViewPlane(p)));
-}
-
 }  // namespace
 
 void DrawFrameFaces(int corner, bool front) {
@@ -42,15 +34,14 @@ void DrawFrameFaces(int corner, bool front) {
   const int prev = corner == 1 ? 4 : corner - 1;
   const int next = corner == 4 ? 1 : corner + 1;
 
-  // One path: the face towards prev and the face towards next, sharing the edge e0.
-  const model::IntPoint* path[] = {&Top(e0),      &Top(prev), &Bottom(prev), &Bottom(e0),
-                                   &Bottom(next), &Top(next), &Top(e0)};
-  std::array<pc::PointType, std::size(path) + 1> pixels;
-  pixels[0] = {PixelX(Bottom(e0)), PixelY(Bottom(e0))};
-  for (std::size_t k = 0; k < std::size(path); ++k) {
-    pixels[k + 1] = {PixelX(*path[k]), PixelY(*path[k])};
-  }
-  g.DrawPolyline(static_cast<int>(pixels.size()), pixels.data());
+  // One path: the face towards prev and the face towards next, sharing the edge e0, from
+  // the bottom of e0 round to its top. Each of the six corners is projected once.
+  const model::IntPoint* corners[] = {&Bottom(e0),   &Top(e0),      &Top(prev),
+                                      &Bottom(prev), &Bottom(next), &Top(next)};
+  pc::PointType at[std::size(corners)];
+  PointPixels(corners, static_cast<int>(std::size(corners)), at);
+  const pc::PointType pixels[] = {at[0], at[1], at[2], at[3], at[0], at[4], at[5], at[1]};
+  g.DrawPolyline(static_cast<int>(std::size(pixels)), pixels);
 
   g.SetColor(colour);
   g.SetLineStyle(pc::SolidLn, 0, pc::NormWidth);

@@ -143,10 +143,59 @@ struct ProjectedRanges {
   int low_h = INT_MAX, high_h = INT_MIN, low_v = INT_MAX, high_v = INT_MIN, valid = 0;
 };
 
+// Where the projection puts its values and the map its pixels: Project(i, j, valid, h, u)
+// for every point, then Map(i, j, map_x, map_y) for every point, which maps the values of
+// the valid ones.
+
+// The table: the values in the pixel fields for the moment.
+class TableOutput {
+ public:
+  explicit TableOutput(ScreenPointTable& table) : table_(table) {}
+  void Project(int i, int j, bool valid, std::int16_t h, std::int16_t u) {
+    ScreenPoint& e = table_(i, j);
+    e.valid = valid;
+    if (valid) e.x = h, e.y = u;  // the pixel fields of an invalid point are never read
+  }
+  template <class Lookup>
+  void Map(int i, int j, const Lookup& map_x, const Lookup& map_y) {
+    ScreenPoint& e = table_(i, j);
+    if (!e.valid) return;
+    e.x = map_x(e.x);
+    e.y = map_y(e.y);
+  }
+
+ private:
+  ScreenPointTable& table_;
+};
+
+// The lines: the values in the first order's points for the moment, and each pixel stored
+// in both orders.
+class LinesOutput {
+ public:
+  explicit LinesOutput(PixelLines& lines) : lines_(lines) {}
+  void Project(int i, int j, bool valid, std::int16_t h, std::int16_t u) {
+    lines_.valid_along_y[i][j] = lines_.valid_along_x[j][i] = valid;
+    if (valid) lines_.along_y[i][j] = {h, u};
+  }
+  template <class Lookup>
+  void Map(int i, int j, const Lookup& map_x, const Lookup& map_y) {
+    if (!lines_.valid_along_y[i][j]) return;
+    pc::PointType& p = lines_.along_y[i][j];
+    // Both stores from the values themselves: a copy read back from the one just stored
+    // would wait for that store.
+    const int x = map_x(static_cast<std::int16_t>(p.x)), y = map_y(static_cast<std::int16_t>(p.y));
+    p = {x, y};
+    lines_.along_x[j][i] = {x, y};
+  }
+
+ private:
+  PixelLines& lines_;
+};
+
 // The general projection, for axes of any length (0 included).
+template <class Output>
 ProjectedRanges ProjectPointsAnyLength(int count_x, int count_y,
-                                       const model::ScaledPointArray& points,
-                                       ScreenPointTable& table) {
+                                       const model::ScaledPointArray& points, Output& out) {
   // Copies of all that the projection reads: the table's stores could otherwise change the
   // view axes as far as the compiler knows, and every point would read them afresh.
   const model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
@@ -154,14 +203,15 @@ ProjectedRanges ProjectPointsAnyLength(int count_x, int count_y,
   for (int i = 1; i <= count_x; ++i) {
     for (int j = 1; j <= count_y; ++j) {
       const model::ScaledPoint& s = points(i, j);
-      ScreenPoint& e = table(i, j);
-      e.valid = s.valid;
-      if (!s.valid) continue;  // the pixel fields of an invalid point are never read
+      if (!s.valid) {
+        out.Project(i, j, false, 0, 0);
+        continue;
+      }
       const model::IntPoint q = Project(v, s.x, s.y, s.z);
-      e.x = AlongAxis(h, q);
-      e.y = AlongAxis(u, q);
-      r.low_h = std::min<int>(r.low_h, e.x), r.high_h = std::max<int>(r.high_h, e.x);
-      r.low_v = std::min<int>(r.low_v, e.y), r.high_v = std::max<int>(r.high_v, e.y);
+      const std::int16_t along_h = AlongAxis(h, q), along_u = AlongAxis(u, q);
+      out.Project(i, j, true, along_h, along_u);
+      r.low_h = std::min<int>(r.low_h, along_h), r.high_h = std::max<int>(r.high_h, along_h);
+      r.low_v = std::min<int>(r.low_v, along_u), r.high_v = std::max<int>(r.high_v, along_u);
       ++r.valid;
     }
   }
@@ -172,9 +222,9 @@ ProjectedRanges ProjectPointsAnyLength(int count_x, int count_y,
 // multiplying. A line of the grid at a time: first every point's values, valid or not
 // (the arithmetic of any 16-bit point fits 32 bits), in a loop without a branch that the
 // compiler can run on several points at once; then the valid ones kept.
-template <int Length>
+template <int Length, class Output>
 ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPointArray& points,
-                              ScreenPointTable& table) {
+                              Output& out) {
   const model::ViewAxis &v = model::ViewAxes.V, &h = model::ViewAxes.H, &u = model::ViewAxes.U;
   const std::int32_t vx = v.ix, vy = v.iy, vz = v.iz;
   const std::int32_t hx = h.ix, hy = h.iy, hz = h.iz;
@@ -196,39 +246,73 @@ ProjectedRanges ProjectPoints(int count_x, int count_y, const model::ScaledPoint
           static_cast<std::int16_t>((ux * px + uy * py + uz * pz) / Length);
     }
     for (int j = 1; j <= count_y; ++j) {
-      ScreenPoint& e = table(i, j);
-      e.valid = line[j].valid;
-      if (!e.valid) continue;  // the pixel fields of an invalid point are never read
-      e.x = along_h[static_cast<std::size_t>(j)];
-      e.y = along_u[static_cast<std::size_t>(j)];
-      r.low_h = std::min<int>(r.low_h, e.x), r.high_h = std::max<int>(r.high_h, e.x);
-      r.low_v = std::min<int>(r.low_v, e.y), r.high_v = std::max<int>(r.high_v, e.y);
+      const bool valid = line[j].valid;
+      const std::int16_t h_value = along_h[static_cast<std::size_t>(j)];
+      const std::int16_t u_value = along_u[static_cast<std::size_t>(j)];
+      out.Project(i, j, valid, h_value, u_value);
+      if (!valid) continue;
+      r.low_h = std::min<int>(r.low_h, h_value), r.high_h = std::max<int>(r.high_h, h_value);
+      r.low_v = std::min<int>(r.low_v, u_value), r.high_v = std::max<int>(r.high_v, u_value);
       ++r.valid;
     }
   }
   return r;
 }
 
-}  // namespace
+// The pixel of one point, the projection's steps of ProjectToViewPlane, ProjectH and
+// ProjectV with the axes' length `Length` known, or read from the axes when it is 0.
+template <int Length>
+pc::PointType PixelOf(const model::ViewAxis& v, const model::ViewAxis& h, const model::ViewAxis& u,
+                      const PixelMap& map_x, const PixelMap& map_y, const model::IntPoint& p) {
+  if constexpr (Length == 0) {
+    const model::IntPoint q = Project(v, p.x, p.y, p.z);
+    return {map_x(AlongAxis(h, q)), map_y(AlongAxis(u, q))};
+  } else {
+    const std::int32_t x = p.x, y = p.y, z = p.z;
+    const std::int32_t t = -(v.ix * x + v.iy * y + v.iz * z) / (Length * Length);
+    const std::int32_t px = static_cast<std::int16_t>(x + t * v.ix);
+    const std::int32_t py = static_cast<std::int16_t>(y + t * v.iy);
+    const std::int32_t pz = static_cast<std::int16_t>(z + t * v.iz);
+    return {map_x(static_cast<std::int16_t>((h.ix * px + h.iy * py + h.iz * pz) / Length)),
+            map_y(static_cast<std::int16_t>((u.ix * px + u.iy * py + u.iz * pz) / Length))};
+  }
+}
 
-void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
-                           ScreenPointTable& table) {
+template <class Output>
+void BuildPixels(int count_x, int count_y, const model::ScaledPointArray& points, Output out) {
   // The graph screen keeps all three axes at length 75.
   const bool standard =
       model::ViewAxes.V.ilen == 75 && model::ViewAxes.H.ilen == 75 && model::ViewAxes.U.ilen == 75;
-  const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, table)
-                                     : ProjectPointsAnyLength(count_x, count_y, points, table);
+  const ProjectedRanges r = standard ? ProjectPoints<75>(count_x, count_y, points, out)
+                                     : ProjectPointsAnyLength(count_x, count_y, points, out);
   // Then the pixels of those values.
   const PixelLookup map_x(PixelMap::X(), r.low_h, r.high_h, r.valid);
   const PixelLookup map_y(PixelMap::Y(), r.low_v, r.high_v, r.valid);
   for (int i = 1; i <= count_x; ++i) {
-    for (int j = 1; j <= count_y; ++j) {
-      ScreenPoint& e = table(i, j);
-      if (!e.valid) continue;
-      e.x = map_x(e.x);
-      e.y = map_y(e.y);
-    }
+    for (int j = 1; j <= count_y; ++j) out.Map(i, j, map_x, map_y);
   }
+}
+
+}  // namespace
+
+void PointPixels(const model::IntPoint* const* points, int count, pc::PointType* pixels) {
+  const model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
+  const PixelMap map_x = PixelMap::X(), map_y = PixelMap::Y();
+  const bool standard = v.ilen == 75 && h.ilen == 75 && u.ilen == 75;
+  for (int k = 0; k < count; ++k) {
+    pixels[k] = standard ? PixelOf<75>(v, h, u, map_x, map_y, *points[k])
+                         : PixelOf<0>(v, h, u, map_x, map_y, *points[k]);
+  }
+}
+
+void BuildScreenPointTable(int count_x, int count_y, const model::ScaledPointArray& points,
+                           ScreenPointTable& table) {
+  BuildPixels(count_x, count_y, points, TableOutput(table));
+}
+
+void BuildPixelLines(int count_x, int count_y, const model::ScaledPointArray& points,
+                     PixelLines& lines) {
+  BuildPixels(count_x, count_y, points, LinesOutput(lines));
 }
 
 }  // namespace render

@@ -2,7 +2,6 @@
 #include "render/wire_mesh.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/graphics.h"
 #include "platform/machine.h"
@@ -12,27 +11,21 @@ namespace render {
 
 namespace {
 
-// The pen of one drawing: the valid points of a line in a row form one polyline; an invalid
-// point ends it, and the next valid point starts a new one. A polyline of one point is a
-// move that draws nothing.
-class Pen {
- public:
-  void Visit(const ScreenPoint& e) {
-    if (!e.valid) {
-      Lift();
-      return;
+// One line of the grid: each run of valid points is one polyline, drawn from the table as
+// it stands; an invalid point ends it, and the next valid point starts a new one. A
+// polyline of one point is a move that draws nothing.
+void DrawLine(pc::GraphicsDevice& g, const pc::PointType* pixels, const bool* valid, int count) {
+  int k = 1;
+  while (k <= count) {
+    if (!valid[k]) {
+      ++k;
+      continue;
     }
-    path_[count_++] = {e.x, e.y};
+    const int first = k;
+    while (k <= count && valid[k]) ++k;
+    g.DrawPolyline(k - first, pixels + first);
   }
-  void Lift() {
-    if (count_ > 0) pc::Gfx().DrawPolyline(count_, path_.data());
-    count_ = 0;
-  }
-
- private:
-  std::array<pc::PointType, model::MaxGridSide> path_;
-  int count_ = 0;
-};
+}
 
 }  // namespace
 
@@ -41,17 +34,17 @@ void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray&
   // tables rather than read past them.
   const int count_x = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
   const int count_y = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
-  ScreenPointTable table;
-  BuildScreenPointTable(count_x, count_y, points, table);
+  // One table for every redraw: it is too large for the web page's stack, and a drawing
+  // never starts another.
+  static PixelLines lines;
+  BuildPixelLines(count_x, count_y, points, lines);
 
-  Pen pen;
+  pc::GraphicsDevice& g = pc::Gfx();
   for (int i = 1; i <= count_x; ++i) {
-    for (int j = 1; j <= count_y; ++j) pen.Visit(table(i, j));
-    pen.Lift();
+    DrawLine(g, lines.along_y[i].data(), lines.valid_along_y[i].data(), count_y);
   }
   for (int j = 1; j <= count_y; ++j) {
-    for (int i = 1; i <= count_x; ++i) pen.Visit(table(i, j));
-    pen.Lift();
+    DrawLine(g, lines.along_x[j].data(), lines.valid_along_x[j].data(), count_x);
   }
 }
 

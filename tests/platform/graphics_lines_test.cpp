@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/font8x8.h"
@@ -54,6 +57,61 @@ TEST(GraphicsLines, StylePatternsStartAnewAtEveryLine) {
   g.LineTo(6, 0);
   g.LineTo(16, 0);
   EXPECT_EQ(Picture(g, 0, 0, 16, 0)[0], "FFFFF.FFFFF...FFF");
+}
+
+// Patterned and thick lines inside the page are walked a period of the pattern at a time,
+// straight ones without an error term; each pixel must be where the rule puts it: step i
+// of the main direction is offset round-half-up(i * minor / major) across it, drawn when
+// bit 15 - i % 16 of the pattern is set, a thick line with a pixel on either side across
+// its main direction.
+TEST(GraphicsLines, PatternedLinesInEveryDirectionHaveTheRulesPixels) {
+  struct Style {
+    int style;
+    unsigned pattern;
+    int thickness;
+  };
+  const Style styles[] = {
+      {pc::DashedLn, 0, pc::ThickWidth},       {pc::DashedLn, 0, pc::NormWidth},
+      {pc::CenterLn, 0, pc::ThickWidth},       {pc::DottedLn, 0, pc::NormWidth},
+      {pc::UserBitLn, 0x8001, pc::ThickWidth}, {pc::UserBitLn, 0, pc::ThickWidth},
+      {pc::SolidLn, 0, pc::ThickWidth}};
+  const int Cx = 200, Cy = 150;
+  const std::vector<std::pair<int, int>> ends = {
+      {0, 0},   {0, 1},   {0, -15}, {0, 16},    {0, -17}, {0, 90},   {1, 0},
+      {-16, 0}, {33, 0},  {-90, 0}, {40, 7},    {-40, 7}, {40, -39}, {-17, -16},
+      {7, 40},  {-7, 40}, {3, -47}, {-31, -32}, {50, 50}, {-50, 49}};
+  for (const Style& style : styles) {
+    for (const auto& [ex, ey] : ends) {
+      SCOPED_TRACE(testing::Message() << "style " << style.style << " to (" << ex << ", " << ey
+                                      << ") thickness " << style.thickness);
+      GraphicsDevice g = Ega();
+      g.SetLineStyle(style.style, style.pattern, style.thickness);
+      g.Line(Cx, Cy, Cx + ex, Cy + ey);
+      std::vector<std::uint8_t> expected(640 * 350, 0);
+      const unsigned pattern = style.style == pc::UserBitLn  ? style.pattern
+                               : style.style == pc::DashedLn ? 0xF8F8
+                               : style.style == pc::CenterLn ? 0xFC78
+                               : style.style == pc::DottedLn ? 0xCCCC
+                                                             : 0xFFFF;
+      const int adx = std::abs(ex), ady = std::abs(ey);
+      const bool x_major = adx >= ady;
+      const int major = std::max(adx, ady), minor = std::min(adx, ady);
+      for (int i = 0; i <= major; ++i) {
+        if (!(pattern & (0x8000u >> (i % 16)))) continue;
+        const int across = major == 0 ? 0 : (2 * i * minor + major) / (2 * major);
+        const int along_x = x_major ? i : across, along_y = x_major ? across : i;
+        const int x = Cx + (ex < 0 ? -along_x : along_x), y = Cy + (ey < 0 ? -along_y : along_y);
+        for (int side = -1; side <= 1; ++side) {
+          if (side != 0 && style.thickness != pc::ThickWidth) continue;
+          expected[static_cast<std::size_t>((y + (x_major ? side : 0)) * 640 + x +
+                                            (x_major ? 0 : side))] = 15;
+        }
+      }
+      int wrong = 0;
+      for (std::size_t k = 0; k < expected.size(); ++k) wrong += g.PagePixels(0)[k] != expected[k];
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST(GraphicsLines, ThickLinesAreThreePixelsAcross) {
@@ -118,6 +176,7 @@ TEST(GraphicsLines, PolylineIsMoveToAndLineToInOneCall) {
     std::vector<pc::PointType> points;
     int style = pc::SolidLn;
     int thickness = pc::NormWidth;
+    bool clip = true;
   };
   const Path paths[] = {
       {"inside", {{10, 10}, {40, 12}, {35, 55}, {10, 10}}},
@@ -126,13 +185,27 @@ TEST(GraphicsLines, PolylineIsMoveToAndLineToInOneCall) {
       {"far off", {{-2000000000, 5}, {2000000000, 6}, {30, 30}}},
       {"dashed and thick", {{3, 3}, {50, 50}, {10, 58}, {11, 2}}, pc::DashedLn, pc::ThickWidth},
       {"thick along the border", {{0, 0}, {59, 0}, {59, 59}}, pc::SolidLn, pc::ThickWidth},
+      {"thin along the border", {{0, 0}, {59, 0}, {59, 59}, {0, 59}, {0, 0}}},
+      {"one column left of the viewport", {{20, 10}, {-1, 10}, {20, 30}}},
+      {"one column right of it", {{20, 10}, {60, 10}, {20, 30}}},
+      {"one row below the viewport", {{20, 10}, {30, 60}, {40, 10}}},
+      {"beyond the viewport, clipping off",
+       {{-2, -3}, {70, 5}, {3, 80}},
+       pc::SolidLn,
+       pc::NormWidth,
+       false},
+      {"off the page, clipping off",
+       {{-3, -1}, {600, 350}, {3, 5}},
+       pc::SolidLn,
+       pc::NormWidth,
+       false},
   };
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
     std::ostringstream one_by_one_trace, polyline_trace;
     GraphicsDevice one_by_one = Ega(), polyline = Ega();
     for (GraphicsDevice* g : {&one_by_one, &polyline}) {
-      g->SetViewPort(2, 3, 61, 62, true);
+      g->SetViewPort(2, 3, 61, 62, path.clip);
       g->SetColor(9);
       g->SetLineStyle(path.style, 0, path.thickness);
     }

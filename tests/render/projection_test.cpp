@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "tests/render/render_fixture.h"
 
@@ -205,20 +206,42 @@ TEST(Projection, TableAgreesWithTheSingleOperationsForEveryView) {
     }
     static ScreenPointTable table;
     BuildScreenPointTable(model::MaxGridSide, model::MaxGridSide, points, table);
+    // The lines' tables hold the same pixels in both orders.
+    static PixelLines lines;
+    BuildPixelLines(model::MaxGridSide, model::MaxGridSide, points, lines);
     int wrong = 0;
     for (int i = 1; i <= model::MaxGridSide; ++i) {
       for (int j = 1; j <= model::MaxGridSide; ++j) {
         const model::ScaledPoint& p = points(i, j);
         const ScreenPoint& e = table(i, j);
         ASSERT_EQ(e.valid, p.valid);
+        ASSERT_EQ(lines.valid_along_y[i][j], p.valid);
+        ASSERT_EQ(lines.valid_along_x[j][i], p.valid);
         if (!p.valid) continue;
         const model::IntPoint q = ProjectToViewPlane(p);
-        if (e.x != MapX(ProjectH(q)) || e.y != MapY(ProjectV(q))) {
+        const int x = MapX(ProjectH(q)), y = MapY(ProjectV(q));
+        const pc::PointType along_y = lines.along_y[i][j], along_x = lines.along_x[j][i];
+        if (e.x != x || e.y != y || along_y.x != x || along_y.y != y || along_x.x != x ||
+            along_x.y != y) {
           if (++wrong <= 5) ADD_FAILURE() << "point (" << i << ", " << j << ")";
         }
       }
     }
     EXPECT_EQ(wrong, 0);
+
+    // Single points projected together, the frame's corners among them.
+    const std::vector<model::IntPoint> corners = {{false, -94, -94, -94}, {false, 94, -94, 94},
+                                                  {false, 94, 94, -94},   {false, -94, 94, 94},
+                                                  {false, 0, 0, 0},       {false, -1, 2, -3}};
+    std::vector<const model::IntPoint*> of;
+    for (const model::IntPoint& c : corners) of.push_back(&c);
+    std::vector<pc::PointType> pixels(corners.size());
+    PointPixels(of.data(), static_cast<int>(of.size()), pixels.data());
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+      const model::IntPoint q = ProjectToViewPlane(corners[k]);
+      EXPECT_EQ(pixels[k].x, MapX(ProjectH(q))) << "corner " << k;
+      EXPECT_EQ(pixels[k].y, MapY(ProjectV(q))) << "corner " << k;
+    }
   }
 }
 
