@@ -12,8 +12,6 @@
   const build = buildMeta ? buildMeta.content : 'dev';
   const ofBuild = (file) => `${file}?v=${encodeURIComponent(build)}`;
   const screen = document.getElementById('screen');
-  const native = document.getElementById('native');
-  const nativeContext = native.getContext('2d');
   const screenContext = screen.getContext('2d');
   const message = document.getElementById('message');
   const downloads = document.getElementById('downloads');
@@ -73,20 +71,35 @@
     if (!screenWidth) layout(false);
     return [screenWidth, screenHeight];
   }
+  // `rgba`: a view of the program's memory, which the canvas copies.
   function showScaled(rgba, width, height) {
     if (screen.width !== width || screen.height !== height) {
       screen.width = width;
       screen.height = height;
     }
-    screenContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    screenContext.putImageData(new ImageData(rgba, width, height), 0, 0);
   }
 
-  function showFrame(rgba, width, height) {
-    if (native.width !== width || native.height !== height) {
-      native.width = width;
-      native.height = height;
+  // The picture on view at the pages' own size, before its scaling: `read` gives its bytes
+  // (red, green, blue, alpha) where the program keeps them, until the next picture.
+  let shownPicture = null;
+  // What tests read of it: a rectangle (the whole picture by default), each pixel as its
+  // RGB value.
+  stats.picture = (x = 0, y = 0, width = null, height = null) => {
+    if (!shownPicture) return null;
+    const bytes = shownPicture.read();
+    const w = width === null ? shownPicture.width - x : width;
+    const h = height === null ? shownPicture.height - y : height;
+    const rgb = [];
+    for (let row = y; row < y + h; row++) {
+      for (let i = (row * shownPicture.width + x) * 4, end = i + w * 4; i < end; i += 4) {
+        rgb.push((bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2]);
+      }
     }
-    nativeContext.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+    return { width: w, height: h, rgb };
+  };
+  function showFrame(read, width, height) {
+    shownPicture = { read, width, height };
     stats.frames++;
     if (stats.firstFrame === null) {
       stats.firstFrame = performance.now();
