@@ -44,15 +44,28 @@ function nativeFigures() {
 }
 
 // From each key (not a modifier) to the program's next wait for a key, in the page's
-// milliseconds: window.vektaris.answerMs. The first image of Alt+G is drawn without a page
-// flip, so drawMs has nothing for it.
+// milliseconds: window.vektaris.askMs, the time the native figures take too. The first image
+// of Alt+G is drawn without a page flip, so drawMs has nothing for it; it is in the canvas
+// when the program asks for the next key. And to the page's notice that the program waits
+// (window.vektaris.answerMs): that notice is a task of its own, which the browser runs only
+// after its next frame, the moment the image goes on view.
 function timeAnswers() {
-  const stats = window.vektaris;
-  let waiting = stats.waiting, keyAt = null;
+  const stats = window.vektaris, program = window.Module.page, waitForKey = program.waitForKey;
+  let waiting = stats.waiting, keyAt = null, askedAt = null;
+  stats.askMs = [];
   stats.answerMs = [];
   window.addEventListener('keydown', (e) => {
-    if (keyAt === null && !['Alt', 'Shift', 'Control'].includes(e.key)) keyAt = performance.now();
+    if (keyAt === null && !['Alt', 'Shift', 'Control'].includes(e.key)) {
+      keyAt = askedAt = performance.now();
+    }
   }, true);
+  program.waitForKey = function (timeoutMs, forKey) {
+    if (forKey && askedAt !== null) {
+      stats.askMs.push(performance.now() - askedAt);
+      askedAt = null;
+    }
+    return waitForKey.call(this, timeoutMs, forKey);
+  };
   Object.defineProperty(stats, 'waiting', {
     configurable: true, enumerable: true, get: () => waiting,
     set: (value) => {
@@ -73,11 +86,13 @@ test('Alt+G to the first image and a wire-mesh redraw on the page, beside the na
     await runInPage(page, fillForm(Form));
     // Alt+G from the form, again and again: a key under the first image, then Esc back to
     // the form.
-    const altG = [];
+    const altG = [], altGOnView = [];
     for (let i = 0; i < 9; i++) {
-      await page.evaluate(() => { window.vektaris.answerMs = []; });
+      await page.evaluate(() => { window.vektaris.askMs = []; window.vektaris.answerMs = []; });
       await typeKey(page, 'Alt+G');
-      altG.push(await page.evaluate(() => window.vektaris.answerMs[0]));
+      const [ask, answer] = await page.evaluate(() => [window.vektaris.askMs[0], window.vektaris.answerMs[0]]);
+      altG.push(ask);
+      altGOnView.push(answer);
       await typeKey(page, 'Space');
       await typeKey(page, 'Esc');
     }
@@ -92,7 +107,8 @@ test('Alt+G to the first image and a wire-mesh redraw on the page, beside the na
 
     const pageAltG = summary(altG), pageTurn = summary(turn), pageAnswer = summary(answer);
     const native = nativeFigures();
-    console.log(`# page: Alt+G to the first image of a 61 x 61 sin(x)*cos(y): ${show(pageAltG)}`);
+    console.log(`# page: Alt+G to the first image of a 61 x 61 sin(x)*cos(y): ${show(pageAltG)}; ` +
+                `the key to the browser's next frame: ${show(summary(altGOnView))}`);
     console.log(`# page: a turn of its wire mesh, the redraw: ${show(pageTurn)}; ` +
                 `the key to the image on view: ${show(pageAnswer)}`);
     if (native) {
