@@ -30,8 +30,10 @@ const pageErrors = [];
 
 function startServer() {
   return new Promise((resolve, reject) => {
+    // Its log of requests (on stderr) is not read: a pipe nobody empties would fill and stop
+    // the server in the middle of a run.
     server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                               '--directory', site], { stdio: ['ignore', 'pipe', 'pipe'] });
+                               '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
     server.on('error', reject);
     server.stdout.on('data', (data) => {
       const match = /port (\d+)/.exec(String(data));
