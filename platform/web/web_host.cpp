@@ -37,7 +37,7 @@ const std::uint8_t* Bytes(const display::Frame& frame) {
   return reinterpret_cast<const std::uint8_t*>(frame.pixels.data());
 }
 
-// The page's side of the canvas, the waits and the downloads (web/vektaris-page.js). The
+// The page's side of the canvas, the waits and the downloads (web/vektaris-*.js). The
 // bodies are JavaScript that clang-format reads as C++: they use == rather than === and
 // functions rather than arrows, which it would split.
 
