@@ -87,7 +87,7 @@
     screenContext.putImageData(new ImageData(rgba, width, height), 0, 0);
   }
 
-  // The picture on view at the pages' own size, before its scaling: `read` gives its bytes
+  // The picture on view as the program drew it, unscaled: `read` gives its bytes
   // (red, green, blue, alpha) where the program keeps them, until the next picture.
   let shownPicture = null;
   // What tests read of it: a rectangle (the whole picture by default), each pixel as its

@@ -41,9 +41,10 @@ const std::uint8_t* Bytes(const display::Frame& frame) {
 // bodies are JavaScript that clang-format reads as C++: they use == rather than === and
 // functions rather than arrows, which it would split.
 
-// The picture on view at the pages' own size. The page is handed a way to read it, which it
-// does only when asked (its tests): the picture stays where it is until the next one, and
-// the view of the memory is made afresh at each reading, as the memory may have grown.
+// The picture on view as the program drew it, unscaled. The page is handed a way to read
+// it, which it does only when asked (its tests): the picture stays where it is until the
+// next one, and the view of the memory is made afresh at each reading, as the memory may
+// have grown.
 EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height), {
   Module.page.showFrame(
       function() { return HEAPU8.subarray(rgba, rgba + width * height * 4); }, width, height);
