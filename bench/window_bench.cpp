@@ -74,6 +74,26 @@ void BM_ScaleSharpPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleSharpPage)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
 
+// The sharp scale's worst picture: no pixel has a neighbour of its own colour but by chance,
+// so that every pixel is mixed and the copy of equal neighbours never pays.
+void BM_ScaleSharpNoisePage(benchmark::State& state) {
+  std::vector<std::uint8_t> page(640 * 350);
+  std::uint32_t random = 12345;
+  for (std::uint8_t& pixel : page) {
+    random = random * 1103515245u + 12345u;
+    pixel = static_cast<std::uint8_t>((random >> 16) & 15);
+  }
+  Frame frame, scaled;
+  pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  for (auto _ : state) {
+    pc::display::ScaleSharp(frame, width, height, scaled);
+    benchmark::DoNotOptimize(scaled.pixels.data());
+  }
+  state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_ScaleSharpNoisePage)->Args({960, 720});
+
 // The floor: each output pixel copied from its nearest source pixel, nothing blended.
 void BM_NearestNeighbourFloor(benchmark::State& state) {
   const auto page = TestPage(640, 350);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Computing the surface once per graph, with a fault trap around every point, and scaling
 // it to the 16-bit model space that all drawing works in.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "formula/engine_state.h"
 #include "model/int_rounding.h"
@@ -19,10 +21,17 @@ void ComputeGrid(formula::CompiledFormula& compiled, SurfaceGrid& grid) {
   const PlotSettingsRecord& s = PlotSettings;
   bool found = false;
   GridFaults = 0;
+  // A sample's x depends on i alone and its y on j alone, and each costs four operations of
+  // the real type and a store, as much as a short formula where the real is software: each
+  // is computed once, when the first point needs it, so that one that cannot be stored
+  // still faults where it always did, after the same points.
+  std::vector<formula::Real> ys;
+  ys.reserve(static_cast<std::size_t>(std::max(s.NY + 1, 0)));
   for (std::int32_t i = 1; i <= s.NX + 1; ++i) {
+    const formula::Real x = s.X1 + (s.X2 - s.X1) / s.NX * (i - 1);
     for (std::int32_t j = 1; j <= s.NY + 1; ++j) {
-      const formula::Real x = s.X1 + (s.X2 - s.X1) / s.NX * (i - 1);
-      const formula::Real y = s.Y1 + (s.Y2 - s.Y1) / s.NY * (j - 1);
+      if (i == 1) ys.push_back(s.Y1 + (s.Y2 - s.Y1) / s.NY * (j - 1));
+      const formula::Real y = ys[static_cast<std::size_t>(j - 1)];
       // A fresh record for every sample: nothing of the previous point survives a fault.
       GridPoint point;
       EvaluatePoint(x, y, point, compiled);

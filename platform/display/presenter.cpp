@@ -39,6 +39,32 @@ constexpr std::array<std::uint32_t, 16> MonochromePage = {
     PhosphorLit,  PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit, PhosphorLit,
     PhosphorLit,  PhosphorLit, PhosphorLit, PhosphorLit};
 
+using Colours = std::array<std::uint32_t, 16>;
+
+constexpr Colours Reordered(const Colours& argb) {
+  Colours colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = InOrder(argb[i], PixelOrder::Abgr);
+  return colours;
+}
+
+// Every colour table in both orders, made by the compiler: a picture in either order costs
+// the same.
+constexpr Colours PaletteAbgr = Reordered(Palette);
+constexpr Colours MonochromeTextAbgr = Reordered(MonochromeText);
+constexpr Colours MonochromePageAbgr = Reordered(MonochromePage);
+
+const Colours& TextColours(Adapter adapter, PixelOrder order) {
+  if (adapter == Adapter::Hercules)
+    return order == PixelOrder::Abgr ? MonochromeTextAbgr : MonochromeText;
+  return order == PixelOrder::Abgr ? PaletteAbgr : Palette;
+}
+
+const Colours& PageColours(Adapter adapter, PixelOrder order) {
+  if (adapter == Adapter::Hercules)
+    return order == PixelOrder::Abgr ? MonochromePageAbgr : MonochromePage;
+  return order == PixelOrder::Abgr ? PaletteAbgr : Palette;
+}
+
 // One row of a glyph: bit 7 is the leftmost pixel.
 inline void PutGlyphRow(std::uint8_t bits, std::uint32_t ink, std::uint32_t paper,
                         std::uint32_t* out) {
@@ -56,9 +82,10 @@ void Frame::Resize(int new_width, int new_height) {
   pixels.resize(static_cast<std::size_t>(width) * height);
 }
 
-void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, Frame& frame) {
+void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, Frame& frame,
+                      PixelOrder order) {
   frame.Resize(TextWidth, TextHeight);
-  const auto& colours = adapter == Adapter::Hercules ? MonochromeText : Palette;
+  const Colours& colours = TextColours(adapter, order);
   const int cursor_column = screen.CursorColumn();
   const int cursor_row = screen.CursorRow();
 
@@ -82,11 +109,12 @@ void RenderTextScreen(const TextScreen& screen, Adapter adapter, TextLook look, 
   }
 }
 
-void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame) {
+void RenderPage(const std::uint8_t* pixels, int width, int height, Adapter adapter, Frame& frame,
+                PixelOrder order) {
   frame.Resize(width, height);
   const std::size_t count = static_cast<std::size_t>(width) * height;
   std::uint32_t* out = frame.pixels.data();
-  const auto& colours = adapter == Adapter::Hercules ? MonochromePage : Palette;
+  const Colours& colours = PageColours(adapter, order);
   for (std::size_t i = 0; i < count; ++i) out[i] = colours[pixels[i] & 0x0F];
 }
 
@@ -105,18 +133,18 @@ Shown ShownNow(const TextScreen& screen, const GraphicsDevice& graphics, bool bl
 }
 
 void RenderShown(const TextScreen& screen, const GraphicsDevice& graphics, const Shown& shown,
-                 Frame& frame) {
+                 Frame& frame, PixelOrder order) {
   const Adapter adapter = graphics.GetAdapter();
   if (!shown.graphics) {
-    RenderTextScreen(screen, adapter, shown.look, frame);
+    RenderTextScreen(screen, adapter, shown.look, frame, order);
     return;
   }
   const std::uint8_t* pixels = graphics.PagePixels(shown.visual_page);
   if (pixels != nullptr) {
-    RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame);
+    RenderPage(pixels, graphics.Width(), graphics.Height(), adapter, frame, order);
   } else {
     frame.Resize(graphics.Width(), graphics.Height());
-    std::fill(frame.pixels.begin(), frame.pixels.end(), Palette[Black]);
+    std::fill(frame.pixels.begin(), frame.pixels.end(), InOrder(Palette[Black], order));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pc::display {
@@ -51,12 +52,16 @@ std::vector<Tap> Taps(int in_size, int repeat, int out_size) {
     tap.second = static_cast<int>(right / repeat);
     tap.weight =
         tap.first == tap.second ? 0 : static_cast<int>(std::min<std::int64_t>(weight, 255));
+    // Nothing of the second pixel: the first alone, which ScaleRow then copies.
+    if (tap.weight == 0) tap.second = tap.first;
   }
   return taps;
 }
 
 // `a` and `b` mixed, `weight` parts of `b` in 256, rounded; red and blue are mixed in one
-// multiplication, green in another. Equal colours mix to themselves exactly.
+// multiplication, green in another. Equal colours mix to themselves exactly, and so does
+// `a` with a weight of 0: the callers copy those, which is the same and much cheaper, and
+// most pixels of the program's pictures have a neighbour of their own colour.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   const std::uint32_t keep = WeightOne - weight;
   const std::uint32_t red_blue =
@@ -70,9 +75,9 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight)
 void ScaleRow(const std::uint32_t* in, const std::vector<Tap>& taps, std::uint32_t* out) {
   for (std::size_t x = 0; x < taps.size(); ++x) {
     const Tap& tap = taps[x];
-    out[x] = tap.weight == 0
-                 ? in[tap.first] | 0xFF000000u
-                 : Mix(in[tap.first], in[tap.second], static_cast<std::uint32_t>(tap.weight));
+    const std::uint32_t first = in[tap.first], second = in[tap.second];
+    out[x] = first == second ? first | 0xFF000000u
+                             : Mix(first, second, static_cast<std::uint32_t>(tap.weight));
   }
 }
 
@@ -130,7 +135,25 @@ void ScaleSharp(const Frame& in, int width, int height, Frame& out) {
     }
     const std::uint32_t* bottom = scaled_row(tap.second);
     const auto weight = static_cast<std::uint32_t>(tap.weight);
-    for (std::size_t x = 0; x < row_pixels; ++x) line[x] = Mix(top[x], bottom[x], weight);
+    // The rows scaled across are opaque already: a pixel equal to the one under it is copied
+    // as it is. Two pixels are compared at once as one 64-bit word, which costs what one
+    // pixel's compare does: most pairs are equal.
+    const auto blend = [&](std::size_t x) {
+      line[x] = top[x] == bottom[x] ? top[x] : Mix(top[x], bottom[x], weight);
+    };
+    std::size_t x = 0;
+    for (; x + 2 <= row_pixels; x += 2) {
+      std::uint64_t upper = 0, lower = 0;
+      std::memcpy(&upper, top + x, sizeof upper);
+      std::memcpy(&lower, bottom + x, sizeof lower);
+      if (upper == lower) {
+        std::memcpy(line + x, &upper, sizeof upper);
+      } else {
+        blend(x);
+        blend(x + 1);
+      }
+    }
+    if (x < row_pixels) blend(x);
   }
 }
 

@@ -22,7 +22,8 @@ struct Placement {
 Placement FitFourByThree(int width, int height);
 
 // `in` scaled to `width` x `height` (both at least 1) into `out`, as described above. A
-// size that is a whole multiple of the picture's gives exactly repeated pixels.
+// size that is a whole multiple of the picture's gives exactly repeated pixels. Red and blue
+// are mixed alike, so `out` is in the PixelOrder of `in`, whichever it is.
 void ScaleSharp(const Frame& in, int width, int height, Frame& out);
 
 }  // namespace pc::display

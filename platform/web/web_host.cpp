@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -26,28 +27,35 @@ constexpr std::size_t TypeAhead = 64;
 constexpr int ShotWidth = 1280;
 constexpr int ShotHeight = 960;
 
-// The canvas takes bytes in the order red, green, blue, alpha.
-void ToRgba(const display::Frame& frame, std::vector<std::uint8_t>& rgba) {
-  rgba.resize(frame.pixels.size() * 4);
-  std::uint8_t* out = rgba.data();
-  for (const std::uint32_t argb : frame.pixels) {
-    *out++ = static_cast<std::uint8_t>(argb >> 16);
-    *out++ = static_cast<std::uint8_t>(argb >> 8);
-    *out++ = static_cast<std::uint8_t>(argb);
-    *out++ = 0xFF;
-  }
+// The canvas takes the bytes red, green, blue and alpha, which an Abgr picture holds in that
+// order on a little-endian machine (WebAssembly is one): the page reads the pixels where
+// the program drew them.
+static_assert(std::endian::native == std::endian::little);
+constexpr display::PixelOrder CanvasOrder = display::PixelOrder::Abgr;
+
+const std::uint8_t* Bytes(const display::Frame& frame) {
+  return reinterpret_cast<const std::uint8_t*>(frame.pixels.data());
 }
 
-// The page's side of the canvas, the waits and the downloads (web/vektaris-page.js). The
-// bodies are JavaScript that clang-format reads as C++: they use == rather than ===, which
-// it would split.
+// The page's side of the canvas, the waits and the downloads (web/vektaris-*.js). The
+// bodies are JavaScript that clang-format reads as C++: they use == rather than === and
+// functions rather than arrows, which it would split.
 
-EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height),
-      { Module.page.showFrame(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The picture on view as the program drew it, unscaled. The page is handed a way to read
+// it, which it does only when asked (its tests): the picture stays where it is until the
+// next one, and the view of the memory is made afresh at each reading, as the memory may
+// have grown.
+EM_JS(void, JsShowFrame, (const std::uint8_t* rgba, int width, int height), {
+  Module.page.showFrame(
+      function() { return HEAPU8.subarray(rgba, rgba + width * height * 4); }, width, height);
+});
 
-// The picture at the size the page shows it, in the canvas's own device pixels.
-EM_JS(void, JsShowScaled, (const std::uint8_t* rgba, int width, int height),
-      { Module.page.showScaled(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The picture at the size the page shows it, in the canvas's own device pixels: the canvas
+// copies it from the program's memory, with no copy of its own between.
+EM_JS(void, JsShowScaled, (const std::uint8_t* rgba, int width, int height), {
+  Module.page.showScaled(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width,
+                         height);
+});
 
 EM_JS(int, JsScreenWidth, (), { return Module.page.screenSize()[0]; });
 EM_JS(int, JsScreenHeight, (), { return Module.page.screenSize()[1]; });
@@ -106,14 +114,9 @@ std::uint64_t WebHost::NowMs() const {
   return static_cast<std::uint64_t>(emscripten_get_now());
 }
 
-void WebHost::ShowFrame(const display::Frame& frame) {
-  ToRgba(frame, rgba_);
-  JsShowFrame(rgba_.data(), frame.width, frame.height);
-}
-
 void WebHost::Show(const display::View& view) {
-  display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame_);
-  ShowFrame(frame_);
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, frame_, CanvasOrder);
+  JsShowFrame(Bytes(frame_), frame_.width, frame_.height);
   ShowScaled();
 }
 
@@ -122,8 +125,7 @@ void WebHost::ShowScaled() {
   const int width = JsScreenWidth(), height = JsScreenHeight();
   if (width <= 0 || height <= 0) return;
   display::ScaleSharp(frame_, width, height, scaled_);
-  ToRgba(scaled_, scaled_rgba_);
-  JsShowScaled(scaled_rgba_.data(), scaled_.width, scaled_.height);
+  JsShowScaled(Bytes(scaled_), scaled_.width, scaled_.height);
 }
 
 void WebHost::ModeSwitched() {
@@ -236,12 +238,10 @@ void WebHost::Screenshot() {
   display::View view = presentation_->CurrentView(NowMs());
   view.picture.look = {};
   display::Frame page;
-  display::RenderShown(machine_->screen, machine_->graphics, view.picture, page);
+  display::RenderShown(machine_->screen, machine_->graphics, view.picture, page, CanvasOrder);
   display::Frame shot;
   display::ScaleSharp(page, ShotWidth, ShotHeight, shot);
-  std::vector<std::uint8_t> rgba;
-  ToRgba(shot, rgba);
-  JsDownloadFrame(rgba.data(), shot.width, shot.height);
+  JsDownloadFrame(Bytes(shot), shot.width, shot.height);
 }
 
 }  // namespace pc::web

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/display/presentation.h"
 #include "platform/display/presenter.h"
@@ -67,14 +66,11 @@ class WebHost final : public Host, private display::DisplayPort {
   void FlipShown(bool paced) override;
   void ModeSwitched() override;
 
-  void ShowFrame(const display::Frame& frame);
   void OfferPrint(std::string_view bytes, bool print_dialog);
   Machine* machine_ = nullptr;
   std::optional<display::Presentation> presentation_;  // once attached
-  display::Frame frame_;
-  std::vector<std::uint8_t> rgba_;
-  display::Frame scaled_;  // frame_ at the canvas's size in device pixels
-  std::vector<std::uint8_t> scaled_rgba_;
+  display::Frame frame_;       // the picture on view, in the canvas's order; the page reads it
+  display::Frame scaled_;      // frame_ at the canvas's size in device pixels
   std::deque<KeyCode> typed_;  // keys of the page not yet in the keyboard
   std::string console_line_;   // console text collected while graphics is shown
   double resumed_ms_ = 0;      // when the program last got control back

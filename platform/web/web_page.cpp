@@ -93,7 +93,7 @@ void ProgramEnded(int exit_code) {
 
 }  // namespace pc::web
 
-// Called by the page (web/vektaris-page.js).
+// Called by the page (web/vektaris-*.js).
 extern "C" {
 
 // A keydown event: 1 when the program takes the key and the page keeps it from the browser.

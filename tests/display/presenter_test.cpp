@@ -133,6 +133,35 @@ TEST(ShownPicture, TextScreenOrTheVisualPageBlackBeforeAnyMode) {
   for (const std::uint32_t pixel : frame.pixels) ASSERT_EQ(pixel, Palette[Black]);
 }
 
+// The canvas's order is the window's with red and blue exchanged, pixel for pixel, for
+// every adapter and screen; black and the greys read the same either way, so the picture
+// has colours whose red and blue differ.
+TEST(ShownPicture, CanvasOrderExchangesRedAndBlueOfEveryPixel) {
+  TextScreen screen;
+  for (int row = 1; row <= TextRows; ++row)
+    for (int column = 1; column <= TextColumns; ++column)
+      screen.At(column, row) = {static_cast<std::uint8_t>(32 + (row * 80 + column) % 95),
+                                TextAttribute(static_cast<std::uint8_t>(row * 16 + column))};
+  std::uint8_t page[32];
+  for (int i = 0; i < 32; ++i) page[i] = static_cast<std::uint8_t>(i);
+  for (const Adapter adapter : {Adapter::EgaVga, Adapter::Hercules}) {
+    Frame argb, abgr;
+    RenderTextScreen(screen, adapter, {true, true}, argb);
+    RenderTextScreen(screen, adapter, {true, true}, abgr, PixelOrder::Abgr);
+    ASSERT_EQ(abgr.pixels.size(), argb.pixels.size());
+    for (std::size_t i = 0; i < argb.pixels.size(); ++i)
+      ASSERT_EQ(abgr.pixels[i], InOrder(argb.pixels[i], PixelOrder::Abgr)) << "text " << i;
+    RenderPage(page, 8, 4, adapter, argb);
+    RenderPage(page, 8, 4, adapter, abgr, PixelOrder::Abgr);
+    ASSERT_EQ(abgr.pixels.size(), argb.pixels.size());
+    for (std::size_t i = 0; i < argb.pixels.size(); ++i)
+      ASSERT_EQ(abgr.pixels[i], InOrder(argb.pixels[i], PixelOrder::Abgr)) << "page " << i;
+  }
+  EXPECT_EQ(InOrder(0xFF123456u, PixelOrder::Abgr), 0xFF563412u);
+  EXPECT_EQ(InOrder(0xFF123456u, PixelOrder::Argb), 0xFF123456u);
+  EXPECT_EQ(InOrder(Palette[Blue], PixelOrder::Abgr), 0xFFAA0000u);
+}
+
 TEST(WindowMessageBar, DrawsOneBarOverTheTopAndCutsLongText) {
   std::vector<std::uint8_t> page(640 * 350, LightGray);
   Frame frame;

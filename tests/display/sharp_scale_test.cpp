@@ -118,6 +118,26 @@ TEST(SharpScale, EveryColumnAndRowOfTheSourceShowsWhenShrinking) {
     EXPECT_GT(StrokeAt(width, column, 48).brightness, 0) << "column " << column;
 }
 
+TEST(SharpScale, EitherPixelOrderScalesAlike) {
+  // Red and blue are mixed by the same rule: a picture in the canvas's order scales to the
+  // window's picture in that order, blended edges included.
+  Frame argb;
+  argb.Resize(37, 11);
+  for (std::size_t i = 0; i < argb.pixels.size(); ++i)
+    argb.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x2F1D07 % 0xFFFFFF);
+  Frame abgr = argb;
+  for (std::uint32_t& pixel : abgr.pixels) pixel = InOrder(pixel, PixelOrder::Abgr);
+  for (const auto& size : {std::pair{37, 11}, {50, 16}, {80, 29}, {30, 9}}) {
+    Frame argb_out, abgr_out;
+    ScaleSharp(argb, size.first, size.second, argb_out);
+    ScaleSharp(abgr, size.first, size.second, abgr_out);
+    ASSERT_EQ(abgr_out.pixels.size(), argb_out.pixels.size());
+    for (std::size_t i = 0; i < argb_out.pixels.size(); ++i)
+      ASSERT_EQ(abgr_out.pixels[i], InOrder(argb_out.pixels[i], PixelOrder::Abgr))
+          << size.first << " x " << size.second << " at " << i;
+  }
+}
+
 TEST(SharpScale, EmptyPictureGivesBlack) {
   Frame in, out;
   ScaleSharp(in, 4, 3, out);

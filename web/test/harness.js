@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The harness of the browser tests: the page served from the site folder, Debian's
 // chromium driven by puppeteer-core, keys typed into the page or given to vektaris-headless,
-// pictures read from the canvas and from PNG files, and the page's text screen.
+// pictures read from the program and from PNG files, and the page's text screen.
 //
 // Requiring it serves the page for the tests of the run, from before the first to after the
 // last, so a test file also runs on its own with the same arguments:
@@ -30,8 +30,10 @@ const pageErrors = [];
 
 function startServer() {
   return new Promise((resolve, reject) => {
+    // Its log of requests (on stderr) is not read: a pipe nobody empties would fill and stop
+    // the server in the middle of a run.
     server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1',
-                               '--directory', site], { stdio: ['ignore', 'pipe', 'pipe'] });
+                               '--directory', site], { stdio: ['ignore', 'pipe', 'ignore'] });
     server.on('error', reject);
     server.stdout.on('data', (data) => {
       const match = /port (\d+)/.exec(String(data));
@@ -118,13 +120,13 @@ async function typeText(page, text) {
   }
 }
 
-// Runs the steps in the page; the snapshots are the canvas as palette indices.
+// Runs the steps in the page; the snapshots are the pictures the program drew.
 async function runInPage(page, steps) {
   const snaps = {};
   for (const [kind, value] of steps) {
     if (kind === 'text') await typeText(page, value);
     else if (kind === 'key') await typeKey(page, value);
-    else snaps[value] = await canvasPicture(page);
+    else snaps[value] = await drawnPicture(page);
   }
   return snaps;
 }
@@ -146,15 +148,9 @@ function runHeadless(steps, options = []) {
 const Palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
 
-// The canvas as the program drew it (before scaling), each pixel as its RGB value.
-async function canvasPicture(page) {
-  return page.evaluate(() => {
-    const canvas = document.getElementById('native');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const rgb = [];
-    for (let i = 0; i < data.length; i += 4) rgb.push((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    return { width: canvas.width, height: canvas.height, rgb };
-  });
+// The picture on view as the program drew it (before scaling), each pixel as its RGB value.
+async function drawnPicture(page) {
+  return page.evaluate(() => window.vektaris.picture());
 }
 
 // A PNG file decoded by the browser, each pixel as its RGB value.
@@ -221,5 +217,5 @@ after(stopServer);
 
 module.exports = {
   site, nativeBuild, scratch, pageErrors, origin, launch, open, idle, pressOne, typeKey, typeText,
-  runInPage, runHeadless, canvasPicture, pngPicture, assertSamePicture, screenText, fillForm,
+  runInPage, runHeadless, drawnPicture, pngPicture, assertSamePicture, screenText, fillForm,
 };

@@ -13,7 +13,7 @@ const { site, scratch, launch, idle, screenText } = require('./harness');
 // scripts/serve-web.sh's server for `folder`, on a free port: its address.
 function serve(folder) {
   const server = spawn('python3', ['-u', path.join(__dirname, '../../scripts/lib/serve-web.py'), folder, '0'],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
   return new Promise((resolve, reject) => {
     server.on('error', reject);
     server.stdout.on('data', (data) => {

@@ -50,14 +50,10 @@ function refreshAt(hz) {
 // on view between them.
 async function sampleTurning(page, ms) {
   return page.evaluate((duration) => new Promise((resolve) => {
-    const canvas = document.getElementById('native');
-    const context = canvas.getContext('2d');
     const start = window.vektaris.images;
     let samples = 0, said = 0;
     const timer = setInterval(() => {
-      const data = context.getImageData(390, 325, 96, 8).data;
-      let white = 0;
-      for (let i = 0; i < data.length; i += 4) if (data[i] === 255 && data[i + 1] === 255 && data[i + 2] === 255) white++;
+      const white = window.vektaris.picture(390, 325, 96, 8).rgb.filter((rgb) => rgb === 0xFFFFFF).length;
       samples++;
       if (white >= 50) said++;
     }, 7);

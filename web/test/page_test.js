@@ -10,7 +10,7 @@ const path = require('node:path');
 const { test } = require('node:test');
 const {
   site, scratch,
-  nativeBuild, pageErrors, origin, launch, open, idle, runInPage, runHeadless, canvasPicture,
+  nativeBuild, pageErrors, origin, launch, open, idle, runInPage, runHeadless, drawnPicture,
   pngPicture, assertSamePicture, screenText, fillForm,
 } = require('./harness');
 
@@ -40,7 +40,7 @@ test('the page loads and shows the form, as the headless driver and the monitor 
     const png = path.join(dir, 'form.png');
     execFileSync(path.join(nativeBuild, 'vektaris-screen2png'), [path.join(dir, 'form.screen'), png]);
     const expected = await pngPicture(page, png);
-    const shown = await canvasPicture(page);
+    const shown = await drawnPicture(page);
     assert.equal(`${shown.width}x${shown.height}`, `${expected.width}x${expected.height}`);
     const differing = shown.rgb.reduce((n, v, i) => n + (v !== expected.rgb[i] ? 1 : 0), 0);
     // The text cursor blinks: its underline (8 x 2 pixels) may be in the other phase.

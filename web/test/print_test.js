@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { test } = require('node:test');
 const {
-  nativeBuild, launch, open, runInPage, runHeadless, canvasPicture, pngPicture, assertSamePicture,
+  nativeBuild, launch, open, runInPage, runHeadless, drawnPicture, pngPicture, assertSamePicture,
   fillForm,
 } = require('./harness');
 

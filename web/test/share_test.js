@@ -8,7 +8,7 @@ const { execFileSync } = require('node:child_process');
 const path = require('node:path');
 const { test } = require('node:test');
 const {
-  nativeBuild, origin, launch, open, idle, typeKey, typeText, runHeadless, canvasPicture,
+  nativeBuild, origin, launch, open, idle, typeKey, typeText, runHeadless, drawnPicture,
   pngPicture, assertSamePicture, screenText, fillForm,
 } = require('./harness');
 
@@ -27,7 +27,7 @@ async function assertSameForm(page, steps, what) {
   const png = path.join(dir, 'form.png');
   execFileSync(path.join(nativeBuild, 'vektaris-screen2png'), [path.join(dir, 'form.screen'), png]);
   const expected = await pngPicture(page, png);
-  const shown = await canvasPicture(page);
+  const shown = await drawnPicture(page);
   assert.equal(`${shown.width}x${shown.height}`, `${expected.width}x${expected.height}`, what);
   const differing = shown.rgb.reduce((n, v, i) => n + (v !== expected.rgb[i] ? 1 : 0), 0);
   // The text cursor blinks: its underline (8 x 2 pixels) may be in the other phase.
@@ -41,7 +41,7 @@ test('a link fills all ten fields as typing would, and &draw=1 draws them', asyn
     await idle(page);
     const dir = runHeadless([...fillForm(Values), ['key', 'Tab'], ['key', 'Alt+G'], ['snap', 'mesh']]);
     const expected = await pngPicture(page, path.join(dir, 'mesh.png'));
-    assertSamePicture(await canvasPicture(page), expected, 'the drawn link');
+    assertSamePicture(await drawnPicture(page), expected, 'the drawn link');
     assert.deepEqual((await form(page)).fields, Values);
     await page.close();
 
@@ -108,7 +108,7 @@ test('the copy link button and Ctrl+Shift+L put the link of the form on the clip
     assert.equal(link, `${origin()}/index.html#f=x%5E2-y%5E2&x1=-1.5&x2=1.5&y1=-1&y2=1&nx=12&ny=14` +
                        '&vx=2&vy=-1&vz=3&deg=1&draw=1');
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link);
-    const drawn = await canvasPicture(page);
+    const drawn = await drawnPicture(page);
     assert.equal(drawn.width, 640, 'the form stays as it was');
 
     // The button gives the same link, and the link opened elsewhere draws the same surface.
@@ -136,7 +136,7 @@ test('the copy link button and Ctrl+Shift+L put the link of the form on the clip
     const other = await open(browser, link.slice(link.indexOf('#')));
     await idle(other);
     await typeKey(page, 'Alt+G');
-    assertSamePicture(await canvasPicture(other), await canvasPicture(page), 'the shared surface');
+    assertSamePicture(await drawnPicture(other), await drawnPicture(page), 'the shared surface');
   } finally {
     await browser.close();
   }
@@ -186,7 +186,7 @@ test('paste types the first line of the clipboard into the current field', async
     // On the graph screen keys are commands: a paste there does nothing.
     const graph = await open(browser, linkOf(Values, '&draw=1'));
     await idle(graph);
-    const before = await canvasPicture(graph);
+    const before = await drawnPicture(graph);
     await graph.evaluate(() => {
       const data = new DataTransfer();
       data.setData('text/plain', 'v');
@@ -196,7 +196,7 @@ test('paste types the first line of the clipboard into the current field', async
     await new Promise((r) => setTimeout(r, 200));
     await idle(graph);
     assert.equal(await graph.evaluate(() => window.vektaris.pastes), undefined);
-    assertSamePicture(await canvasPicture(graph), before, 'the graph after a paste');
+    assertSamePicture(await drawnPicture(graph), before, 'the graph after a paste');
   } finally {
     await browser.close();
   }

@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const path = require('node:path');
 const { test } = require('node:test');
 const {
-  launch, open, idle, runHeadless, canvasPicture, pngPicture, assertSamePicture, fillForm,
+  launch, open, idle, runHeadless, drawnPicture, pngPicture, assertSamePicture, fillForm,
 } = require('./harness');
 
 const Phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -137,7 +137,7 @@ test('on a touch screen: tap a field, type through the device keyboard, Alt+G, s
                  'the graph keys wait for the graph');
 
     await tapKey(page, 'Alt+G');
-    const mesh = await canvasPicture(page);
+    const mesh = await drawnPicture(page);
     const dir = runHeadless([...fillForm(Values), ['key', 'Tab'], ['key', 'Alt+G'], ['snap', 'mesh'],
                              ['key', 'Left'], ['snap', 'left'], ['key', 'Up'], ['snap', 'up']]);
     assertSamePicture(mesh, await pngPicture(page, path.join(dir, 'mesh.png')), 'Alt+G on the bar');
@@ -165,9 +165,9 @@ test('on a touch screen: tap a field, type through the device keyboard, Alt+G, s
       await idle(page);
     };
     await swipe(-120, 0);
-    assertSamePicture(await canvasPicture(page), await pngPicture(page, path.join(dir, 'left.png')), 'swipe left');
+    assertSamePicture(await drawnPicture(page), await pngPicture(page, path.join(dir, 'left.png')), 'swipe left');
     await swipe(0, -100);
-    assertSamePicture(await canvasPicture(page), await pngPicture(page, path.join(dir, 'up.png')), 'swipe up');
+    assertSamePicture(await drawnPicture(page), await pngPicture(page, path.join(dir, 'up.png')), 'swipe up');
     assert.equal(await page.evaluate(() => window.vektaris.swipes), 2);
   } finally {
     await browser.close();
