@@ -124,103 +124,150 @@ constexpr int NormalExponent(ExtendedBits b) {
   const int e = b.sign_exponent & 0x7FFF;
   return (b.significand & Top) != 0 && e != 0 && e != 0x7FFF ? e : 0;
 }
-
-// (high + low / 2^64) * 2^(exponent - bias - 63), high with its top bit set, rounded to
-// nearest with ties to even; false, with nothing done, unless the result is surely normal
-// (the general code also rounds denormals, once, from the exact value).
-inline bool RoundNormal(std::uint16_t sign, int exponent, std::uint64_t high, std::uint64_t low,
-                        SoftExtended& out) {
-  if (exponent < 1 || exponent > 0x7FFD) return false;
-  if (low > Top || (low == Top && (high & 1) != 0)) {
-    if (++high == 0) {
-      high = Top;
-      ++exponent;
-    }
-  }
-  out = SoftExtended::FromBits({high, static_cast<std::uint16_t>(sign | exponent)});
-  return true;
+constexpr bool IsZero(ExtendedBits b) {
+  return b.significand == 0 && (b.sign_exponent & 0x7FFF) == 0;
 }
 
-// The sum of two normal values, rounded once: the larger magnitude's significand, the
-// smaller one's shifted below it as two words (the 64 bits beside it and the next 64) and a
-// sticky bit for anything further down. The result is the correctly rounded sum, so it is
-// the same as the general code's.
-inline bool AddNormal(ExtendedBits x, int ex, ExtendedBits y, int ey, SoftExtended& out) {
+// The 128-bit product of two 64-bit numbers as two words, from four 32-bit products:
+// for machines without a 64-bit multiply giving the high word (WebAssembly, where a
+// 128-bit product is a call that multiplies 128 by 128 bits).
+constexpr void WideProductByHalves(std::uint64_t a, std::uint64_t b, std::uint64_t& high,
+                                   std::uint64_t& low) {
+  constexpr std::uint64_t Half = 0xFFFFFFFF;
+  const std::uint64_t a0 = a & Half, a1 = a >> 32, b0 = b & Half, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & Half) + (p10 & Half);  // below 3 * 2^32
+  high = a1 * b1 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+  low = (middle << 32) | (p00 & Half);
+}
+[[gnu::always_inline]] inline void WideProduct(std::uint64_t a, std::uint64_t b,
+                                               std::uint64_t& high, std::uint64_t& low) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  const u128 p = static_cast<u128>(a) * b;
+  high = static_cast<std::uint64_t>(p >> 64);
+  low = static_cast<std::uint64_t>(p);
+#else
+  WideProductByHalves(a, b, high, low);
+#endif
+}
+// The quotient of high:low by a divisor with its top bit set, for high below the divisor
+// (so that it fits 64 bits), and the remainder, in two steps of 32 bits with 64-bit
+// divisions: for machines without an instruction dividing 128 by 64 bits, where a 128-bit
+// division is a library call that divides 128 by 128 bits.
+std::uint64_t DivideWideBySteps(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& rest);
+
+// high:low as a product's or sum's top 64 bits (top bit set) and the 64 below them,
+// rounded to nearest with ties to even at the last bit of high. The result's exponent is
+// `exponent` or one more where rounding carries out of the top.
+[[gnu::always_inline]] inline SoftExtended RoundedNormal(std::uint16_t sign, int exponent,
+                                                         std::uint64_t high, std::uint64_t low) {
+  // Up when the dropped part is above one half, or is one half and high is odd.
+  const std::uint64_t up = (low >> 63) & (((low << 1) != 0 ? 1 : 0) | (high & 1));
+  high += up;
+  const std::uint64_t carried = high == 0 ? 1 : 0;  // all ones rounded up: 2^64
+  high |= carried << 63;
+  return SoftExtended::FromBits(
+      {high, static_cast<std::uint16_t>(sign | (exponent + static_cast<int>(carried)))});
+}
+
+// The error of RoundedNormal's rounding of high:low, as an extended value: what it dropped
+// or (rounding up) the negative of what it added, in units of 2^-64 of high's last bit.
+[[gnu::always_inline]] inline void RoundingError(std::uint16_t sign, int exponent,
+                                                 std::uint64_t high, std::uint64_t low,
+                                                 SoftExtended& error) {
+  const bool up = ((low >> 63) & (((low << 1) != 0 ? 1 : 0) | (high & 1))) != 0;
+  const std::uint64_t rest = up ? 0 - low : low;  // at most one half
+  if (rest == 0) {
+    error = SoftExtended();
+    return;
+  }
+  const int shift = std::countl_zero(rest);
+  error = SoftExtended::FromBits(
+      {rest << shift,
+       static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) | (exponent - 64 - shift))});
+}
+
+// The sum of two normal values, rounded once, when the result is surely normal; false, with
+// nothing done, otherwise (the general code takes it then). The smaller significand
+// shifted into the larger's place is two words, the part level with it and the 64 bits
+// below: the exact value up to 64 apart, so the rounding is the correct one. At 65 apart
+// the bit that falls out is kept as the low word's last bit, which then stands for
+// "something below": with 62 bits between it and the rounding place, every rounding
+// decision comes out as from the exact value.
+[[gnu::always_inline]] inline bool AddNear(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
+  int ex = x.sign_exponent & 0x7FFF, ey = y.sign_exponent & 0x7FFF;
+  if (((x.significand & y.significand) >> 63) == 0) return false;  // also zeros
   if (ex < ey || (ex == ey && x.significand < y.significand)) {
     std::swap(x, y);
     std::swap(ex, ey);
   }
+  // From 2^-16254 to just below 2^16381 the result, at most one binade above the larger
+  // and 127 below it, stays normal; the smaller is normal when its exponent is not 0.
+  if (ex < 129 || ex > 0x7FFC || ey == 0) return false;
   const int difference = ex - ey;
-  const std::uint64_t big = x.significand;
-  const std::uint64_t small = y.significand;
-  std::uint64_t high;   // the part level with big
-  std::uint64_t low;    // the 64 bits below it
-  bool sticky = false;  // anything below those
-  if (difference == 0) {
-    high = small;
-    low = 0;
-  } else if (difference < 64) {
+  const std::uint64_t big = x.significand, small = y.significand;
+  std::uint64_t high, low;
+  if (difference < 64) {
     high = small >> difference;
-    low = small << (64 - difference);
-  } else if (difference < 128) {
+    low = (small << 1) << (63 - difference);  // 0 when level
+  } else if (difference < 66) {
+    const int beyond = difference - 64;  // 0 or 1
     high = 0;
-    low = difference == 64 ? small : small >> (difference - 64);
-    sticky = difference > 64 && (small << (128 - difference)) != 0;
+    low = (small >> beyond) | (small & static_cast<std::uint64_t>(beyond));
   } else {
-    high = 0;
-    low = 0;
-    sticky = true;
+    // Below a quarter of the larger's last unit, the smaller changes nothing.
+    out = SoftExtended::FromBits(x);
+    return true;
   }
   const auto sign = static_cast<std::uint16_t>(x.sign_exponent & 0x8000);
   if (((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0) {
     const std::uint64_t sum = big + high;
-    if (sum >= big) {  // no carry
-      return RoundNormal(sign, ex, sum, low | (sticky ? 1 : 0), out);
+    if (sum >= big) {
+      out = RoundedNormal(sign, ex, sum, low);
+    } else {
+      // A 65-bit sum: shifted right once, the bit that falls out joins the low word's last
+      // bit, where it still decides nothing but a tie.
+      out = RoundedNormal(sign, ex + 1, Top | (sum >> 1), (sum << 63) | (low >> 1) | (low & 1));
     }
-    // The carry makes it a 65-bit number: shifted right once, the bit that falls out of the
-    // low word joins the sticky bit.
-    const std::uint64_t shifted_low = (sum << 63) | (low >> 1) | ((low & 1) | (sticky ? 1 : 0));
-    return RoundNormal(sign, ex + 1, Top | (sum >> 1), shifted_low, out);
+    return true;
   }
-  // The difference of big:0 and high:low, less one unit of the low word when something
-  // further down is subtracted too: then the exact value lies strictly inside that unit,
-  // which the sticky bit, set after the normalising shift, stands for.
-  std::uint64_t difference_low = 0 - low;
+  // big:0 - high:low, exact and positive.
   std::uint64_t difference_high = big - high - (low != 0 ? 1 : 0);
-  if (sticky) {
-    if (difference_low-- == 0) --difference_high;
-  }
-  if (difference_high == 0 && difference_low == 0) {
-    if (!sticky) {
+  std::uint64_t difference_low = 0 - low;
+  if (difference_high == 0) {
+    // Only from exponents at most one apart: what is left is the low word, exactly.
+    if (difference_low == 0) {
       out = SoftExtended();  // an exact cancellation is +0 when rounding to nearest
-      return true;
+    } else {
+      const int shift = std::countl_zero(difference_low);
+      out = SoftExtended::FromBits(
+          {difference_low << shift, static_cast<std::uint16_t>(sign | (ex - 64 - shift))});
     }
-  }
-  int exponent = ex;
-  if (difference_high == 0) {  // the whole top word cancelled: only where nothing was sticky
-    difference_high = difference_low;
-    difference_low = 0;
-    exponent -= 64;
+    return true;
   }
   const int shift = std::countl_zero(difference_high);
-  if (shift != 0) {
-    difference_high = (difference_high << shift) | (difference_low >> (64 - shift));
-    difference_low <<= shift;
-    exponent -= shift;
-  }
-  return RoundNormal(sign, exponent, difference_high, difference_low | (sticky ? 1 : 0), out);
+  difference_high = (difference_high << shift) | ((difference_low >> 1) >> (63 - shift));
+  difference_low <<= shift;
+  out = RoundedNormal(sign, ex - shift, difference_high, difference_low);
+  return true;
 }
 
-inline bool MultiplyNormal(ExtendedBits x, int ex, ExtendedBits y, int ey, SoftExtended& out) {
-  const u128 product = static_cast<u128>(x.significand) * y.significand;  // 2^126 or more
-  const auto sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000);
+// The product of two normal values, rounded once, when the result is surely normal.
+[[gnu::always_inline]] inline bool MultiplyNear(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
+  const int ex = NormalExponent(x), ey = NormalExponent(y);
   const int exponent = ex + ey - ExtendedBias;
-  if ((product >> 127) != 0) {
-    return RoundNormal(sign, exponent + 1, static_cast<std::uint64_t>(product >> 64),
-                       static_cast<std::uint64_t>(product), out);
-  }
-  return RoundNormal(sign, exponent, static_cast<std::uint64_t>(product >> 63),
-                     static_cast<std::uint64_t>(product) << 1, out);
+  // The product of the significands is 2^126 or more: 1 when its top bit is at 127.
+  if (ex == 0 || ey == 0 || exponent < 1 || exponent > 0x7FFC) return false;
+  std::uint64_t high, low;
+  WideProduct(x.significand, y.significand, high, low);
+  const auto wide = static_cast<int>(high >> 63);
+  const int narrow = 1 - wide;
+  high = (high << narrow) | ((low >> 1) >> (62 + wide));
+  low <<= narrow;
+  const auto sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000);
+  out = RoundedNormal(sign, exponent + wide, high, low);
+  return true;
 }
 
 // -1, 0 or 1 for two values that are normal or +-0, as sign and magnitude.
@@ -242,60 +289,68 @@ constexpr int CompareOrdinary(ExtendedBits x, ExtendedBits y) {
   return x_negative ? -order : order;
 }
 constexpr bool IsOrdinary(ExtendedBits b) {
-  return NormalExponent(b) != 0 || (b.significand == 0 && (b.sign_exponent & 0x7FFF) == 0);
+  return NormalExponent(b) != 0 || IsZero(b);
 }
 
-// A sum of normal values and zeros: a zero adds nothing to a normal value, and two zeros
-// give -0 only when both are negative.
-inline bool AddOrdinary(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
-  const int ex = NormalExponent(x), ey = NormalExponent(y);
-  if (ex != 0 && ey != 0) return AddNormal(x, ex, y, ey, out);
-  if (!IsOrdinary(x) || !IsOrdinary(y)) return false;
-  if (ex != 0) {
-    out = SoftExtended::FromBits(x);
-  } else if (ey != 0) {
-    out = SoftExtended::FromBits(y);
-  } else {
+// A sum with a zero: a zero adds nothing to a normal value, and two zeros give -0 only
+// when both are negative. False for anything else.
+[[gnu::always_inline]] inline bool AddZero(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
+  if (IsZero(x)) {
+    if (NormalExponent(y) != 0) {
+      out = SoftExtended::FromBits(y);
+      return true;
+    }
+    if (!IsZero(y)) return false;
     out = SoftExtended::FromBits(
         {0, static_cast<std::uint16_t>(x.sign_exponent & y.sign_exponent & 0x8000)});
+    return true;
   }
-  return true;
+  if (IsZero(y) && NormalExponent(x) != 0) {
+    out = SoftExtended::FromBits(x);
+    return true;
+  }
+  return false;
 }
 }  // namespace extended_detail
 
+// Rare operands out of line, so that the inline code stays small. Zeros are common (the
+// exact error of an exact step is one) and stay inline.
+SoftExtended SoftAddRest(SoftExtended a, SoftExtended b, bool subtract);
+SoftExtended SoftMultiplyRest(SoftExtended a, SoftExtended b);
+
 inline SoftExtended operator+(SoftExtended a, SoftExtended b) {
   SoftExtended out;
-  if (extended_detail::AddOrdinary(a.Bits(), b.Bits(), out)) return out;
-  return SoftAdd(a, b, false);
+  if (extended_detail::AddNear(a.Bits(), b.Bits(), out)) return out;
+  if (extended_detail::AddZero(a.Bits(), b.Bits(), out)) return out;
+  return SoftAddRest(a, b, false);
 }
 inline SoftExtended operator-(SoftExtended a, SoftExtended b) {
   ExtendedBits y = b.Bits();
   y.sign_exponent ^= 0x8000;
   SoftExtended out;
-  if (extended_detail::AddOrdinary(a.Bits(), y, out)) return out;
-  return SoftAdd(a, b, true);
+  if (extended_detail::AddNear(a.Bits(), y, out)) return out;
+  if (extended_detail::AddZero(a.Bits(), y, out)) return out;
+  return SoftAddRest(a, b, true);
 }
 inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   const ExtendedBits x = a.Bits(), y = b.Bits();
-  const int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
   SoftExtended out;
-  if (ex != 0 && ey != 0 && extended_detail::MultiplyNormal(x, ex, y, ey, out)) return out;
-  if (extended_detail::IsOrdinary(x) && extended_detail::IsOrdinary(y)) {
-    // A zero times a normal value or a zero: a zero of the product's sign.
-    if (ex == 0 || ey == 0) {
-      return SoftExtended::FromBits(
-          {0, static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000)});
-    }
+  if (extended_detail::MultiplyNear(x, y, out)) return out;
+  // A zero times a normal value or a zero: a zero of the product's sign.
+  if ((extended_detail::IsZero(x) && extended_detail::IsOrdinary(y)) ||
+      (extended_detail::IsZero(y) && extended_detail::IsOrdinary(x))) {
+    return SoftExtended::FromBits(
+        {0, static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000)});
   }
-  return SoftMultiply(a, b);
+  return SoftMultiplyRest(a, b);
 }
+
 // The product of two values well inside the range (exponents within ±4000) as its
 // rounding and the exact error, a * b = product + error; false for other operands. The
 // error is read off the exact integer product, and is the value Dekker's algorithm forms
 // from the same operands, so both ways give the same bits.
-inline bool SoftExactProduct(SoftExtended a, SoftExtended b, SoftExtended& product,
-                             SoftExtended& error) {
-  using extended_detail::Top;
+[[gnu::always_inline]] inline bool SoftExactProduct(SoftExtended a, SoftExtended b,
+                                                    SoftExtended& product, SoftExtended& error) {
   const ExtendedBits x = a.Bits(), y = b.Bits();
   const int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
   constexpr int Limit = 4000;
@@ -303,35 +358,16 @@ inline bool SoftExactProduct(SoftExtended a, SoftExtended b, SoftExtended& produ
       ey < ExtendedBias - Limit || ey > ExtendedBias + Limit) {
     return false;
   }
-  const extended_detail::u128 exact =
-      static_cast<extended_detail::u128>(x.significand) * y.significand;
+  std::uint64_t high, low;
+  extended_detail::WideProduct(x.significand, y.significand, high, low);
+  const auto wide = static_cast<int>(high >> 63);
+  const int narrow = 1 - wide;
+  high = (high << narrow) | ((low >> 1) >> (62 + wide));
+  low <<= narrow;  // the bits below the kept significand: the whole rest, exact
   const auto sign = static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000);
-  const bool wide = (exact >> 127) != 0;
-  const int unit = wide ? 64 : 63;  // the weight of the kept significand's last bit
-  const auto high = static_cast<std::uint64_t>(exact >> unit);
-  const auto low = static_cast<std::uint64_t>(exact << (64 - unit));  // the bits below
-  const std::uint64_t up = low > Top || (low == Top && (high & 1) != 0) ? 1 : 0;
-  int exponent = ex + ey - ExtendedBias + (wide ? 1 : 0);
-  std::uint64_t significand = high + up;
-  if (significand == 0) {  // carried out of the top
-    significand = Top;
-    ++exponent;
-  }
-  product = SoftExtended::FromBits({significand, static_cast<std::uint16_t>(sign | exponent)});
-  // Modulo 2^128 the difference is right even when the rounded value is 2^128.
-  const auto rest =
-      static_cast<__int128>(exact - ((static_cast<extended_detail::u128>(high) + up) << unit));
-  if (rest == 0) {
-    error = SoftExtended();
-    return true;
-  }
-  const auto magnitude = static_cast<std::uint64_t>(rest < 0 ? -rest : rest);
-  const int shift = std::countl_zero(magnitude);
-  const auto error_sign = static_cast<std::uint16_t>(rest < 0 ? sign ^ 0x8000 : sign);
-  // magnitude * 2^(ex + ey - 2 bias - 126) with its top bit at 63 - shift.
-  const int error_exponent = 63 - shift + ex + ey - ExtendedBias - 126;
-  error = SoftExtended::FromBits(
-      {magnitude << shift, static_cast<std::uint16_t>(error_sign | error_exponent)});
+  const int exponent = ex + ey - ExtendedBias + wide;
+  product = extended_detail::RoundedNormal(sign, exponent, high, low);
+  extended_detail::RoundingError(sign, exponent, high, low, error);
   return true;
 }
 
@@ -340,9 +376,9 @@ inline bool SoftExactProduct(SoftExtended a, SoftExtended b, SoftExtended& produ
 // exponents are 65 apart (rare; the general code then takes it). The error of a rounded
 // sum is always representable, and it is the value the classic two-sum forms from the same
 // operands, so both ways give the same bits (an error of zero is +0 in both).
-inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum, SoftExtended& error) {
+[[gnu::always_inline]] inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum,
+                                                SoftExtended& error) {
   using extended_detail::Top;
-  using extended_detail::u128;
   ExtendedBits x = a.Bits(), y = b.Bits();
   int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
   constexpr int Low = ExtendedBias - 8000, High = ExtendedBias + 8000;
@@ -360,68 +396,63 @@ inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum, Soft
     return true;
   }
   if (difference == 65) return false;
-  const u128 big = static_cast<u128>(x.significand) << 64;
-  const u128 small = (static_cast<u128>(y.significand) << 64) >> difference;  // exact
+  // The smaller significand in the larger's place, as the part level with it and the 64
+  // bits below: exact up to 64 apart.
+  const std::uint64_t big = x.significand, small = y.significand;
+  std::uint64_t high = 0, low = small;
+  if (difference < 64) {
+    high = small >> difference;
+    low = (small << 1) << (63 - difference);
+  }
   const auto sign = static_cast<std::uint16_t>(x.sign_exponent & 0x8000);
-  const bool same_sign = ((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0;
-  // The exact sum as carry:kept:dropped in units of 2^(ex - bias - 127).
+  std::uint64_t kept, dropped;  // the sum's top 64 bits and the 64 below them
   int exponent = ex;
-  std::uint64_t kept;
-  u128 dropped;  // below kept's last bit, at most 65 bits
-  int dropped_bits;
-  if (same_sign) {
-    const u128 total = big + small;
-    if (total < big) {  // carried: one more bit drops out
-      kept = Top | static_cast<std::uint64_t>(total >> 65);
-      dropped = total & ((static_cast<u128>(1) << 65) - 1);
-      dropped_bits = 65;
+  if (((x.sign_exponent ^ y.sign_exponent) & 0x8000) == 0) {
+    kept = big + high;
+    dropped = low;
+    if (kept < big) {
+      // Carried: a 65-bit sum, and 65 bits below the kept ones. The one that falls out
+      // of the low word weighs 2^-65 of the new last unit, and is 0 unless the sum is
+      // rounded from one half exactly (a tie, rounded to even: the error is then the
+      // half, one bit) or rounded up with it set.
+      const std::uint64_t out_bit = low & 1;
       ++exponent;
-    } else {
-      kept = static_cast<std::uint64_t>(total >> 64);
-      dropped = static_cast<std::uint64_t>(total);
-      dropped_bits = 64;
+      dropped = (kept << 63) | (low >> 1);
+      kept = Top | (kept >> 1);
+      if (out_bit != 0) {
+        // Here dropped is not a tie of 64 bits: above the half it rounds up, below down.
+        const bool up = (dropped >> 63) != 0;
+        sum = extended_detail::RoundedNormal(sign, exponent, kept, dropped | 1);
+        // Up: 2^65 - (2 dropped + 1), odd; down: 2 dropped + 1: both in units of 2^-65.
+        const std::uint64_t rest = up ? (0 - dropped) * 2 - 1 : dropped * 2 + 1;
+        const int shift = std::countl_zero(rest);
+        error = SoftExtended::FromBits(
+            {rest << shift,
+             static_cast<std::uint16_t>((up ? sign ^ 0x8000 : sign) | (exponent - 65 - shift))});
+        return true;
+      }
     }
   } else {
-    u128 total = big - small;
-    if (total == 0) {
-      sum = SoftExtended();
-      error = SoftExtended();
-      return true;
+    kept = big - high - (low != 0 ? 1 : 0);
+    dropped = 0 - low;
+    if (kept == 0) {
+      if (dropped == 0) {  // an exact cancellation is +0 when rounding to nearest
+        sum = SoftExtended();
+        error = SoftExtended();
+        return true;
+      }
+      // Only from exponents at most one apart: the low word is all that is left.
+      kept = dropped;
+      dropped = 0;
+      exponent -= 64;
     }
-    const auto top_word = static_cast<std::uint64_t>(total >> 64);
-    const int shift = top_word != 0 ? std::countl_zero(top_word)
-                                    : 64 + std::countl_zero(static_cast<std::uint64_t>(total));
-    total <<= shift;
+    const int shift = std::countl_zero(kept);
+    kept = (kept << shift) | ((dropped >> 1) >> (63 - shift));
+    dropped <<= shift;
     exponent -= shift;
-    kept = static_cast<std::uint64_t>(total >> 64);
-    dropped = static_cast<std::uint64_t>(total);
-    dropped_bits = 64;
   }
-  const u128 half = static_cast<u128>(1) << (dropped_bits - 1);
-  const bool up = dropped > half || (dropped == half && (kept & 1) != 0);
-  // What is left over, in units of 2^(exponent - bias - 63 - dropped_bits): at most half of
-  // kept's last unit, so it fits 64 bits.
-  const u128 rest = up ? (half << 1) - dropped : dropped;
-  std::uint64_t rounded = kept + (up ? 1 : 0);
-  int sum_exponent = exponent;
-  if (rounded == 0) {
-    rounded = Top;
-    ++sum_exponent;
-  }
-  sum = SoftExtended::FromBits({rounded, static_cast<std::uint16_t>(sign | sum_exponent)});
-  if (rest == 0) {
-    error = SoftExtended();
-    return true;
-  }
-  const auto rest_high = static_cast<std::uint64_t>(rest >> 64);
-  const int rest_zeros = rest_high != 0 ? std::countl_zero(rest_high)
-                                        : 64 + std::countl_zero(static_cast<std::uint64_t>(rest));
-  const auto significand = static_cast<std::uint64_t>((rest << rest_zeros) >> 64);
-  // The rest's top bit weighs 2^(exponent - bias - 63 - dropped_bits + 127 - rest_zeros).
-  const int error_exponent = exponent - 63 - dropped_bits + 127 - rest_zeros;
-  const auto error_sign = static_cast<std::uint16_t>(up ? sign ^ 0x8000 : sign);
-  error = SoftExtended::FromBits(
-      {significand, static_cast<std::uint16_t>(error_sign | error_exponent)});
+  sum = extended_detail::RoundedNormal(sign, exponent, kept, dropped);
+  extended_detail::RoundingError(sign, exponent, kept, dropped, error);
   return true;
 }
 

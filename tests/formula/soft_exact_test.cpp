@@ -141,6 +141,58 @@ TEST(SoftExact, DeclinesWhatItDoesNotTake) {
   }
 }
 
+// The 128-bit steps that machines without 64-bit multiply-high or 128-by-64 division take
+// (WebAssembly), held here to the compiler's 128-bit arithmetic: the carries between the
+// 32-bit parts, and the quotient estimates that must be corrected, at the extremes and on
+// random words.
+TEST(SoftWide, ProductByHalvesAndDivisionBySteps) {
+  using u128 = unsigned __int128;
+  std::vector<std::uint64_t> words = {0,
+                                      1,
+                                      2,
+                                      0xFFFFFFFF,
+                                      1ull << 32,
+                                      Top,
+                                      Top | 1,
+                                      Top - 1,
+                                      ~0ull,
+                                      ~0ull - 1,
+                                      0xFFFFFFFF00000000,
+                                      0x80000000FFFFFFFF,
+                                      0xFFFFFFFF80000000};
+  std::mt19937_64 random(128);
+  for (int i = 0; i < 2000; ++i) {
+    words.push_back(random());
+    words.push_back(random() >> (random() % 64));
+  }
+  int failures = 0;
+  for (const std::uint64_t a : words) {
+    for (const std::uint64_t b : {words[static_cast<std::size_t>(a % words.size())], a, ~a}) {
+      std::uint64_t high = 0, low = 0;
+      extended_detail::WideProductByHalves(a, b, high, low);
+      const u128 exact = static_cast<u128>(a) * b;
+      if (high != static_cast<std::uint64_t>(exact >> 64) ||
+          low != static_cast<std::uint64_t>(exact)) {
+        ++failures;
+      }
+      // A divisor with its top bit set and a numerator whose high word is below it.
+      const std::uint64_t divisor = b | Top;
+      for (const std::uint64_t numerator_high : {a % divisor, divisor - 1, std::uint64_t{0}}) {
+        const std::uint64_t numerator_low = a ^ b;
+        std::uint64_t rest = 0;
+        const std::uint64_t quotient =
+            extended_detail::DivideWideBySteps(numerator_high, numerator_low, divisor, rest);
+        const u128 numerator = (static_cast<u128>(numerator_high) << 64) | numerator_low;
+        if (quotient != static_cast<std::uint64_t>(numerator / divisor) ||
+            rest != static_cast<std::uint64_t>(numerator % divisor)) {
+          ++failures;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
 
 }  // namespace formula
