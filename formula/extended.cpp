@@ -270,7 +270,51 @@ SoftExtended SoftMultiply(SoftExtended a, SoftExtended b) {
   return RoundWide(negative, x.exponent + y.exponent - ExtendedBias + 1, product);
 }
 
+namespace {
+// The quotient of two significands with their top bits set, and of their values with the
+// biased exponent `exponent` of the first over the second's: 64 bits with the top one set,
+// and the part below its last bit as RoundPack and RoundedNormal read it, its top bit the
+// half and any bit below for "more than that" (the remainder against the divisor decides
+// which, or that it is exact). Shifted for a denormal it still rounds as the exact value
+// would, as every bit of it below the half only says that it is not zero.
+struct Quotient {
+  std::uint64_t significand, extra;
+  int exponent;
+};
+Quotient DivideSignificands(std::uint64_t dividend, std::uint64_t divisor, int exponent) {
+  std::uint64_t high, low;
+  if (dividend >= divisor) {
+    high = dividend >> 1;
+    low = dividend << 63;
+  } else {
+    high = dividend;
+    low = 0;
+    --exponent;
+  }
+  std::uint64_t rest;
+  const std::uint64_t quotient = DivideWide(high, low, divisor, rest);
+  std::uint64_t extra = 0;
+  if (rest != 0) {
+    // 2 rest against the divisor, without the 65th bit: rest < divisor < 2^64.
+    const bool above_half = rest > divisor - rest;
+    const bool half = rest == divisor - rest;
+    extra = half ? Top : above_half ? (Top | 1) : 1;
+  }
+  return {quotient, extra, exponent};
+}
+}  // namespace
+
 SoftExtended SoftDivide(SoftExtended a, SoftExtended b) {
+  // Normal operands and a normal result first, without taking them apart.
+  const ExtendedBits xb = a.Bits(), yb = b.Bits();
+  const int ex = extended_detail::NormalExponent(xb), ey = extended_detail::NormalExponent(yb);
+  if (ex != 0 && ey != 0) {
+    const Quotient q = DivideSignificands(xb.significand, yb.significand, ex - ey + ExtendedBias);
+    if (q.exponent >= 1 && q.exponent <= 0x7FFD) {
+      const auto sign = static_cast<std::uint16_t>((xb.sign_exponent ^ yb.sign_exponent) & 0x8000);
+      return extended_detail::RoundedNormal(sign, q.exponent, q.significand, q.extra);
+    }
+  }
   const Parts x = Unpack(a);
   const Parts y = Unpack(b);
   if (IsNaNKind(x) || IsNaNKind(y)) return NaNResult(x, y);
@@ -285,31 +329,9 @@ SoftExtended SoftDivide(SoftExtended a, SoftExtended b) {
     return Infinity(negative);
   }
   if (x.kind == Kind::Zero) return Zero(negative);
-  // A 64-bit quotient with its top bit set; the remainder tells how to round, as one half
-  // (2 rest = divisor), above or below it, or exact.
-  int exponent = x.exponent - y.exponent + ExtendedBias;
-  std::uint64_t high, low;
-  if (x.significand >= y.significand) {
-    high = x.significand >> 1;
-    low = x.significand << 63;
-  } else {
-    high = x.significand;
-    low = 0;
-    --exponent;
-  }
-  std::uint64_t rest;
-  const std::uint64_t quotient = DivideWide(high, low, y.significand, rest);
-  // The part below the quotient's last bit as RoundPack reads it: its top bit the half,
-  // and any bit below for "more than that". Shifted for a denormal, it still rounds as the
-  // exact value would, as every bit of it below the half only says that it is not zero.
-  std::uint64_t extra = 0;
-  if (rest != 0) {
-    // 2 rest against the divisor, without the 65th bit: rest < divisor < 2^64.
-    const bool above_half = rest > y.significand - rest;
-    const bool half = rest == y.significand - rest;
-    extra = half ? Top : above_half ? (Top | 1) : 1;
-  }
-  return RoundPack(negative, exponent, quotient, extra);
+  const Quotient q =
+      DivideSignificands(x.significand, y.significand, x.exponent - y.exponent + ExtendedBias);
+  return RoundPack(negative, q.exponent, q.significand, q.extra);
 }
 
 SoftExtended SoftSqrt(SoftExtended value) {
