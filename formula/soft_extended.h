@@ -157,8 +157,8 @@ std::uint64_t DivideWideBySteps(std::uint64_t high, std::uint64_t low, std::uint
     std::swap(x, y);
     std::swap(ex, ey);
   }
-  // From 2^-16254 to just below 2^16381 the result, at most one binade above the larger
-  // and 127 below it, stays normal; the smaller is normal when its exponent is not 0.
+  // With the larger from 2^-16254 to below 2^16382 the result, at most one binade above it
+  // and 127 below, stays normal; the smaller is normal when its exponent is not 0.
   if (ex < 129 || ex > 0x7FFC || ey == 0) return false;
   const int difference = ex - ey;
   const std::uint64_t big = x.significand, small = y.significand;
@@ -212,10 +212,11 @@ std::uint64_t DivideWideBySteps(std::uint64_t high, std::uint64_t low, std::uint
 [[gnu::always_inline]] inline bool MultiplyNear(ExtendedBits x, ExtendedBits y, SoftExtended& out) {
   const int ex = NormalExponent(x), ey = NormalExponent(y);
   const int exponent = ex + ey - ExtendedBias;
-  // The product of the significands is 2^126 or more: 1 when its top bit is at 127.
   if (ex == 0 || ey == 0 || exponent < 1 || exponent > 0x7FFC) return false;
   std::uint64_t high, low;
   WideProduct(x.significand, y.significand, high, low);
+  // The product of the significands is 2^126 or more: shifted left once unless its top bit
+  // is already at 127 (wide), without a branch.
   const auto wide = static_cast<int>(high >> 63);
   const int narrow = 1 - wide;
   high = (high << narrow) | ((low >> 1) >> (62 + wide));
@@ -366,10 +367,9 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
     kept = big + high;
     dropped = low;
     if (kept < big) {
-      // Carried: a 65-bit sum, and 65 bits below the kept ones. The one that falls out
-      // of the low word weighs 2^-65 of the new last unit, and is 0 unless the sum is
-      // rounded from one half exactly (a tie, rounded to even: the error is then the
-      // half, one bit) or rounded up with it set.
+      // Carried: a 65-bit sum, so 65 bits fall below the kept ones. With the lowest of
+      // them 0 the other 64 round, and give the error, as without a carry; with it 1 the
+      // part below is no tie, and the error, odd, needs all 65 bits.
       const std::uint64_t out_bit = low & 1;
       ++exponent;
       dropped = (kept << 63) | (low >> 1);
