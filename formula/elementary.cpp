@@ -112,13 +112,8 @@ Pair TwoSum(Extended a, Extended b) {
   return DeclinedTwoSum(a, b);
 }
 Pair FastTwoSum(Extended a, Extended b) {
-  // The fast form is exact, and so the same as the exact sum, where a's exponent is at
-  // least b's; the exact sum takes normal operands only, whose exponent fields compare so.
   Pair exact;
-  if ((ToBits(a).sign_exponent & 0x7FFF) >= (ToBits(b).sign_exponent & 0x7FFF) &&
-      SoftExactSum(a, b, exact.hi, exact.lo)) {
-    return exact;
-  }
+  if (SoftExactFastSum(a, b, exact.hi, exact.lo)) return exact;
   return DeclinedFastTwoSum(a, b);
 }
 Pair TwoProduct(Extended a, Extended b) {

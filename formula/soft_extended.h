@@ -327,18 +327,27 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   return true;
 }
 
-// The sum of two values well inside the range (exponents within ±8000) as its rounding
-// and the exact error, a + b = sum + error; false for other operands, and when the
-// exponents are 65 apart (rare; the general code then takes it). The error of a rounded
-// sum is always representable, and it is the value the classic two-sum forms from the same
-// operands, so both ways give the same bits (an error of zero is +0 in both).
+// The sum of two values well inside the range (exponents within ±8000), or of one of them
+// and a zero, as its rounding and the exact error, a + b = sum + error; false for other
+// operands, and when the exponents are 65 apart (rare; the general code then takes it).
+// The error of a rounded sum is always representable, and it is the value the classic
+// two-sum forms from the same operands, so both ways give the same bits (an error of zero
+// is +0 in both, also beside a zero of either sign).
 [[gnu::always_inline]] inline bool SoftExactSum(SoftExtended a, SoftExtended b, SoftExtended& sum,
                                                 SoftExtended& error) {
   using extended_detail::Top;
   ExtendedBits x = a.Bits(), y = b.Bits();
   int ex = extended_detail::NormalExponent(x), ey = extended_detail::NormalExponent(y);
   constexpr int Low = ExtendedBias - 8000, High = ExtendedBias + 8000;
-  if (ex < Low || ex > High || ey < Low || ey > High) return false;  // also 0: not normal
+  if (ex < Low || ex > High || ey < Low || ey > High) {  // also 0: not normal
+    const bool x_zero = extended_detail::IsZero(x), y_zero = extended_detail::IsZero(y);
+    if (x_zero == y_zero) return false;
+    const int other = x_zero ? ey : ex;
+    if (other < Low || other > High) return false;
+    sum = x_zero ? b : a;
+    error = SoftExtended();
+    return true;
+  }
   if (ex < ey || (ex == ey && x.significand < y.significand)) {
     std::swap(x, y);
     std::swap(ex, ey);
@@ -409,6 +418,25 @@ inline SoftExtended operator*(SoftExtended a, SoftExtended b) {
   sum = extended_detail::RoundedNormal(sign, exponent, kept, dropped);
   extended_detail::RoundingError(sign, exponent, kept, dropped, error);
   return true;
+}
+
+// The sum where the classic fast two-sum (s = a + b, then b - (s - a)) is exact, for a's
+// exponent at least b's or a zero, as that form gives it: the exact sum and its error, and
+// beside a zero b, a and b themselves (the form keeps the zero's sign, -0 included).
+// False where SoftExactSum declines, or a's exponent is below b's.
+[[gnu::always_inline]] inline bool SoftExactFastSum(SoftExtended a, SoftExtended b,
+                                                    SoftExtended& sum, SoftExtended& error) {
+  const ExtendedBits x = a.Bits(), y = b.Bits();
+  if (extended_detail::IsZero(y)) {
+    if (extended_detail::NormalExponent(x) == 0) return false;
+    sum = a;
+    error = b;
+    return true;
+  }
+  if (!extended_detail::IsZero(x) && (x.sign_exponent & 0x7FFF) < (y.sign_exponent & 0x7FFF)) {
+    return false;
+  }
+  return SoftExactSum(a, b, sum, error);
 }
 
 inline SoftExtended operator/(SoftExtended a, SoftExtended b) {
