@@ -44,60 +44,89 @@ Extended PowerOfTwo(int n) {
   return FromBits(std::uint64_t{1} << 63, static_cast<std::uint16_t>(n + ExtendedBias));
 }
 
-// a + b = s + e exactly, for any finite a and b.
-Pair TwoSum(Extended a, Extended b) {
-#if !VEKTARIS_HARDWARE_EXTENDED
-  // The software type has the exact sum at hand; the error is read off it.
-  Pair exact;
-  if (SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
-#endif
+// The classic error-free transformations in the type's own operations: Knuth's two-sum,
+// the fast two-sum where |a| >= |b| (or a = 0), and Dekker's product with Veltkamp's split
+// of each factor into 32 high and 32 low bits, which a factor of at most 32 significant bits
+// (b in the short form) does not need. The products hold for |a|, |b| far enough from the
+// limits of the range.
+Pair ClassicTwoSum(Extended a, Extended b) {
   const Extended s = a + b;
   const Extended bb = s - a;
   return {s, (a - (s - bb)) + (b - bb)};
 }
-
-// The same when |a| >= |b| (or a = 0).
-Pair FastTwoSum(Extended a, Extended b) {
-#if !VEKTARIS_HARDWARE_EXTENDED
-  // Exact, and so the same as the exact sum, where a's exponent is at least b's.
-  Pair exact;
-  if (ExponentOf(a) >= ExponentOf(b) && SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
-#endif
+Pair ClassicFastTwoSum(Extended a, Extended b) {
   const Extended s = a + b;
   return {s, b - (s - a)};
 }
-
-// Splits a into a high part of 32 bits and a low part of the other 32.
 Pair Split(Extended a) {
   constexpr Extended SplitFactor = 4294967297.0;  // 2^32 + 1
   const Extended c = SplitFactor * a;
   const Extended hi = c - (c - a);
   return {hi, a - hi};
 }
-
-// a · b = p + e exactly, for |a|, |b| far enough from the limits of the range.
-Pair TwoProduct(Extended a, Extended b) {
-#if !VEKTARIS_HARDWARE_EXTENDED
-  // The software type forms the exact product anyway; the error is read off it.
-  Pair exact;
-  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
-#endif
+Pair ClassicTwoProduct(Extended a, Extended b) {
   const Extended p = a * b;
   const Pair as = Split(a);
   const Pair bs = Split(b);
   return {p, ((as.hi * bs.hi - p) + as.hi * bs.lo + as.lo * bs.hi) + as.lo * bs.lo};
 }
-
-// The same when b has at most 32 significant bits, so that it needs no split.
-Pair TwoProductShort(Extended a, Extended b) {
-#if !VEKTARIS_HARDWARE_EXTENDED
-  Pair exact;
-  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
-#endif
+Pair ClassicTwoProductShort(Extended a, Extended b) {
   const Extended p = a * b;
   const Pair as = Split(a);
   return {p, (as.hi * b - p) + as.lo * b};
 }
+
+#if VEKTARIS_HARDWARE_EXTENDED
+Pair TwoSum(Extended a, Extended b) {
+  return ClassicTwoSum(a, b);
+}
+Pair FastTwoSum(Extended a, Extended b) {
+  return ClassicFastTwoSum(a, b);
+}
+Pair TwoProduct(Extended a, Extended b) {
+  return ClassicTwoProduct(a, b);
+}
+Pair TwoProductShort(Extended a, Extended b) {
+  return ClassicTwoProductShort(a, b);
+}
+#else
+// The software type has the exact sum and product at hand and reads the error off them:
+// the same bits as the classic forms, whose results are exact. Operands it declines (zeros,
+// the ends of the range) go the classic way, out of line, so that the common path stays
+// short.
+[[gnu::noinline]] Pair DeclinedTwoSum(Extended a, Extended b) {
+  return ClassicTwoSum(a, b);
+}
+[[gnu::noinline]] Pair DeclinedFastTwoSum(Extended a, Extended b) {
+  return ClassicFastTwoSum(a, b);
+}
+[[gnu::noinline]] Pair DeclinedTwoProduct(Extended a, Extended b) {
+  return ClassicTwoProduct(a, b);
+}
+[[gnu::noinline]] Pair DeclinedTwoProductShort(Extended a, Extended b) {
+  return ClassicTwoProductShort(a, b);
+}
+Pair TwoSum(Extended a, Extended b) {
+  Pair exact;
+  if (SoftExactSum(a, b, exact.hi, exact.lo)) return exact;
+  return DeclinedTwoSum(a, b);
+}
+Pair FastTwoSum(Extended a, Extended b) {
+  Pair exact;
+  if (SoftExactFastSum(a, b, exact.hi, exact.lo)) return exact;
+  return DeclinedFastTwoSum(a, b);
+}
+Pair TwoProduct(Extended a, Extended b) {
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+  return DeclinedTwoProduct(a, b);
+}
+Pair TwoProductShort(Extended a, Extended b) {
+  Pair exact;
+  if (SoftExactProduct(a, b, exact.hi, exact.lo)) return exact;
+  return DeclinedTwoProductShort(a, b);
+}
+#endif
 
 // c[0] + c[1] z + … + c[n-1] z^(n-1) by Estrin's scheme: short independent chains instead
 // of one long one, which a pipelined floating-point unit finishes sooner. For the small z

@@ -159,6 +159,19 @@ std::uint64_t IntegerSqrt(u128 v) {
   return q;
 }
 
+// A 128-bit division would be a library call that divides 128 by 128 bits; the x86-64
+// instruction divides 128 by 64 at once.
+std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                         std::uint64_t& rest) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::uint64_t quotient;
+  asm("divq %4" : "=a"(quotient), "=d"(rest) : "a"(low), "d"(high), "rm"(divisor) : "cc");
+  return quotient;
+#else
+  return extended_detail::DivideWideBySteps(high, low, divisor, rest);
+#endif
+}
+
 SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) {
   Parts x = Unpack(a);
   Parts y = Unpack(b);
@@ -193,8 +206,54 @@ SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) {
 }
 }  // namespace
 
+namespace extended_detail {
+// The schoolbook method with 32-bit digits, each estimate corrected at most twice.
+std::uint64_t DivideWideBySteps(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& rest) {
+  constexpr std::uint64_t Base = std::uint64_t{1} << 32;
+  const std::uint64_t d1 = divisor >> 32, d0 = divisor & 0xFFFFFFFF;
+  const std::uint64_t n1 = low >> 32, n0 = low & 0xFFFFFFFF;
+  std::uint64_t q1 = high / d1;
+  std::uint64_t r = high - q1 * d1;
+  while (q1 >= Base || q1 * d0 > ((r << 32) | n1)) {
+    --q1;
+    r += d1;
+    if (r >= Base) break;
+  }
+  const std::uint64_t middle = (high << 32) + n1 - q1 * divisor;  // modulo 2^64: exact
+  std::uint64_t q0 = middle / d1;
+  r = middle - q0 * d1;
+  while (q0 >= Base || q0 * d0 > ((r << 32) | n0)) {
+    --q0;
+    r += d1;
+    if (r >= Base) break;
+  }
+  rest = (middle << 32) + n0 - q0 * divisor;
+  return (q1 << 32) | q0;
+}
+}  // namespace extended_detail
+
 SoftExtended SoftAdd(SoftExtended a, SoftExtended b, bool subtract) {
   return Add(a, b, subtract);
+}
+
+SoftExtended SoftAddRest(SoftExtended a, SoftExtended b, bool subtract) {
+  ExtendedBits y = b.Bits();
+  if (subtract) y.sign_exponent ^= 0x8000;
+  SoftExtended out;
+  if (extended_detail::AddZero(a.Bits(), y, out)) return out;
+  return Add(a, b, subtract);
+}
+
+SoftExtended SoftMultiplyRest(SoftExtended a, SoftExtended b) {
+  const ExtendedBits x = a.Bits(), y = b.Bits();
+  // A zero times a normal value or a zero: a zero of the product's sign.
+  if (extended_detail::IsOrdinary(x) && extended_detail::IsOrdinary(y) &&
+      (extended_detail::IsZero(x) || extended_detail::IsZero(y))) {
+    return SoftExtended::FromBits(
+        {0, static_cast<std::uint16_t>((x.sign_exponent ^ y.sign_exponent) & 0x8000)});
+  }
+  return SoftMultiply(a, b);
 }
 
 SoftExtended SoftMultiply(SoftExtended a, SoftExtended b) {
@@ -211,7 +270,51 @@ SoftExtended SoftMultiply(SoftExtended a, SoftExtended b) {
   return RoundWide(negative, x.exponent + y.exponent - ExtendedBias + 1, product);
 }
 
+namespace {
+// The quotient of two significands with their top bits set, and of their values with the
+// biased exponent `exponent` of the first over the second's: 64 bits with the top one set,
+// and the part below its last bit as RoundPack and RoundedNormal read it, its top bit the
+// half and any bit below for "more than that" (the remainder against the divisor decides
+// which, or that it is exact). Shifted for a denormal it still rounds as the exact value
+// would, as every bit of it below the half only says that it is not zero.
+struct Quotient {
+  std::uint64_t significand, extra;
+  int exponent;
+};
+Quotient DivideSignificands(std::uint64_t dividend, std::uint64_t divisor, int exponent) {
+  std::uint64_t high, low;
+  if (dividend >= divisor) {
+    high = dividend >> 1;
+    low = dividend << 63;
+  } else {
+    high = dividend;
+    low = 0;
+    --exponent;
+  }
+  std::uint64_t rest;
+  const std::uint64_t quotient = DivideWide(high, low, divisor, rest);
+  std::uint64_t extra = 0;
+  if (rest != 0) {
+    // 2 rest against the divisor, without the 65th bit: rest < divisor < 2^64.
+    const bool above_half = rest > divisor - rest;
+    const bool half = rest == divisor - rest;
+    extra = half ? Top : above_half ? (Top | 1) : 1;
+  }
+  return {quotient, extra, exponent};
+}
+}  // namespace
+
 SoftExtended SoftDivide(SoftExtended a, SoftExtended b) {
+  // Normal operands and a normal result first, without taking them apart.
+  const ExtendedBits xb = a.Bits(), yb = b.Bits();
+  const int ex = extended_detail::NormalExponent(xb), ey = extended_detail::NormalExponent(yb);
+  if (ex != 0 && ey != 0) {
+    const Quotient q = DivideSignificands(xb.significand, yb.significand, ex - ey + ExtendedBias);
+    if (q.exponent >= 1 && q.exponent <= 0x7FFD) {
+      const auto sign = static_cast<std::uint16_t>((xb.sign_exponent ^ yb.sign_exponent) & 0x8000);
+      return extended_detail::RoundedNormal(sign, q.exponent, q.significand, q.extra);
+    }
+  }
   const Parts x = Unpack(a);
   const Parts y = Unpack(b);
   if (IsNaNKind(x) || IsNaNKind(y)) return NaNResult(x, y);
@@ -226,21 +329,9 @@ SoftExtended SoftDivide(SoftExtended a, SoftExtended b) {
     return Infinity(negative);
   }
   if (x.kind == Kind::Zero) return Zero(negative);
-  // A 64-bit quotient with its top bit set, then 64 more bits of it and a sticky bit for
-  // the remainder.
-  int exponent = x.exponent - y.exponent + ExtendedBias;
-  u128 numerator;
-  if (x.significand >= y.significand) {
-    numerator = static_cast<u128>(x.significand) << 63;
-  } else {
-    numerator = static_cast<u128>(x.significand) << 64;
-    --exponent;
-  }
-  const auto quotient = static_cast<std::uint64_t>(numerator / y.significand);
-  const u128 rest = (numerator % y.significand) << 64;
-  const auto more = static_cast<std::uint64_t>(rest / y.significand);
-  const bool inexact = rest % y.significand != 0;
-  return RoundPack(negative, exponent, quotient, more | (inexact ? 1 : 0));
+  const Quotient q =
+      DivideSignificands(x.significand, y.significand, x.exponent - y.exponent + ExtendedBias);
+  return RoundPack(negative, q.exponent, q.significand, q.extra);
 }
 
 SoftExtended SoftSqrt(SoftExtended value) {

@@ -37,6 +37,10 @@ void TwoSum(SoftExtended a, SoftExtended b, SoftExtended& s, SoftExtended& e) {
   const SoftExtended bb = s - a;
   e = (a - (s - bb)) + (b - bb);
 }
+void FastTwoSum(SoftExtended a, SoftExtended b, SoftExtended& s, SoftExtended& e) {
+  s = a + b;
+  e = b - (s - a);
+}
 void TwoProduct(SoftExtended a, SoftExtended b, SoftExtended& p, SoftExtended& e) {
   const SoftExtended factor = 4294967297.0;  // 2^32 + 1
   const auto split = [&factor](SoftExtended v, SoftExtended& hi, SoftExtended& lo) {
@@ -60,12 +64,18 @@ class Checker {
       Compare("sum", a, b, s, want_s, e, want_e);
       ++sums_;
     }
+    if (SoftExactFastSum(a, b, s, e)) {
+      FastTwoSum(a, b, want_s, want_e);
+      Compare("fast sum", a, b, s, want_s, e, want_e);
+      ++fast_sums_;
+    }
     if (SoftExactProduct(a, b, s, e)) {
       TwoProduct(a, b, want_s, want_e);
       Compare("product", a, b, s, want_s, e, want_e);
       ++products_;
     }
   }
+  long fast_sums() const { return fast_sums_; }
   int failures() const { return failures_; }
   long sums() const { return sums_; }
   long products() const { return products_; }
@@ -81,7 +91,7 @@ class Checker {
     }
   }
   int failures_ = 0;
-  long sums_ = 0, products_ = 0;
+  long sums_ = 0, fast_sums_ = 0, products_ = 0;
 };
 
 TEST(SoftExact, SumsAndProductsAreTheClassicOnes) {
@@ -102,6 +112,19 @@ TEST(SoftExact, SumsAndProductsAreTheClassicOnes) {
       }
     }
   }
+  // A zero of either sign beside a normal value, within the exact forms' range and out of
+  // it, and two zeros, which they leave to the classic forms.
+  for (const SoftExtended zero : {SoftExtended(), -SoftExtended()}) {
+    for (const int e : {ExtendedBias, ExtendedBias - 7999, ExtendedBias + 9000, 1}) {
+      for (const bool negative : {false, true}) {
+        const SoftExtended a = Make(0x5555555555555555, e, negative);
+        check.Pair(a, zero);
+        check.Pair(zero, a);
+      }
+    }
+    check.Pair(zero, SoftExtended());
+    check.Pair(zero, -SoftExtended());
+  }
   // Random operands of nearby exponents, and at the limits the fast forms accept.
   std::mt19937_64 random(65);
   for (int i = 0; i < 200000; ++i) {
@@ -114,6 +137,7 @@ TEST(SoftExact, SumsAndProductsAreTheClassicOnes) {
   }
   EXPECT_EQ(check.failures(), 0);
   EXPECT_GT(check.sums(), 100000);
+  EXPECT_GT(check.fast_sums(), 100000);
   EXPECT_GT(check.products(), 100000);
 }
 
@@ -121,24 +145,81 @@ TEST(SoftExact, DeclinesWhatItDoesNotTake) {
   struct Case {
     const char* what;
     SoftExtended a, b;
-    bool sum, product;
+    bool sum, fast_sum, product;
   };
   const SoftExtended one = 1;
   const Case cases[] = {
-      {"a zero", SoftExtended(), one, false, false},
-      {"a denormal", SoftExtended::FromBits({1, 0}), one, false, false},
-      {"an infinity", SoftExtended::FromBits({Top, 0x7FFF}), one, false, false},
-      {"a NaN", SoftExtended::FromBits({Top | 1, 0x7FFF}), one, false, false},
-      {"an unnormal", SoftExtended::FromBits({1, ExtendedBias}), one, false, false},
-      {"65 apart", one, Make(0, ExtendedBias - 65, false), false, true},
-      {"far out of the product's range", Make(0, ExtendedBias + 5000, false), one, true, false},
-      {"out of the sum's range", Make(0, ExtendedBias - 9000, false), one, false, false},
+      {"a zero first", SoftExtended(), one, true, true, false},
+      {"a zero second", one, -SoftExtended(), true, true, false},
+      {"two zeros", SoftExtended(), -SoftExtended(), false, false, false},
+      {"a denormal", SoftExtended::FromBits({1, 0}), one, false, false, false},
+      {"an infinity", SoftExtended::FromBits({Top, 0x7FFF}), one, false, false, false},
+      {"a NaN", SoftExtended::FromBits({Top | 1, 0x7FFF}), one, false, false, false},
+      {"an unnormal", SoftExtended::FromBits({1, ExtendedBias}), one, false, false, false},
+      {"65 apart", one, Make(0, ExtendedBias - 65, false), false, false, true},
+      {"the smaller first", Make(0, ExtendedBias - 3, false), one, true, false, true},
+      {"far out of the product's range", Make(0, ExtendedBias + 5000, false), one, true, true,
+       false},
+      {"out of the sum's range", Make(0, ExtendedBias - 9000, false), one, false, false, false},
   };
   for (const Case& c : cases) {
     SoftExtended s, e;
     EXPECT_EQ(SoftExactSum(c.a, c.b, s, e), c.sum) << c.what;
+    EXPECT_EQ(SoftExactFastSum(c.a, c.b, s, e), c.fast_sum) << c.what;
     EXPECT_EQ(SoftExactProduct(c.a, c.b, s, e), c.product) << c.what;
   }
+}
+
+// The 128-bit steps that machines without 64-bit multiply-high or 128-by-64 division take
+// (WebAssembly), held here to the compiler's 128-bit arithmetic: the carries between the
+// 32-bit parts, and the quotient estimates that must be corrected, at the extremes and on
+// random words.
+TEST(SoftWide, ProductByHalvesAndDivisionBySteps) {
+  using u128 = unsigned __int128;
+  std::vector<std::uint64_t> words = {0,
+                                      1,
+                                      2,
+                                      0xFFFFFFFF,
+                                      1ull << 32,
+                                      Top,
+                                      Top | 1,
+                                      Top - 1,
+                                      ~0ull,
+                                      ~0ull - 1,
+                                      0xFFFFFFFF00000000,
+                                      0x80000000FFFFFFFF,
+                                      0xFFFFFFFF80000000};
+  std::mt19937_64 random(128);
+  for (int i = 0; i < 2000; ++i) {
+    words.push_back(random());
+    words.push_back(random() >> (random() % 64));
+  }
+  int failures = 0;
+  for (const std::uint64_t a : words) {
+    for (const std::uint64_t b : {words[static_cast<std::size_t>(a % words.size())], a, ~a}) {
+      std::uint64_t high = 0, low = 0;
+      extended_detail::WideProductByHalves(a, b, high, low);
+      const u128 exact = static_cast<u128>(a) * b;
+      if (high != static_cast<std::uint64_t>(exact >> 64) ||
+          low != static_cast<std::uint64_t>(exact)) {
+        ++failures;
+      }
+      // A divisor with its top bit set and a numerator whose high word is below it.
+      const std::uint64_t divisor = b | Top;
+      for (const std::uint64_t numerator_high : {a % divisor, divisor - 1, std::uint64_t{0}}) {
+        const std::uint64_t numerator_low = a ^ b;
+        std::uint64_t rest = 0;
+        const std::uint64_t quotient =
+            extended_detail::DivideWideBySteps(numerator_high, numerator_low, divisor, rest);
+        const u128 numerator = (static_cast<u128>(numerator_high) << 64) | numerator_low;
+        if (quotient != static_cast<std::uint64_t>(numerator / divisor) ||
+            rest != static_cast<std::uint64_t>(numerator % divisor)) {
+          ++failures;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace
