@@ -469,6 +469,46 @@ template <class Span>
   return edge_count;
 }
 
+// ScanRows in whole numbers for a polygon of at most FewPoints points inside the page, with
+// the crossings of SteppedEdge: each row asks each edge whether it cuts it and orders the
+// edges that do by where they cross, then those edges step on to the next row. For a cell
+// of a few rows this costs less than the table of ScanEdgesStepped, and no row divides.
+template <class Span>
+[[gnu::always_inline]] inline void ScanRowsStepped(const Point* points, int count, int ymin,
+                                                   int ymax, Span&& span) {
+  std::array<SteppedEdge, FewPoints> edges;
+  const int edge_count = SteppedEdges(points, count, edges.data());
+  for (int y = ymin; y < ymax; ++y) {  // the last row is no edge's
+    std::array<const SteppedEdge*, FewPoints> found;
+    int found_count = 0;
+    for (int i = 0; i < edge_count; ++i) {
+      const SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+      if (y < e.top || y >= e.bottom) continue;
+      // Ordered by x + rest / height, compared exactly; by insertion, as they come.
+      int j = found_count++;
+      for (; j > 0; --j) {
+        const SteppedEdge& d = *found[static_cast<std::size_t>(j - 1)];
+        if (d.x < e.x ||
+            (d.x == e.x && std::int64_t{d.rest} * e.height <= std::int64_t{e.rest} * d.height)) {
+          break;
+        }
+        found[static_cast<std::size_t>(j)] = &d;
+      }
+      found[static_cast<std::size_t>(j)] = &e;
+    }
+    for (int k = 0; k + 1 < found_count; k += 2) {
+      const SteppedEdge& l = *found[static_cast<std::size_t>(k)];
+      const SteppedEdge& r = *found[static_cast<std::size_t>(k + 1)];
+      const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
+      if (left <= right) span(y, left, right);
+    }
+    for (int i = 0; i < edge_count; ++i) {
+      SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+      if (y >= e.top && y < e.bottom) e.Step();
+    }
+  }
+}
+
 // ScanEdges in whole numbers: each edge puts its crossings into the rows it cuts.
 template <class Span>
 [[gnu::always_inline]] inline void ScanEdgesStepped(const Point* points, int count, int ymin,
@@ -533,9 +573,11 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
   // A solid outline, thin or thick, sets every pixel of the edges itself.
   const bool solid = style.pattern == 0xFFFF;
   if (solid && count <= FewPoints) {
-    std::array<PolygonScratch::Edge, FewPoints> edges;
-    Rect bounds;
-    const int edge_count = CollectEdges(path, count, edges.data(), bounds);
+    Rect bounds{path[0].x, path[0].y, path[0].x, path[0].y};
+    for (int i = 1; i < count; ++i) {
+      bounds.x1 = std::min(bounds.x1, path[i].x), bounds.x2 = std::max(bounds.x2, path[i].x);
+      bounds.y1 = std::min(bounds.y1, path[i].y), bounds.y2 = std::max(bounds.y2, path[i].y);
+    }
     const Rect inner = UntestedArea(canvas.clip, style);
     if (inner.Contains(bounds.x1, bounds.y1) && inner.Contains(bounds.x2, bounds.y2)) {
       // Every crossing lies between two of the points, so every span is inside the clip
@@ -544,10 +586,14 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
         FillInsideSpan(canvas, y, left, right, fill);
       };
       const int rows = bounds.y2 - bounds.y1;
-      if (rows > TallRows && rows <= FewRows) {
+      if (rows <= TallRows) {
+        ScanRowsStepped(path, count, bounds.y1, bounds.y2, fill_span);
+      } else if (rows <= FewRows) {
         ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
       } else {
+        std::array<PolygonScratch::Edge, FewPoints> edges;
         std::array<double, FewPoints> found;
+        const int edge_count = CollectEdges(path, count, edges.data(), bounds);
         ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
                  fill_span);
       }
