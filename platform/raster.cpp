@@ -136,11 +136,15 @@ template <bool Straight, class Plot>
                                               std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
                                               std::uint16_t pattern, Plot plot) {
   int error = major;
+  // The minor step is taken without a branch: on a slanted line it comes at steps that
+  // no predictor learns, and a missed guess costs more than the step.
   const auto step = [&] {
     p += major_step;
     if constexpr (!Straight) {
       error += 2 * minor;
-      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+      const bool carry = error >= 2 * major;
+      error -= carry ? 2 * major : 0;
+      p += carry ? minor_step : 0;
     }
   };
   int i = 0;
