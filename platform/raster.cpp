@@ -536,6 +536,24 @@ template <class Span>
   }
 }
 
+// The fill of FillOutlinedPolygon's polygons inside the page that are taller than TallRows,
+// kept out of line: the table of ScanEdgesStepped would make every cell's call set up its
+// stack, and its registers crowd those of the few rows' fill.
+[[gnu::noinline]] void FillTallInside(const Canvas& canvas, const Point* path, int count,
+                                      Rect bounds, const FillStyle& fill) {
+  const auto fill_span = [&](int y, int left, int right) {
+    FillInsideSpan(canvas, y, left, right, fill);
+  };
+  if (bounds.y2 - bounds.y1 <= FewRows) {
+    ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
+    return;
+  }
+  std::array<PolygonScratch::Edge, FewPoints> edges;
+  std::array<double, FewPoints> found;
+  const int edge_count = CollectEdges(path, count, edges.data(), bounds);
+  ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width, fill_span);
+}
+
 }  // namespace
 
 void FillPolygon(const Canvas& canvas, const Point* points, int count, const FillStyle& fill,
@@ -589,17 +607,10 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
       const auto fill_span = [&](int y, int left, int right) {
         FillInsideSpan(canvas, y, left, right, fill);
       };
-      const int rows = bounds.y2 - bounds.y1;
-      if (rows <= TallRows) {
+      if (bounds.y2 - bounds.y1 <= TallRows) {
         ScanRowsStepped(path, count, bounds.y1, bounds.y2, fill_span);
-      } else if (rows <= FewRows) {
-        ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
       } else {
-        std::array<PolygonScratch::Edge, FewPoints> edges;
-        std::array<double, FewPoints> found;
-        const int edge_count = CollectEdges(path, count, edges.data(), bounds);
-        ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
-                 fill_span);
+        FillTallInside(canvas, path, count, bounds, fill);
       }
       for (int i = 0; i < count; ++i) {
         DrawInsideLine(canvas.pixels, canvas.width, path[i], path[i + 1], colour, style);
