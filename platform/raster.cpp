@@ -136,11 +136,15 @@ template <bool Straight, class Plot>
                                               std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
                                               std::uint16_t pattern, Plot plot) {
   int error = major;
+  // The minor step is taken without a branch: on a slanted line it comes at steps that
+  // no predictor learns, and a missed guess costs more than the step.
   const auto step = [&] {
     p += major_step;
     if constexpr (!Straight) {
       error += 2 * minor;
-      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+      const bool carry = error >= 2 * major;
+      error -= carry ? 2 * major : 0;
+      p += carry ? minor_step : 0;
     }
   };
   int i = 0;
@@ -469,6 +473,46 @@ template <class Span>
   return edge_count;
 }
 
+// ScanRows in whole numbers for a polygon of at most FewPoints points inside the page, with
+// the crossings of SteppedEdge: each row asks each edge whether it cuts it and orders the
+// edges that do by where they cross, then those edges step on to the next row. For a cell
+// of a few rows this costs less than the table of ScanEdgesStepped, and no row divides.
+template <class Span>
+[[gnu::always_inline]] inline void ScanRowsStepped(const Point* points, int count, int ymin,
+                                                   int ymax, Span&& span) {
+  std::array<SteppedEdge, FewPoints> edges;
+  const int edge_count = SteppedEdges(points, count, edges.data());
+  for (int y = ymin; y < ymax; ++y) {  // the last row is no edge's
+    std::array<const SteppedEdge*, FewPoints> found;
+    int found_count = 0;
+    for (int i = 0; i < edge_count; ++i) {
+      const SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+      if (y < e.top || y >= e.bottom) continue;
+      // Ordered by x + rest / height, compared exactly; by insertion, as they come.
+      int j = found_count++;
+      for (; j > 0; --j) {
+        const SteppedEdge& d = *found[static_cast<std::size_t>(j - 1)];
+        if (d.x < e.x ||
+            (d.x == e.x && std::int64_t{d.rest} * e.height <= std::int64_t{e.rest} * d.height)) {
+          break;
+        }
+        found[static_cast<std::size_t>(j)] = &d;
+      }
+      found[static_cast<std::size_t>(j)] = &e;
+    }
+    for (int k = 0; k + 1 < found_count; k += 2) {
+      const SteppedEdge& l = *found[static_cast<std::size_t>(k)];
+      const SteppedEdge& r = *found[static_cast<std::size_t>(k + 1)];
+      const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
+      if (left <= right) span(y, left, right);
+    }
+    for (int i = 0; i < edge_count; ++i) {
+      SteppedEdge& e = edges[static_cast<std::size_t>(i)];
+      if (y >= e.top && y < e.bottom) e.Step();
+    }
+  }
+}
+
 // ScanEdges in whole numbers: each edge puts its crossings into the rows it cuts.
 template <class Span>
 [[gnu::always_inline]] inline void ScanEdgesStepped(const Point* points, int count, int ymin,
@@ -490,6 +534,24 @@ template <class Span>
     SteppedSpans(crossings[static_cast<std::size_t>(row)].data(),
                  counts[static_cast<std::size_t>(row)], ymin + row, span);
   }
+}
+
+// The fill of FillOutlinedPolygon's polygons inside the page that are taller than TallRows,
+// kept out of line: the table of ScanEdgesStepped would make every cell's call set up its
+// stack, and its registers crowd those of the few rows' fill.
+[[gnu::noinline]] void FillTallInside(const Canvas& canvas, const Point* path, int count,
+                                      Rect bounds, const FillStyle& fill) {
+  const auto fill_span = [&](int y, int left, int right) {
+    FillInsideSpan(canvas, y, left, right, fill);
+  };
+  if (bounds.y2 - bounds.y1 <= FewRows) {
+    ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
+    return;
+  }
+  std::array<PolygonScratch::Edge, FewPoints> edges;
+  std::array<double, FewPoints> found;
+  const int edge_count = CollectEdges(path, count, edges.data(), bounds);
+  ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width, fill_span);
 }
 
 }  // namespace
@@ -533,9 +595,11 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
   // A solid outline, thin or thick, sets every pixel of the edges itself.
   const bool solid = style.pattern == 0xFFFF;
   if (solid && count <= FewPoints) {
-    std::array<PolygonScratch::Edge, FewPoints> edges;
-    Rect bounds;
-    const int edge_count = CollectEdges(path, count, edges.data(), bounds);
+    Rect bounds{path[0].x, path[0].y, path[0].x, path[0].y};
+    for (int i = 1; i < count; ++i) {
+      bounds.x1 = std::min(bounds.x1, path[i].x), bounds.x2 = std::max(bounds.x2, path[i].x);
+      bounds.y1 = std::min(bounds.y1, path[i].y), bounds.y2 = std::max(bounds.y2, path[i].y);
+    }
     const Rect inner = UntestedArea(canvas.clip, style);
     if (inner.Contains(bounds.x1, bounds.y1) && inner.Contains(bounds.x2, bounds.y2)) {
       // Every crossing lies between two of the points, so every span is inside the clip
@@ -543,13 +607,10 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
       const auto fill_span = [&](int y, int left, int right) {
         FillInsideSpan(canvas, y, left, right, fill);
       };
-      const int rows = bounds.y2 - bounds.y1;
-      if (rows > TallRows && rows <= FewRows) {
-        ScanEdgesStepped(path, count, bounds.y1, bounds.y2, fill_span);
+      if (bounds.y2 - bounds.y1 <= TallRows) {
+        ScanRowsStepped(path, count, bounds.y1, bounds.y2, fill_span);
       } else {
-        std::array<double, FewPoints> found;
-        ScanRows(edges.data(), edge_count, bounds.y1, bounds.y2, found.data(), canvas.width,
-                 fill_span);
+        FillTallInside(canvas, path, count, bounds, fill);
       }
       for (int i = 0; i < count; ++i) {
         DrawInsideLine(canvas.pixels, canvas.width, path[i], path[i + 1], colour, style);

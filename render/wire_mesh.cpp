@@ -11,6 +11,12 @@ namespace render {
 
 namespace {
 
+// The mesh's pixels in both orders, about 69 KB: too large for the web page's stack, which is
+// 64 KB in all, so it lives here rather than in DrawWireMesh's frame. One is enough: each
+// redraw fills it afresh from the grid before it draws, reads it only until it returns, and
+// no drawing starts another while it runs.
+PixelLines MeshPixels;
+
 // One line of the grid: each run of valid points is one polyline, drawn from the table as
 // it stands; an invalid point ends it, and the next valid point starts a new one. A
 // polyline of one point is a move that draws nothing.
@@ -34,9 +40,7 @@ void DrawWireMesh(const model::SurfaceGrid& grid, const model::ScaledPointArray&
   // tables rather than read past them.
   const int count_x = std::clamp<int>(model::GridCountX(grid), 0, model::MaxGridSide);
   const int count_y = std::clamp<int>(model::GridCountY(grid), 0, model::MaxGridSide);
-  // One table for every redraw: it is too large for the web page's stack, and a drawing
-  // never starts another.
-  static PixelLines lines;
+  PixelLines& lines = MeshPixels;
   BuildPixelLines(count_x, count_y, points, lines);
 
   pc::GraphicsDevice& g = pc::Gfx();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,11 +81,13 @@ TEST(GraphicsFill, SolidOutlinesGiveThePictureOfTheFullFill) {
   };
   const Points cases[] = {{"across the border", -30, -30, 120, 110, 5},
                           {"inside", 0, 0, 95, 84, 10},
-                          {"a cell's size, inside", 40, 40, 60, 50, 4}};
+                          {"a cell's size, inside", 40, 40, 60, 50, 4},
+                          // Rows that many edges cross, in any order.
+                          {"a few rows, many points, inside", 10, 30, 90, 37, 8}};
   Numbers n;
   pc::raster::PolygonScratch scratch;
-  for (int polygon = 0; polygon < 900; ++polygon) {
-    const Points& where = cases[polygon % 3];
+  for (int polygon = 0; polygon < 1200; ++polygon) {
+    const Points& where = cases[polygon % std::size(cases)];
     SCOPED_TRACE(where.name);
     const int count = n.Next(1, where.most);
     std::vector<pc::PointType> points(static_cast<std::size_t>(count));
