@@ -272,7 +272,8 @@ inline void WalkedLine(Page& page, Point a, Point b, std::uint8_t colour) {
 
 // The pixels from p on, as few stores as they can be: a call to memset costs more than the
 // stores for the few pixels of a cell's row, and overlapping stores of four or eight bytes
-// cover any count up to 16.
+// cover any count up to 16. The raster has the same stores; the floor keeps its own copy so
+// that nothing the program does can make the floor slower or faster.
 inline void SetPixels(std::uint8_t* p, std::uint8_t value, int count) {
   if (count > 16) {
     std::memset(p, value, static_cast<std::size_t>(count));

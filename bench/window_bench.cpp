@@ -60,9 +60,8 @@ void BM_RenderTextScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderTextScreen);
 
-// The sharp scale of a page to a window of the size given; arguments: width, height.
-void BM_ScaleSharpPage(benchmark::State& state) {
-  const auto page = TestPage(640, 350);
+// The sharp scale of a 640 x 350 page to a window of the size the arguments give: width, height.
+void TimeScaleSharp(benchmark::State& state, const std::vector<std::uint8_t>& page) {
   Frame frame, scaled;
   pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
@@ -71,6 +70,10 @@ void BM_ScaleSharpPage(benchmark::State& state) {
     benchmark::DoNotOptimize(scaled.pixels.data());
   }
   state.SetItemsProcessed(state.iterations() * width * height);
+}
+
+void BM_ScaleSharpPage(benchmark::State& state) {
+  TimeScaleSharp(state, TestPage(640, 350));
 }
 BENCHMARK(BM_ScaleSharpPage)->Args({960, 720})->Args({1280, 960})->Args({1440, 1080});
 
@@ -83,14 +86,7 @@ void BM_ScaleSharpNoisePage(benchmark::State& state) {
     random = random * 1103515245u + 12345u;
     pixel = static_cast<std::uint8_t>((random >> 16) & 15);
   }
-  Frame frame, scaled;
-  pc::display::RenderPage(page.data(), 640, 350, pc::Adapter::EgaVga, frame);
-  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    pc::display::ScaleSharp(frame, width, height, scaled);
-    benchmark::DoNotOptimize(scaled.pixels.data());
-  }
-  state.SetItemsProcessed(state.iterations() * width * height);
+  TimeScaleSharp(state, page);
 }
 BENCHMARK(BM_ScaleSharpNoisePage)->Args({960, 720});
 
