@@ -379,47 +379,18 @@ template <class Span>
 // The polygons of a surface's cells and triangles have this many points at most; their
 // edges and crossings stay on the stack.
 constexpr int FewPoints = 8;
-// ScanEdges pays for its table of crossings from about this many rows on; below, asking each
-// edge in each row is as quick. Above FewRows the table would be large for the stack.
+// ScanEdgesStepped pays for its table of crossings from about this many rows on; below,
+// asking each edge in each row is as quick. Above FewRows the table would be large for the
+// stack.
 constexpr int TallRows = 8;
 constexpr int FewRows = 48;
 
-// ScanRows for a polygon of at most FewPoints points over at most FewRows rows, edge by edge:
-// each edge's crossings are worked out in one run of its rows, instead of every row asking
-// every edge whether it cuts it. Each row gets the same crossings, so the same spans.
-template <class Span>
-[[gnu::always_inline]] inline void ScanEdges(const PolygonScratch::Edge* edges, int edge_count,
-                                             int ymin, int ymax, int width, Span&& span) {
-  std::array<std::array<double, FewPoints>, FewRows> crossings;
-  std::array<int, FewRows> counts;
-  const int rows = ymax - ymin;  // the last row is no edge's: edges end before their bottom
-  std::fill_n(counts.begin(), rows, 0);
-  for (int i = 0; i < edge_count; ++i) {
-    const PolygonScratch::Edge& e = edges[i];
-    for (int y = e.top; y < e.bottom; ++y) {
-      const int row = y - ymin;
-      crossings[row][counts[row]++] = Crossing(e, y);
-    }
-  }
-  for (int row = 0; row < rows; ++row) {
-    double* const found = crossings[row].data();
-    const int found_count = counts[row];
-    if (found_count == 2) {
-      if (found[0] > found[1]) std::swap(found[0], found[1]);
-    } else {
-      std::sort(found, found + found_count);
-    }
-    SpansBetween(found, found_count, ymin + row, width, span);
-  }
-}
-
-// ScanEdges for a polygon whose points all lie inside the page, in whole numbers:
-// each edge's crossing is kept as x + rest / height, stepped a row at a time after one
-// division, where ScanEdges divides for every row. Inside the page the crossings of
-// the two are the same: where a crossing is a whole number both give it exactly, and
-// elsewhere it lies at least 1 / height from one, far beyond the rounding of a double; two
-// crossings that differ differ by at least 1 / (height * height'), so they are ordered
-// alike too.
+// The crossings of an edge of a polygon whose points all lie inside the page, in whole
+// numbers: kept as x + rest / height, stepped a row at a time after one division, where
+// Crossing divides for every row. Inside the page the crossings of the two are the same: where a
+// crossing is a whole number both give it exactly, and elsewhere it lies at least 1 / height from
+// one, far beyond the rounding of a double; two crossings that differ differ by at least 1 /
+// (height * height'), so they are ordered alike too.
 struct SteppedEdge {
   int top, bottom;  // the rows it cuts: [top, bottom)
   int x, rest, height, step, rest_step;
@@ -443,23 +414,34 @@ struct SteppedCrossing {
   int x, rest, height;  // at x + rest / height
 };
 
+// Whether crossing c lies left of crossing d, compared exactly (edges and crossings alike).
+template <class C, class D>
+[[gnu::always_inline]] inline bool CrossesBefore(const C& c, const D& d) {
+  return c.x < d.x ||
+         (c.x == d.x && std::int64_t{c.rest} * d.height < std::int64_t{d.rest} * c.height);
+}
+
+// The span of row y from the first pixel right of crossing l, or on it, to the last left of
+// crossing r, or on it.
+template <class C, class Span>
+[[gnu::always_inline]] inline void SteppedSpan(int y, const C& l, const C& r, Span&& span) {
+  const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
+  if (left <= right) span(y, left, right);
+}
+
 // The spans of row y between alternate crossings, once they are ordered.
 template <class Span>
 [[gnu::always_inline]] inline void SteppedSpans(SteppedCrossing* found, int found_count, int y,
                                                 Span&& span) {
   const auto before = [](const SteppedCrossing& c, const SteppedCrossing& d) {
-    return c.x < d.x ||
-           (c.x == d.x && std::int64_t{c.rest} * d.height < std::int64_t{d.rest} * c.height);
+    return CrossesBefore(c, d);
   };
   if (found_count == 2) {
     if (before(found[1], found[0])) std::swap(found[0], found[1]);
   } else {
     std::sort(found, found + found_count, before);
   }
-  for (int k = 0; k + 1 < found_count; k += 2) {
-    const int left = found[k].x + (found[k].rest > 0 ? 1 : 0), right = found[k + 1].x;
-    if (left <= right) span(y, left, right);
-  }
+  for (int k = 0; k + 1 < found_count; k += 2) SteppedSpan(y, found[k], found[k + 1], span);
 }
 
 // The edges of a polygon that cut rows, for the scans.
@@ -492,19 +474,14 @@ template <class Span>
       int j = found_count++;
       for (; j > 0; --j) {
         const SteppedEdge& d = *found[static_cast<std::size_t>(j - 1)];
-        if (d.x < e.x ||
-            (d.x == e.x && std::int64_t{d.rest} * e.height <= std::int64_t{e.rest} * d.height)) {
-          break;
-        }
+        if (!CrossesBefore(e, d)) break;
         found[static_cast<std::size_t>(j)] = &d;
       }
       found[static_cast<std::size_t>(j)] = &e;
     }
     for (int k = 0; k + 1 < found_count; k += 2) {
-      const SteppedEdge& l = *found[static_cast<std::size_t>(k)];
-      const SteppedEdge& r = *found[static_cast<std::size_t>(k + 1)];
-      const int left = l.x + (l.rest > 0 ? 1 : 0), right = r.x;
-      if (left <= right) span(y, left, right);
+      SteppedSpan(y, *found[static_cast<std::size_t>(k)], *found[static_cast<std::size_t>(k + 1)],
+                  span);
     }
     for (int i = 0; i < edge_count; ++i) {
       SteppedEdge& e = edges[static_cast<std::size_t>(i)];
@@ -513,7 +490,8 @@ template <class Span>
   }
 }
 
-// ScanEdges in whole numbers: each edge puts its crossings into the rows it cuts.
+// The rows of a polygon by its edges, in whole numbers: each edge puts its crossings into the
+// rows it cuts, and each row is ordered once, instead of every row asking every edge.
 template <class Span>
 [[gnu::always_inline]] inline void ScanEdgesStepped(const Point* points, int count, int ymin,
                                                     int ymax, Span&& span) {
