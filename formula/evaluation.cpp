@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "formula/elementary.h"
 #include "formula/engine_state.h"
 #include "formula/formula.h"
 #include "formula/function_steps.h"
+#include "formula/stored_functions.h"
 #include "formula/tables.h"
 
 namespace formula {
@@ -38,13 +38,14 @@ enum class ExponentKind { Fraction, Even, Odd };
 // in magnitude, whole (even or odd) or not.
 Real PowerOf(Real base, Real exponent, ExponentKind kind) {
   if (kind != ExponentKind::Fraction) {
-    if (base >= 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
-    const Real magnitude = elementary::Exp(exponent * GuardedLn(Real::FromRounded(Abs(base))));
+    if (base >= 0) return Real::FromRounded(stored::Exp(exponent * GuardedLn(Loaded(base))));
+    const Real magnitude =
+        Real::FromRounded(stored::Exp(exponent * GuardedLn(Real::FromRounded(Abs(base)))));
     // A whole exponent is its own rounding, so its parity decides the sign.
     if (kind == ExponentKind::Odd) return -magnitude;
     return magnitude;
   }
-  if (base > 0) return elementary::Exp(exponent * GuardedLn(Loaded(base)));
+  if (base > 0) return Real::FromRounded(stored::Exp(exponent * GuardedLn(Loaded(base))));
   return DomainError();
 }
 
@@ -124,12 +125,12 @@ Extended LiteralPower(Extended base, Extended exponent, StepOp kind) {
   if (kind == StepOp::FractionPower ? !(base > 0) : base == 0) {
     return RealPower(Real::FromRounded(base), Real::FromRounded(exponent));
   }
-  // A whole exponent is its own rounding, so its parity decides the sign; the store of the
-  // negated power gives +0 where it vanishes, as that of the power does.
+  // A whole exponent is its own rounding, so its parity decides the sign; a power that
+  // vanishes is stored as +0 whatever its sign.
   const bool negate = kind == StepOp::OddPower && base < 0;
-  const Extended ln = Real::Round(elementary::Ln(Abs(base)));
-  const Extended power = elementary::Exp(exponent * ln);
-  return Real::Round(negate ? -power : power);
+  const Extended ln = stored::Ln(Abs(base));
+  const Extended power = stored::Exp(exponent * ln);
+  return negate && power != 0 ? -power : power;
 }
 
 Extended Quotient(Extended left, Extended right) {

@@ -52,6 +52,16 @@ class Real {
 
   // The rounding of a store, on its own.
   static Extended Round(Extended value);
+  // The store of a value known only by an estimate in double: `slack` (from EstimateSlack)
+  // bounds how far the value may lie from the estimate. True and the real the value rounds
+  // to, or false where the estimate cannot tell, or where the value might lie outside the
+  // range a real holds; then only the value itself can be stored.
+  static bool RoundEstimate(double estimate, std::uint64_t slack, Extended& rounded);
+  // The slack for an estimate within a relative 2^-error_bits of an exact value, when what
+  // is to be stored is that value computed in the extended type, within 2^-56 of it (the
+  // elementary functions promise about 2^-63; the margin is for nothing that can slip).
+  // In units of 2^-52 of the estimate's binade, rounded down.
+  static constexpr std::uint64_t EstimateSlack(int error_bits);
   // A value that is already a real (taken from a Real), kept without rounding it again.
   static constexpr Real FromRounded(Extended rounded) {
     Real real;
@@ -122,6 +132,51 @@ inline Extended Real::Round(Extended value) {
   sign_exponent = static_cast<std::uint16_t>((sign_exponent & 0x8000) | exponent);
   return FromBits(rounded, sign_exponent);
 #endif
+}
+
+constexpr std::uint64_t Real::EstimateSlack(int error_bits) {
+  // |value - estimate| <= (2^-error_bits + 2^-56) |exact|, and |exact| is below
+  // |estimate| / (1 - 2^-error_bits) < 2^(e + 1) (1 + 2^-45) for an estimate in
+  // [2^e, 2^(e + 1)), which is 2^53 (1 + 2^-45) units of 2^(e - 52).
+  double bound = 1;
+  for (int i = 0; i < error_bits; ++i) bound /= 2;
+  double reference = 1;
+  for (int i = 0; i < 56; ++i) reference /= 2;
+  const double units = (bound + reference) * 9007199254740992.0 * (1 + 0x1p-45);
+  return static_cast<std::uint64_t>(units);
+}
+
+// A double holds the real's 40 bits and 13 more: those 13 say how far the estimate lies
+// from the midpoint between the two reals around it, 4096 units of 2^(e - 52) above the
+// lower one, exactly. When that distance exceeds the slack, the value lies strictly on the
+// estimate's side of it, and so does it of the midpoints further out: the next one above
+// and below are 4096 units away, and 2048 below a power of two, where the reals lie twice
+// as close; a slack below 2048 keeps the value out of them. Rounding the estimate then
+// rounds the value, with no tie to break. The estimate within [2^-127, 2^126) keeps the
+// value clear of the real's overflow and of its smallest magnitude.
+inline bool Real::RoundEstimate(double estimate, std::uint64_t slack, Extended& rounded) {
+  constexpr std::uint64_t Lowest = std::uint64_t{1023 - 127} << 52;   // 2^-127
+  constexpr std::uint64_t Highest = std::uint64_t{1023 + 126} << 52;  // 2^126
+  constexpr std::uint64_t DroppedMask = (std::uint64_t{1} << 13) - 1;
+  constexpr std::uint64_t Midpoint = std::uint64_t{1} << 12;
+  const auto bits = __builtin_bit_cast(std::uint64_t, estimate);
+  const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+  if (magnitude - Lowest >= Highest - Lowest) return false;  // also 0, infinity and NaN
+  const std::uint64_t dropped = bits & DroppedMask;
+  const std::uint64_t distance = dropped > Midpoint ? dropped - Midpoint : Midpoint - dropped;
+  if (distance <= slack) return false;
+  // Adding half a unit carries into the kept bits exactly when the estimate lies above the
+  // midpoint, and into the exponent where the kept bits were all ones.
+  const std::uint64_t kept = (bits + Midpoint) & ~DroppedMask;
+#if VEKTARIS_HARDWARE_EXTENDED
+  rounded = static_cast<long double>(__builtin_bit_cast(double, kept));
+#else
+  const auto exponent = static_cast<std::uint16_t>(((kept >> 52) & 0x7FF) - 1023 + 16383);
+  const auto sign = static_cast<std::uint16_t>((kept >> 63) << 15);
+  rounded = FromBits((std::uint64_t{1} << 63) | ((kept & ((std::uint64_t{1} << 52) - 1)) << 11),
+                     static_cast<std::uint16_t>(sign | exponent));
+#endif
+  return true;
 }
 
 // Conversions to integers; both throw ArithmeticFault{207} when they cannot give one.

@@ -1,0 +1,472 @@
+// SPDX-License-Identifier: MIT
+// The functions stored as reals at once (formula/stored_functions.h) against what they stand
+// for, the store of the elementary function: the same bits and the same faults on random
+// arguments over every range, at the edges, and where the 64-bit value lies so near a
+// midpoint between two reals that only the elementary function can decide. The estimates'
+// own errors are measured against MPFR.
+#include "formula/stored_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include <mpfr.h>
+
+#include "formula/elementary.h"
+#include "formula/real.h"
+
+namespace formula::stored {
+
+namespace {
+
+std::string Hex(Extended x) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%La", ToLongDouble(x));
+  return text;
+}
+
+// What a store gives: its bits, or the number of its fault.
+struct Outcome {
+  ExtendedBits bits;
+  int fault = 0;
+  friend bool operator==(const Outcome&, const Outcome&) = default;
+};
+template <typename Store>
+Outcome Capture(Store store) {
+  try {
+    return {ToBits(store()), 0};
+  } catch (const ArithmeticFault& fault) {
+    return {{}, fault.code};
+  }
+}
+std::string Describe(const Outcome& o) {
+  if (o.fault != 0) return "fault " + std::to_string(o.fault);
+  return Hex(FromBits(o.bits.significand, o.bits.sign_exponent));
+}
+
+struct Function {
+  const char* name;
+  Extended (*stored)(Extended);
+  bool (*quick)(Extended, Extended&);
+  Extended (*elementary)(Extended);
+};
+const Function Exponential{"exp", Exp, QuickExp, elementary::Exp};
+const Function Logarithm{"ln", Ln, QuickLn, elementary::Ln};
+const Function Sine{"sin", Sin, QuickSin, elementary::Sin};
+const Function Cosine{"cos", Cos, QuickCos, elementary::Cos};
+const Function Arctangent{"arctan", ArcTan, QuickArcTan, elementary::ArcTan};
+const Function* const AllFunctions[] = {&Exponential, &Logarithm, &Sine, &Cosine, &Arctangent};
+
+// How many arguments took the estimate.
+struct Tally {
+  long quick = 0;
+  long count = 0;
+};
+
+// The stored function against the store of the elementary one, and the quick path, where it
+// answers, against the same.
+void ExpectSame(const Function& f, Extended x, Tally& tally) {
+  const Outcome want = Capture([&] { return Real::Round(f.elementary(x)); });
+  const Outcome got = Capture([&] { return f.stored(x); });
+  EXPECT_EQ(got, want) << f.name << "(" << Hex(x) << ") gives " << Describe(got) << ", the store "
+                       << Describe(want);
+  Extended quick;
+  ++tally.count;
+  if (!f.quick(x, quick)) return;
+  ++tally.quick;
+  EXPECT_EQ((Outcome{ToBits(quick), 0}), want)
+      << f.name << "(" << Hex(x) << ") quickly " << Hex(quick) << ", the store " << Describe(want);
+}
+
+// Random reals (40 significand bits) with binary exponents in [low, high].
+class Reals {
+ public:
+  explicit Reals(std::uint64_t seed) : rng_(seed) {}
+  Extended Next(int low, int high, bool allow_negative) {
+    const std::uint64_t significand = (rng_() | std::uint64_t{1} << 63) & ~std::uint64_t{0} << 24;
+    const int e = std::uniform_int_distribution<int>(low, high)(rng_);
+    const bool negative = allow_negative && (rng_() & 1) != 0;
+    return FromBits(significand,
+                    static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (e + ExtendedBias)));
+  }
+  // A real uniform in [low, high).
+  Extended Uniform(double low, double high) {
+    return Real::Round(Extended(std::uniform_real_distribution<double>(low, high)(rng_)));
+  }
+  std::uint64_t Bits() { return rng_(); }
+
+ private:
+  std::mt19937_64 rng_;
+};
+
+// ---- the same reals as the elementary functions' -------------------------------------------
+
+struct Range {
+  const Function* f;
+  const char* what;
+  int low, high;    // binary exponents, or
+  double from, to;  // a uniform range where low > high
+  bool negative;
+  double quick_share;  // of the arguments that must take the estimate
+};
+
+const Range Ranges[] = {
+    {&Exponential, "every exponent", -128, 126, 0, 0, true, 0},
+    {&Exponential, "what a plot meets", 1, 0, -20, 20, true, 0.99},
+    {&Exponential, "to the range's ends", 1, 0, -90, 90, true, 0},
+    {&Logarithm, "every exponent", -128, 126, 0, 0, false, 0.99},
+    {&Logarithm, "what a plot meets", 1, 0, 1e-3, 20, false, 0.99},
+    {&Logarithm, "near 1", 1, 0, 0.98, 1.02, false, 0.99},
+    {&Sine, "what a plot meets", 1, 0, -10, 10, true, 0.99},
+    {&Sine, "up to 2^20", -128, 20, 0, 0, true, 0},
+    {&Sine, "every exponent", -128, 126, 0, 0, true, 0},
+    {&Cosine, "what a plot meets", 1, 0, -10, 10, true, 0.99},
+    {&Cosine, "up to 2^20", -128, 20, 0, 0, true, 0},
+    {&Cosine, "every exponent", -128, 126, 0, 0, true, 0},
+    {&Arctangent, "what a plot meets", 1, 0, -10, 10, true, 0.99},
+    {&Arctangent, "every exponent", -128, 126, 0, 0, true, 0.99},
+};
+
+TEST(StoredFunctions, AreTheStoresOfTheElementaryFunctions) {
+  Reals reals(20240611);
+  for (const Range& range : Ranges) {
+    Tally tally;
+    for (int i = 0; i < 100000; ++i) {
+      const Extended x = range.low <= range.high ? reals.Next(range.low, range.high, range.negative)
+                                                 : reals.Uniform(range.from, range.to);
+      ExpectSame(*range.f, x, tally);
+    }
+    std::printf("%-7s %-20s %ld of %ld through the estimate\n", range.f->name, range.what,
+                tally.quick, tally.count);
+    EXPECT_GE(static_cast<double>(tally.quick), range.quick_share * tally.count)
+        << range.f->name << " " << range.what;
+  }
+}
+
+// The power's exponential takes the unrounded product of the exponent and a logarithm: any
+// extended number, all 64 bits of it.
+TEST(StoredFunctions, ExpOfEveryExtendedNumberInItsRange) {
+  Reals reals(77);
+  Tally tally;
+  for (int i = 0; i < 200000; ++i) {
+    const int e = -70 + static_cast<int>(reals.Bits() % 76);  // up to 64
+    const bool negative = (reals.Bits() & 1) != 0;
+    const Extended x =
+        FromBits(reals.Bits() | std::uint64_t{1} << 63,
+                 static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (e + ExtendedBias)));
+    ExpectSame(Exponential, x, tally);
+  }
+  EXPECT_GE(tally.quick, tally.count * 99 / 100);
+}
+
+// Reals nearest to multiples of π/2 and their neighbours, where the reduced argument is
+// smallest; below 2^-40 it is left to the elementary function.
+TEST(StoredFunctions, SinAndCosNearMultiplesOfHalfPi) {
+  Tally tally;
+  const Extended half_pi = ExtendedPi() / 2;
+  for (int k = 1; k < 83000; k += k < 1000 ? 1 : 7) {
+    const Extended nearest = Real::Round(half_pi * k);
+    const Extended unit = ScaleB(Extended(1), ExponentOf(nearest) - 39);
+    for (int step = -2; step <= 2; ++step) {
+      const Extended x = nearest + unit * step;
+      for (const Extended a : {x, -x}) {
+        ExpectSame(Sine, a, tally);
+        ExpectSame(Cosine, a, tally);
+      }
+    }
+  }
+  std::printf("%ld of %ld through the estimate\n", tally.quick, tally.count);
+  EXPECT_GE(tally.quick, tally.count * 99 / 100);
+}
+
+// The reals closest to a multiple of π/2 in binades up to 2^16, from the continued
+// fractions of 2^(e-39) · 2/π. Where the reduced argument is below 2^-40, the estimate
+// leaves the value to the elementary function.
+const long double ClosestToQuarterTurns[] = {
+    0x1.921fb54442000p+0L,  0x1.921fb54444000p+1L,  0x1.2d97c7f332000p+2L,  0x1.2d97c7f332000p+3L,
+    0x1.1475cc9eee000p+4L,  0x1.2106ca4910000p+5L,  0x1.2106ca4910000p+6L,  0x1.2106ca4910000p+7L,
+    0x1.2106ca4910000p+8L,  0x1.e172f6863a000p+9L,  0x1.e172f6863a000p+10L, 0x1.721e6f36f4000p+11L,
+    0x1.721e6f36f4000p+12L, 0x1.721e6f36f4000p+13L, 0x1.032827562a000p+14L, 0x1.032827562a000p+15L,
+    0x1.032827562a000p+16L,
+};
+
+TEST(StoredFunctions, SinAndCosOfTheRealsClosestToQuarterTurns) {
+  Tally tally;
+  int small = 0;
+  for (const long double closest : ClosestToQuarterTurns) {
+    const Extended x = FromLongDouble(closest);
+    ASSERT_EQ(Real::Round(x), x);
+    const elementary::ReducedArgument reduced = elementary::ReduceQuarterTurns(x);
+    const bool tiny = Abs(reduced.hi) < ScaleB(Extended(1), -41);
+    small += tiny;
+    for (const Function* f : {&Sine, &Cosine}) {
+      ExpectSame(*f, x, tally);
+      ExpectSame(*f, -x, tally);
+      Extended quick;
+      EXPECT_TRUE(!tiny || !f->quick(x, quick)) << f->name << "(" << Hex(x) << ")";
+    }
+  }
+  EXPECT_GE(small, 3);
+}
+
+struct Edge {
+  const Function* f;
+  long double x;
+};
+const Edge Edges[] = {
+    {&Exponential, 0},
+    {&Exponential, 0x1p-128L},
+    {&Exponential, -0x1p-128L},
+    {&Exponential, 0x1p-60L},
+    {&Exponential, -0x1p-60L},
+    {&Exponential, 87.0L},
+    {&Exponential, 88.02969193111305L},  // ln of the largest real
+    {&Exponential, 88.7L},               // overflows
+    {&Exponential, 1e30L},
+    {&Exponential, -87.5L},
+    {&Exponential, -88.72283905206835L},  // ln 2^-128
+    {&Exponential, -89.0L},               // vanishes
+    {&Exponential, -1e30L},
+    {&Exponential, 0x1.fffffffffep126L},
+    {&Logarithm, 1},
+    {&Logarithm, 1 + 0x1p-39L},
+    {&Logarithm, 1 - 0x1p-40L},
+    {&Logarithm, 2},
+    {&Logarithm, 0.5L},
+    {&Logarithm, 0x1p-128L},
+    {&Logarithm, 0x1.fffffffffep126L},
+    {&Logarithm, 0x1.8p0L},
+    {&Logarithm, 0x1.7ffffffffep0L},
+    {&Sine, 0},
+    {&Sine, 0x1p-128L},
+    {&Sine, -0x1p-128L},
+    {&Sine, 0x1.fffffffffep16L},
+    {&Sine, 0x1p17L},
+    {&Sine, 1e30L},
+    {&Sine, -0x1.fffffffffep126L},
+    {&Cosine, 0},
+    {&Cosine, 0x1p-128L},
+    {&Cosine, 0x1p-20L},
+    {&Cosine, 0x1.fffffffffep16L},
+    {&Cosine, 0x1p17L},
+    {&Cosine, 1e30L},
+    {&Cosine, 0x1.fffffffffep126L},
+    {&Arctangent, 0},
+    {&Arctangent, 0x1p-128L},
+    {&Arctangent, 1},
+    {&Arctangent, -1},
+    {&Arctangent, 0x1.fffffffffep126L},
+    {&Arctangent, -0x1.fffffffffep126L},
+    {&Arctangent, 0x1p60L},
+};
+
+TEST(StoredFunctions, AtTheEdges) {
+  Tally tally;
+  for (const Edge& edge : Edges) {
+    const Extended x = Real::Round(FromLongDouble(edge.x));
+    ExpectSame(*edge.f, x, tally);
+  }
+  // Arguments no real holds, where only the elementary function answers.
+  for (const Extended x : {ExtendedInfinity(), -ExtendedInfinity(), ExtendedNaN(),
+                           ExtendedDenormMin(), ExtendedMax(), FromBits(1, 0x3FFF)}) {
+    for (const Function* f : AllFunctions) {
+      if (f == &Logarithm && !(x > 0)) continue;  // the engine's guard takes those
+      ExpectSame(*f, x, tally);
+      Extended quick;
+      EXPECT_FALSE(f->quick(x, quick)) << f->name << "(" << Hex(x) << ")";
+    }
+  }
+  // A power's product may be -0.
+  ExpectSame(Exponential, -Extended(), tally);
+}
+
+// ---- where only the elementary function can decide -----------------------------------------
+
+// Reals whose function's 64-bit value lies within 16 units of its last place from a
+// midpoint between two reals; found by NearMidpointSearch below.
+struct NearMidpoint {
+  const Function* f;
+  long double x;
+};
+const NearMidpoint NearMidpoints[] = {
+    {&Exponential, 0x8.03e1feaf4p+2L},  {&Exponential, -0xc.2b1d5ca9ap-1L},
+    {&Exponential, 0x9.a15fb2a5cp+2L},  {&Exponential, 0xa.57349eb4p+0L},
+    {&Exponential, 0x8.6f37688ffp+2L},  {&Exponential, 0xf.e85d630cbp-3L},
+    {&Exponential, -0x8.c985d4f58p-1L}, {&Exponential, 0xe.ac7282ac8p+0L},
+    {&Exponential, 0x9.a03f17f38p+2L},  {&Exponential, 0xd.1f7fb057p+1L},
+    {&Exponential, -0xf.d53366f59p+1L}, {&Exponential, 0xf.5ed5aea8cp+1L},
+    {&Logarithm, 0x9.8d8d60585p+1L},    {&Logarithm, 0x8.5efbf1fadp+2L},
+    {&Logarithm, 0x9.2de3c6ae2p+3L},    {&Logarithm, 0xf.4ce1ac72dp+2L},
+    {&Logarithm, 0xd.ae5629e9bp+1L},    {&Logarithm, 0xe.4058607b2p-4L},
+    {&Logarithm, 0xf.d6c1ae114p+2L},    {&Logarithm, 0x9.0beb817b2p+2L},
+    {&Logarithm, 0xe.03e03d00ep+2L},    {&Logarithm, 0x9.613b231c9p+2L},
+    {&Logarithm, 0x8.19eba3ab5p+3L},    {&Logarithm, 0xc.547bbccbp+3L},
+    {&Sine, 0x9.3bf30b1b7p-1L},         {&Sine, 0x8.0e6617d32p+0L},
+    {&Sine, 0x8.9a62988ddp-1L},         {&Sine, -0xa.e49f37734p-2L},
+    {&Sine, -0xe.d44f7c5p-1L},          {&Sine, -0x8.3de5fbb55p+0L},
+    {&Sine, -0xa.bd6613fa7p-1L},        {&Sine, -0x9.bc486c077p-4L},
+    {&Sine, -0x9.a0e00e03dp+0L},        {&Sine, -0xb.e0037c274p-3L},
+    {&Sine, -0xe.65b3805c9p-3L},        {&Sine, 0x9.f8213214cp+0L},
+    {&Cosine, -0xe.ec466352ep-2L},      {&Cosine, 0xf.34b07d5b4p-2L},
+    {&Cosine, 0xe.dd1c13052p-2L},       {&Cosine, -0xa.a70f52f15p-4L},
+    {&Cosine, -0xa.ee7c49919p-2L},      {&Cosine, -0xf.c7efc9198p-2L},
+    {&Cosine, -0x9.4ea0a7543p+0L},      {&Cosine, -0x8.cb2a26e21p+0L},
+    {&Cosine, -0x8.75e3d56a6p+0L},      {&Cosine, 0xf.c8074fd4ep-2L},
+    {&Cosine, 0x9.75532352cp-1L},       {&Cosine, -0x9.56ce5d9b4p-3L},
+    {&Arctangent, -0xe.e917ced92p-1L},  {&Arctangent, -0xb.9053b7847p-1L},
+    {&Arctangent, 0x8.8bb151da7p+0L},   {&Arctangent, 0x8.fe1ba35a4p+0L},
+    {&Arctangent, 0x9.ebe16b78cp+0L},   {&Arctangent, 0xf.aa2774f99p-1L},
+    {&Arctangent, 0xc.89105982bp-1L},   {&Arctangent, -0x9.98f57006bp+0L},
+    {&Arctangent, 0xc.e7c651d12p-2L},   {&Arctangent, -0xe.6d05454f3p-1L},
+    {&Arctangent, 0xc.34461d904p-1L},   {&Arctangent, 0xb.ba6ba6942p-4L},
+};
+
+// The 24 bits a store drops from a 64-bit value: how far it lies from the midpoint, in its
+// own units.
+long DistanceFromMidpoint(Extended value) {
+  const auto dropped = static_cast<long>(ToBits(value).significand & 0xFFFFFF);
+  return std::labs(dropped - 0x800000);
+}
+
+TEST(StoredFunctions, NearMidpointsTheElementaryFunctionDecides) {
+  int per_function[5] = {};
+  for (const NearMidpoint& near : NearMidpoints) {
+    const Extended x = FromLongDouble(near.x);
+    ASSERT_EQ(Real::Round(x), x) << near.f->name << " " << Hex(x) << " is no real";
+    const Extended value = near.f->elementary(x);
+    EXPECT_LE(DistanceFromMidpoint(value), 16) << near.f->name << "(" << Hex(x) << ")";
+    Extended quick;
+    EXPECT_FALSE(near.f->quick(x, quick)) << near.f->name << "(" << Hex(x) << ")";
+    Tally tally;
+    ExpectSame(*near.f, x, tally);
+    for (int i = 0; i < 5; ++i) per_function[i] += near.f == AllFunctions[i];
+  }
+  for (const int count : per_function) EXPECT_GE(count, 8);
+}
+
+// Writes the table above: random reals over what plots meet, each kept where its 64-bit value
+// lies within 16 units of a midpoint. Only the estimate's failures need the elementary
+// function, so the search is quick. Run with --gtest_also_run_disabled_tests.
+TEST(StoredFunctions, DISABLED_NearMidpointSearch) {
+  Reals reals(4711);
+  const char* const names[] = {"Exponential", "Logarithm", "Sine", "Cosine", "Arctangent"};
+  const double from[] = {-40, 1e-3, -10, -10, -10};
+  const double to[] = {40, 100, 10, 10, 10};
+  for (int i = 0; i < 5; ++i) {
+    int found = 0;
+    for (long tries = 0; found < 12 && tries < 400000000; ++tries) {
+      const Extended x = reals.Uniform(from[i], to[i]);
+      Extended quick;
+      if (AllFunctions[i]->quick(x, quick)) continue;
+      const Extended value = AllFunctions[i]->elementary(x);
+      if (!IsFinite(value) || DistanceFromMidpoint(value) > 16) continue;
+      std::printf("    {&%s, %LaL},\n", names[i], ToLongDouble(x));
+      ++found;
+    }
+  }
+}
+
+// ---- the estimates' errors ------------------------------------------------------------------
+
+class Big {
+ public:
+  Big() { mpfr_init2(value_, 192); }
+  ~Big() { mpfr_clear(value_); }
+  Big(const Big&) = delete;
+  Big& operator=(const Big&) = delete;
+  mpfr_ptr get() { return value_; }
+
+ private:
+  mpfr_t value_;
+};
+
+// |estimate - exact| / |exact|.
+double RelativeError(double estimate, mpfr_ptr exact) {
+  Big d;
+  mpfr_set_d(d.get(), estimate, MPFR_RNDN);
+  mpfr_sub(d.get(), d.get(), exact, MPFR_RNDN);
+  mpfr_div(d.get(), d.get(), exact, MPFR_RNDN);
+  return std::fabs(mpfr_get_d(d.get(), MPFR_RNDN));
+}
+
+struct Estimate {
+  const char* name;
+  bool (*estimate)(double, double&);
+  int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+  int bits;
+  double from, to;
+};
+
+bool ExpOfDouble(double x, double& estimate) {
+  return EstimateExp(x, 0, estimate);
+}
+
+// Every estimate within half its bound, over the ranges plots meet and every row of the
+// tables (reals from 2^-128 for ln cover all its rows in every binade).
+TEST(StoredFunctions, EstimatesStayWithinHalfTheirBounds) {
+  const Estimate estimates[] = {
+      {"exp", ExpOfDouble, mpfr_exp, EstimateBits, -87.4, 86.9},
+      {"ln", EstimateLn, mpfr_log, EstimateBits, 0, 0},
+      {"ln near 1", EstimateLn, mpfr_log, EstimateBits, 0.7, 1.5},
+      {"sin", EstimateSin, mpfr_sin, EstimateBits, -10, 10},
+      {"sin far", EstimateSin, mpfr_sin, EstimateBits, -131000, 131000},
+      {"cos", EstimateCos, mpfr_cos, EstimateBits, -10, 10},
+      {"cos far", EstimateCos, mpfr_cos, EstimateBits, -131000, 131000},
+      {"arctan", EstimateArcTan, mpfr_atan, ArcTanEstimateBits, -3, 3},
+      {"arctan far", EstimateArcTan, mpfr_atan, ArcTanEstimateBits, 0, 0},
+  };
+  Reals reals(99);
+  Big in, exact;
+  for (const Estimate& e : estimates) {
+    double worst = 0, worst_at = 0;
+    long made = 0;
+    for (int i = 0; i < 200000; ++i) {
+      const Extended real = e.from < e.to ? reals.Uniform(e.from, e.to)
+                                          : reals.Next(-128, 126, e.estimate != EstimateLn);
+      const double x = static_cast<double>(ToLongDouble(real));
+      double estimate = 0;
+      if (!e.estimate(x, estimate)) continue;
+      ++made;
+      mpfr_set_d(in.get(), x, MPFR_RNDN);
+      e.exact(exact.get(), in.get(), MPFR_RNDN);
+      const double error = RelativeError(estimate, exact.get());
+      if (error > worst) {
+        worst = error;
+        worst_at = x;
+      }
+    }
+    std::printf("%-11s %6ld estimates, largest relative error 2^%.2f at %a\n", e.name, made,
+                std::log2(worst), worst_at);
+    EXPECT_GT(made, 190000) << e.name;
+    EXPECT_LE(worst, std::ldexp(1.0, -e.bits - 1)) << e.name << " at " << worst_at;
+  }
+}
+
+// The power's exponential of hi + lo, lo anywhere below half a unit of hi.
+TEST(StoredFunctions, ExpEstimateOfTwoDoublesStaysWithinHalfItsBound) {
+  std::mt19937_64 rng(5);
+  Big in, lo_exact, exact;
+  double worst = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const double hi = std::uniform_real_distribution<double>(-87.4, 86.9)(rng);
+    const double lo =
+        std::ldexp(std::uniform_real_distribution<double>(-0.5, 0.5)(rng), std::ilogb(hi) - 52);
+    double estimate = 0;
+    ASSERT_TRUE(EstimateExp(hi, lo, estimate));
+    mpfr_set_d(in.get(), hi, MPFR_RNDN);
+    mpfr_set_d(lo_exact.get(), lo, MPFR_RNDN);
+    mpfr_add(in.get(), in.get(), lo_exact.get(), MPFR_RNDN);
+    mpfr_exp(exact.get(), in.get(), MPFR_RNDN);
+    worst = std::fmax(worst, RelativeError(estimate, exact.get()));
+  }
+  std::printf("exp(hi + lo): largest relative error 2^%.2f\n", std::log2(worst));
+  EXPECT_LE(worst, std::ldexp(1.0, -EstimateBits - 1));
+}
+
+}  // namespace
+
+}  // namespace formula::stored
