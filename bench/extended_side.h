@@ -22,7 +22,7 @@ struct Bits {
 
 struct Side {
   const char* name;
-  // Compiles the formula for the passes that follow.
+  // Compiles the formula for the passes that follow, and works out the grid's coordinates.
   void (*Compile)(const char* formula);
   // One pass of the engine over the grid from -3 to 3 each way, as the grid computation
   // makes it (flag cleared and faults trapped around every point); with `out`, the results.
