@@ -69,14 +69,25 @@ void BM_EngineSoftOverHard(benchmark::State& state) {
   const char* formula = Formulas[state.range(0)];
   state.SetLabel(formula);
   std::vector<Bits> hard, soft;
+  std::uint64_t fallbacks[2] = {};
   for (const Side* side : {&extended_bench::Hardware, &extended_bench::Software}) {
     side->Compile(formula);
-    side->EngineGrid(side == &extended_bench::Hardware ? &hard : &soft);
+    const std::uint64_t before = side->Fallbacks();
+    const bool hardware = side == &extended_bench::Hardware;
+    side->EngineGrid(hardware ? &hard : &soft);
+    fallbacks[hardware ? 0 : 1] = side->Fallbacks() - before;
   }
   if (hard != soft) {
     state.SkipWithError("the software type's results differ from the hardware's");
     return;
   }
+  // Both sides make the same estimates, so they leave the same values to the elementary
+  // functions: per grid, the same count.
+  if (fallbacks[0] != fallbacks[1]) {
+    state.SkipWithError("the two sides' estimates decided different values");
+    return;
+  }
+  state.counters["fallbacks_per_grid"] = static_cast<double>(fallbacks[0]);
   Interleaved(
       state, [](const Side& side) { return side.EngineGrid(nullptr); },
       extended_bench::GridSide * extended_bench::GridSide);

@@ -6,6 +6,7 @@
 #include "formula/engine_state.h"
 #include "formula/extended.h"
 #include "formula/formula.h"
+#include "formula/stored_functions.h"
 
 namespace {
 namespace f = formula;
@@ -67,8 +68,8 @@ std::uint64_t Elementary(int function, const std::vector<extended_bench::Bits>& 
 
 namespace extended_bench {
 #if VEKTARIS_HARDWARE_EXTENDED
-const Side Hardware = {"hardware", Compile, EngineGrid, Elementary};
+const Side Hardware = {"hardware", Compile, EngineGrid, f::stored::Fallbacks, Elementary};
 #else
-const Side Software = {"software", Compile, EngineGrid, Elementary};
+const Side Software = {"software", Compile, EngineGrid, f::stored::Fallbacks, Elementary};
 #endif
 }  // namespace extended_bench

@@ -27,6 +27,9 @@ struct Side {
   // One pass of the engine over the grid from -3 to 3 each way, as the grid computation
   // makes it (flag cleared and faults trapped around every point); with `out`, the results.
   std::uint64_t (*EngineGrid)(std::vector<Bits>* out);
+  // How many values the elementary functions have decided for the engine so far, the
+  // estimate in double being unable to.
+  std::uint64_t (*Fallbacks)();
   // One elementary function (sin, cos, arctan, exp, ln) over the arguments, given as bits.
   std::uint64_t (*Elementary)(int function, const std::vector<Bits>& arguments,
                               std::vector<Bits>* out);

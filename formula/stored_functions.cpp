@@ -6,6 +6,7 @@
 // meet: every one of them is at least twice the worst case that its sum allows.
 #include "formula/stored_functions.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cstdint>
 
@@ -84,9 +85,30 @@ bool ToDouble(Extended x, double& out) {
   return SplitIntoDoubles(x, out, lo) && lo == 0;
 }
 
+std::atomic<std::uint64_t> fallbacks{0};
+
+// The store of the elementary function's value, where the estimate cannot tell; out of
+// line, so that the estimate's path stays short.
+[[gnu::noinline]] Extended Fallback(Extended (*function)(Extended), Extended x) {
+  fallbacks.fetch_add(1, std::memory_order_relaxed);
+  return Real::Round(function(x));
+}
+
+// ln 1, sin 0 and arctan 0 are 0 exactly, which an estimate cannot tell from a magnitude
+// too small for a real; the store of 0 is +0 whatever its sign. They come up on every grid
+// through the origin or through ±1.
+bool ExactZero(bool zero, Extended& stored) {
+  if (zero) stored = Extended();
+  return zero;
+}
+
 constexpr double Shift = 0x1.8p52;  // adding it rounds a magnitude below 2^51 to a whole number
 
 }  // namespace
+
+std::uint64_t Fallbacks() {
+  return fallbacks.load(std::memory_order_relaxed);
+}
 
 // ---- exp ---------------------------------------------------------------------------------
 
@@ -152,7 +174,7 @@ bool QuickExp(Extended x, Extended& stored) {
 Extended Exp(Extended x) {
   Extended stored;
   if (QuickExp(x, stored)) return stored;
-  return Real::Round(elementary::Exp(x));
+  return Fallback(elementary::Exp, x);
 }
 
 // ---- ln ----------------------------------------------------------------------------------
@@ -336,14 +358,14 @@ bool EstimateLn(double x, double& estimate) {
 
 bool QuickLn(Extended x, Extended& stored) {
   double value = 0, estimate = 0;
-  return Estimates && ToDouble(x, value) && EstimateLn(value, estimate) &&
-         Real::RoundEstimate(estimate, Slack, stored);
+  if (!Estimates || !ToDouble(x, value) || !EstimateLn(value, estimate)) return false;
+  return ExactZero(value == 1, stored) || Real::RoundEstimate(estimate, Slack, stored);
 }
 
 Extended Ln(Extended x) {
   Extended stored;
   if (QuickLn(x, stored)) return stored;
-  return Real::Round(elementary::Ln(x));
+  return Fallback(elementary::Ln, x);
 }
 
 // ---- sin and cos -------------------------------------------------------------------------
@@ -426,8 +448,8 @@ bool EstimateCos(double radians, double& estimate) {
 
 bool QuickSin(Extended radians, Extended& stored) {
   double value = 0, estimate = 0;
-  return Estimates && ToDouble(radians, value) && EstimateSin(value, estimate) &&
-         Real::RoundEstimate(estimate, Slack, stored);
+  if (!Estimates || !ToDouble(radians, value) || !EstimateSin(value, estimate)) return false;
+  return ExactZero(value == 0, stored) || Real::RoundEstimate(estimate, Slack, stored);
 }
 bool QuickCos(Extended radians, Extended& stored) {
   double value = 0, estimate = 0;
@@ -438,12 +460,12 @@ bool QuickCos(Extended radians, Extended& stored) {
 Extended Sin(Extended radians) {
   Extended stored;
   if (QuickSin(radians, stored)) return stored;
-  return Real::Round(elementary::Sin(radians));
+  return Fallback(elementary::Sin, radians);
 }
 Extended Cos(Extended radians) {
   Extended stored;
   if (QuickCos(radians, stored)) return stored;
-  return Real::Round(elementary::Cos(radians));
+  return Fallback(elementary::Cos, radians);
 }
 
 // ---- arctan ------------------------------------------------------------------------------
@@ -509,14 +531,14 @@ bool EstimateArcTan(double x, double& estimate) {
 
 bool QuickArcTan(Extended x, Extended& stored) {
   double value = 0, estimate = 0;
-  return Estimates && ToDouble(x, value) && EstimateArcTan(value, estimate) &&
-         Real::RoundEstimate(estimate, ArcTanSlack, stored);
+  if (!Estimates || !ToDouble(x, value) || !EstimateArcTan(value, estimate)) return false;
+  return ExactZero(value == 0, stored) || Real::RoundEstimate(estimate, ArcTanSlack, stored);
 }
 
 Extended ArcTan(Extended x) {
   Extended stored;
   if (QuickArcTan(x, stored)) return stored;
-  return Real::Round(elementary::ArcTan(x));
+  return Fallback(elementary::ArcTan, x);
 }
 
 }  // namespace formula::stored

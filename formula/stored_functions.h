@@ -9,6 +9,8 @@
 // Whichever way a value goes, it is the same real, so every machine still gets the same bits.
 #pragma once
 
+#include <cstdint>
+
 #include "formula/extended.h"
 
 namespace formula::stored {
@@ -19,6 +21,11 @@ Extended Ln(Extended x);   // x > 0
 Extended Sin(Extended radians);
 Extended Cos(Extended radians);
 Extended ArcTan(Extended x);
+
+// How many values the elementary function has decided since the start, each estimate
+// unable to: for the bench, which reports their share. Counted on that path alone, which is
+// rare and long, so that the estimate's path pays nothing for it.
+std::uint64_t Fallbacks();
 
 // The path through the estimate alone: true and the stored value, or false where the value
 // is left to the elementary function. For tests and the bench's count of those values.
