@@ -2,8 +2,9 @@
 // Every estimate below works in IEEE double, rounded to nearest, with no fused operations
 // (the build says -ffp-contract=off); u = 2^-53 is half a unit in the last place of a
 // double, the largest relative error of one rounded operation. Each bound is derived in
-// the comment above its function, and tests measure it against MPFR over the ranges plots
-// meet: every one of them is at least twice the worst case that its sum allows.
+// the comment above its function, as a sum of the worst cases of every rounding and of the
+// polynomial's truncation; tests measure the errors against MPFR over the ranges plots
+// meet, and find them below half the bound.
 #include "formula/stored_functions.h"
 
 #include <atomic>
@@ -154,9 +155,8 @@ bool EstimateExp(double hi, double lo, double& estimate) {
   const double n = (hi * StepsPerUnit + Shift) - Shift;
   const double r = ((hi - n * L1) - n * L2) + lo;
   const double r2 = r * r;
-  const double tail =
-      r2 *
-      (0x1p-1 + r * (0x1.5555555555555p-3 + r * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7)));
+  const double tail = r2 * ((0x1p-1 + r * 0x1.5555555555555p-3) +
+                            r2 * (0x1.5555555555555p-5 + r * 0x1.1111111111111p-7));
   const double exp_r = 1 + (r + tail);
   const int steps = static_cast<int>(n);
   const int j = steps & 63;
@@ -330,7 +330,8 @@ constexpr LnRow LnRows[128] = {
 // (u of itself). Then hi + rest rounds once (u). Where hi = 0 (rows 0 and 127 with k = 0)
 // the error is at most 1.03 u + 2^-59. Elsewhere with k = 0, |ln x| >= 0.0039 while
 // |rest| <= 1.2 |ln x|, which bounds the error by 2.3 u; with k != 0, |ln x| >= 0.287 and
-// |rest| < 0.008: below 1.1 u. All below 2^-51.
+// |rest| < 0.008: below 1.1 u. All below 2^-51. (P's terms in Estrin's order are below 1/2,
+// summing to at least 0.49: a few u of P as in Horner's.)
 bool EstimateLn(double x, double& estimate) {
   const std::uint64_t bits = DoubleBits(x);
   const auto biased = static_cast<int>(bits >> 52);  // also the sign: a negative x fails
@@ -346,12 +347,12 @@ bool EstimateLn(double x, double& estimate) {
   constexpr double L1 = 0x1.62e42fefa3a00p-1;
   constexpr double L2 = -0x1.0ca86c3898d00p-49;
   const double r = m * entry.c - 1;
+  // P in Estrin's order, whose chain of dependent operations is half as long as Horner's.
+  const double r2 = r * r;
   const double p =
-      -0x1p-1 + r * (0x1.5555555555555p-2 +
-                     r * (-0x1p-2 + r * (0x1.999999999999ap-3 +
-                                         r * (-0x1.5555555555555p-3 +
-                                              r * (0x1.2492492492492p-3 + r * -0x1p-3)))));
-  const double rest = r + ((r * r) * p + (k * L2 + entry.lo));
+      ((-0x1p-1 + r * 0x1.5555555555555p-2) + r2 * (-0x1p-2 + r * 0x1.999999999999ap-3)) +
+      (r2 * r2) * ((-0x1.5555555555555p-3 + r * 0x1.2492492492492p-3) + r2 * -0x1p-3);
+  const double rest = r + (r2 * p + (k * L2 + entry.lo));
   estimate = (k * L1 + entry.hi) + rest;
   return true;
 }
@@ -393,37 +394,33 @@ bool ReduceQuarterTurns(double x, double& r, int& quadrant) {
 
 // sin r for |r| <= 0.7854, as r + r^3 · S(r^2) with the Taylor terms up to r^17: the first
 // left out, r^19/19!, is below 2^-63 |sin r| (sin r >= 0.9 r), and the coefficients' own
-// roundings weigh at most 0.12 u. r^3 · S (at most 0.103 |r|) errs by 4.1 u of itself,
-// 0.42 u |r|, and the sum rounds once: 1.47 u of sin r. r's error of 2.001 u moves sin r
-// by no more relatively (r cot r <= 1). In all below 3.6 u < 2^-51.
+// roundings weigh at most 0.12 u. S, in Estrin's order (a chain half as long as Horner's),
+// sums terms below 1/6 to at least 0.16: 3.5 u of itself; r^3 · S (at most 0.103 |r|) errs
+// by 6.5 u of itself, 0.67 u |r|, and the sum rounds once: 1.75 u of sin r. r's error of
+// 2.001 u moves sin r by no more relatively (r cot r <= 1). In all below 3.9 u < 2^-51.
 double SinOfReduced(double r) {
   const double z = r * r;
-  const double s =
-      -0x1.5555555555555p-3 +
-      z * (0x1.1111111111111p-7 +
-           z * (-0x1.a01a01a01a01ap-13 +
-                z * (0x1.71de3a556c734p-19 +
-                     z * (-0x1.ae64567f544e4p-26 +
-                          z * (0x1.6124613a86d09p-33 +
-                               z * (-0x1.ae7f3e733b81fp-41 + z * 0x1.952c77030ad4ap-49))))));
+  const double z2 = z * z;
+  const double s = ((-0x1.5555555555555p-3 + z * 0x1.1111111111111p-7) +
+                    z2 * (-0x1.a01a01a01a01ap-13 + z * 0x1.71de3a556c734p-19)) +
+                   (z2 * z2) * ((-0x1.ae64567f544e4p-26 + z * 0x1.6124613a86d09p-33) +
+                                z2 * (-0x1.ae7f3e733b81fp-41 + z * 0x1.952c77030ad4ap-49));
   return r + (r * z) * s;
 }
 
 // cos r for |r| <= 0.7854, as 1 + r^2 · C(r^2) with the Taylor terms up to r^16: the first
 // left out, r^18/18!, is below 2^-58 |cos r| (cos r >= 0.707), the coefficients' roundings
-// weigh 0.44 u. r^2 · C (at most 0.309) errs by 3.1 u of itself, 1.36 u of cos r, and the
-// sum rounds once (u). r's error of 2.001 u |r| moves cos r by |sin r| times that, at most
-// 1.57 u of cos r. In all below 4.4 u < 2^-50.8.
+// weigh 0.44 u. C in Estrin's order sums terms below 1/2 to at least 0.474: 3.5 u of
+// itself; r^2 · C (at most 0.309) errs by 5.5 u of itself, 2.4 u of cos r, and the sum
+// rounds once (u). r's error of 2.001 u |r| moves cos r by |sin r| times that, at most
+// 1.57 u of cos r. In all below 5.5 u < 2^-50.5.
 double CosOfReduced(double r) {
   const double z = r * r;
-  const double c =
-      -0x1p-1 +
-      z * (0x1.5555555555555p-5 +
-           z * (-0x1.6c16c16c16c17p-10 +
-                z * (0x1.a01a01a01a01ap-16 +
-                     z * (-0x1.27e4fb7789f5cp-22 +
-                          z * (0x1.1eed8eff8d898p-29 +
-                               z * (-0x1.93974a8c07c9dp-37 + z * 0x1.ae7f3e733b81fp-45))))));
+  const double z2 = z * z;
+  const double c = ((-0x1p-1 + z * 0x1.5555555555555p-5) +
+                    z2 * (-0x1.6c16c16c16c17p-10 + z * 0x1.a01a01a01a01ap-16)) +
+                   (z2 * z2) * ((-0x1.27e4fb7789f5cp-22 + z * 0x1.1eed8eff8d898p-29) +
+                                z2 * (-0x1.93974a8c07c9dp-37 + z * 0x1.ae7f3e733b81fp-45));
   return 1 + z * c;
 }
 
