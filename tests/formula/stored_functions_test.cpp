@@ -48,17 +48,22 @@ std::string Describe(const Outcome& o) {
   return Hex(FromBits(o.bits.significand, o.bits.sign_exponent));
 }
 
+bool ExpOfDouble(double x, double& estimate) {
+  return EstimateExp(x, 0, estimate);
+}
+
 struct Function {
   const char* name;
   Extended (*stored)(Extended);
   bool (*quick)(Extended, Extended&);
   Extended (*elementary)(Extended);
+  bool (*estimate)(double, double&);
 };
-const Function Exponential{"exp", Exp, QuickExp, elementary::Exp};
-const Function Logarithm{"ln", Ln, QuickLn, elementary::Ln};
-const Function Sine{"sin", Sin, QuickSin, elementary::Sin};
-const Function Cosine{"cos", Cos, QuickCos, elementary::Cos};
-const Function Arctangent{"arctan", ArcTan, QuickArcTan, elementary::ArcTan};
+const Function Exponential{"exp", Exp, QuickExp, elementary::Exp, ExpOfDouble};
+const Function Logarithm{"ln", Ln, QuickLn, elementary::Ln, EstimateLn};
+const Function Sine{"sin", Sin, QuickSin, elementary::Sin, EstimateSin};
+const Function Cosine{"cos", Cos, QuickCos, elementary::Cos, EstimateCos};
+const Function Arctangent{"arctan", ArcTan, QuickArcTan, elementary::ArcTan, EstimateArcTan};
 const Function* const AllFunctions[] = {&Exponential, &Logarithm, &Sine, &Cosine, &Arctangent};
 
 // How many arguments took the estimate.
@@ -286,8 +291,8 @@ TEST(StoredFunctions, AtTheEdges) {
 
 // ---- where only the elementary function can decide -----------------------------------------
 
-// Reals whose function's 64-bit value lies within 16 units of its last place from a
-// midpoint between two reals; found by NearMidpointSearch below.
+// Reals whose 64-bit value lies within 16 units of its last place from a midpoint between
+// two reals (NearMidpointSearch below writes the table anew).
 struct NearMidpoint {
   const Function* f;
   long double x;
@@ -325,47 +330,105 @@ const NearMidpoint NearMidpoints[] = {
     {&Arctangent, 0xc.34461d904p-1L},   {&Arctangent, 0xb.ba6ba6942p-4L},
 };
 
-// The 24 bits a store drops from a 64-bit value: how far it lies from the midpoint, in its
-// own units.
-long DistanceFromMidpoint(Extended value) {
-  const auto dropped = static_cast<long>(ToBits(value).significand & 0xFFFFFF);
-  return std::labs(dropped - 0x800000);
+// Reals whose estimate lies on the other side of such a midpoint than the 64-bit value, a
+// unit of 2^-52 or more from it: a slack too small, or a distance measured the wrong way,
+// would round these to the wrong real. The estimate of ln is never that far off; the
+// estimate of exp lies two units away from the value in about one argument in 10^9.
+const NearMidpoint Misleading[] = {
+    // The first four lie two units or more away: a slack of one would take them.
+    {&Exponential, -0x8.532267971p+2L}, {&Exponential, -0xf.f572fed5bp+0L},
+    {&Exponential, 0x9.b27dd8b97p+2L},  {&Exponential, 0xb.05151f703p+0L},
+    {&Exponential, -0x8.7ff5d7e75p+2L}, {&Exponential, 0x8.1fe662384p+2L},
+    {&Exponential, 0xf.eeab5418fp+1L},  {&Exponential, -0xe.cfff747p+0L},
+    {&Exponential, -0xb.425351039p+0L}, {&Exponential, -0x9.6024bb8e3p+1L},
+    {&Exponential, 0xd.583e3ce86p+0L},  {&Exponential, 0x9.b0be3ec4cp+1L},
+    {&Sine, 0xd.11a64f80ep-1L},         {&Sine, 0xc.109760baap-1L},
+    {&Sine, 0x9.2c34faa31p+0L},         {&Sine, 0xd.bf2957bdep-4L},
+    {&Sine, 0xc.1016647cbp-1L},         {&Sine, -0x9.2c6f1847cp+0L},
+    {&Sine, 0x8.ec46e52f1p+0L},         {&Sine, 0x9.ad376bf85p+0L},
+    {&Cosine, 0x8.86d6787e9p-3L},       {&Cosine, 0x8.79795dddap-3L},
+    {&Cosine, -0x8.6a786e38bp-1L},      {&Cosine, 0xc.10f55eaeap-3L},
+    {&Cosine, -0x8.6d2eeeff3p-3L},      {&Cosine, -0x8.5b53a8b58p-2L},
+    {&Cosine, -0x8.5050eecbfp-2L},      {&Cosine, 0x8.7ccc95f1bp-3L},
+    {&Arctangent, -0xa.5096aedc9p-3L},  {&Arctangent, 0xc.3795a9e29p-3L},
+    {&Arctangent, -0xa.5b20400ddp-3L},  {&Arctangent, 0xb.b4c87c631p-3L},
+    {&Arctangent, 0x9.21248b471p-3L},   {&Arctangent, -0x8.d7ccdff68p-3L},
+    {&Arctangent, -0x8.75674a379p-3L},  {&Arctangent, 0xb.1e384b797p-3L},
+};
+
+// The estimate's distance from the midpoint between the reals around it, in units of
+// 2^-52 of its binade (2^11 units of the 64-bit value's last place), above it positive.
+long EstimateFromMidpoint(double estimate) {
+  return static_cast<long>(__builtin_bit_cast(std::uint64_t, estimate) & 0x1FFF) - 0x1000;
+}
+long ValueFromMidpoint(Extended value) {
+  return static_cast<long>(ToBits(value).significand & 0xFFFFFF) - 0x800000;
+}
+
+bool NearAMidpoint(const Function& f, Extended x) {
+  return std::labs(ValueFromMidpoint(f.elementary(x))) <= 16;
+}
+bool EstimateMisleads(const Function& f, Extended x) {
+  double estimate = 0;
+  if (!f.estimate(static_cast<double>(ToLongDouble(x)), estimate)) return false;
+  const long from_estimate = EstimateFromMidpoint(estimate);
+  const long from_value = ValueFromMidpoint(f.elementary(x));
+  return std::labs(from_estimate) >= 1 && std::labs(from_value) < 2 * 2048 &&
+         (from_estimate < 0) != (from_value < 0);
+}
+
+// Each entry still what its table says (after a change to the estimates NearMidpointSearch
+// writes the tables anew), left to the elementary function, and stored as its value is.
+void ExpectLeftToTheElementaryFunction(const NearMidpoint& near,
+                                       bool (*kind)(const Function&, Extended),
+                                       int per_function[5]) {
+  const Extended x = FromLongDouble(near.x);
+  ASSERT_EQ(Real::Round(x), x) << near.f->name << " " << Hex(x) << " is no real";
+  EXPECT_TRUE(kind(*near.f, x)) << near.f->name << "(" << Hex(x) << ")";
+  Extended quick;
+  EXPECT_FALSE(near.f->quick(x, quick)) << near.f->name << "(" << Hex(x) << ")";
+  Tally tally;
+  ExpectSame(*near.f, x, tally);
+  for (int i = 0; i < 5; ++i) per_function[i] += near.f == AllFunctions[i];
 }
 
 TEST(StoredFunctions, NearMidpointsTheElementaryFunctionDecides) {
   int per_function[5] = {};
   for (const NearMidpoint& near : NearMidpoints) {
-    const Extended x = FromLongDouble(near.x);
-    ASSERT_EQ(Real::Round(x), x) << near.f->name << " " << Hex(x) << " is no real";
-    const Extended value = near.f->elementary(x);
-    EXPECT_LE(DistanceFromMidpoint(value), 16) << near.f->name << "(" << Hex(x) << ")";
-    Extended quick;
-    EXPECT_FALSE(near.f->quick(x, quick)) << near.f->name << "(" << Hex(x) << ")";
-    Tally tally;
-    ExpectSame(*near.f, x, tally);
-    for (int i = 0; i < 5; ++i) per_function[i] += near.f == AllFunctions[i];
+    ExpectLeftToTheElementaryFunction(near, NearAMidpoint, per_function);
   }
   for (const int count : per_function) EXPECT_GE(count, 8);
 }
 
-// Writes the table above: random reals over what plots meet, each kept where its 64-bit value
-// lies within 16 units of a midpoint. Only the estimate's failures need the elementary
-// function, so the search is quick. Run with --gtest_also_run_disabled_tests.
+TEST(StoredFunctions, WhereTheEstimateMisleadsTheElementaryFunctionDecides) {
+  int per_function[5] = {};
+  for (const NearMidpoint& near : Misleading) {
+    ExpectLeftToTheElementaryFunction(near, EstimateMisleads, per_function);
+  }
+  EXPECT_EQ(per_function[1], 0);
+  for (const int i : {0, 2, 3, 4}) EXPECT_GE(per_function[i], 8);
+}
+
+// Writes the two tables above from random reals over what plots meet. Only the values the
+// estimate leaves to the elementary function need it, so the search takes seconds. Run with
+// --gtest_also_run_disabled_tests.
 TEST(StoredFunctions, DISABLED_NearMidpointSearch) {
   Reals reals(4711);
   const char* const names[] = {"Exponential", "Logarithm", "Sine", "Cosine", "Arctangent"};
   const double from[] = {-40, 1e-3, -10, -10, -10};
   const double to[] = {40, 100, 10, 10, 10};
-  for (int i = 0; i < 5; ++i) {
-    int found = 0;
-    for (long tries = 0; found < 12 && tries < 400000000; ++tries) {
-      const Extended x = reals.Uniform(from[i], to[i]);
-      Extended quick;
-      if (AllFunctions[i]->quick(x, quick)) continue;
-      const Extended value = AllFunctions[i]->elementary(x);
-      if (!IsFinite(value) || DistanceFromMidpoint(value) > 16) continue;
-      std::printf("    {&%s, %LaL},\n", names[i], ToLongDouble(x));
-      ++found;
+  for (const auto kind : {NearAMidpoint, EstimateMisleads}) {
+    std::printf("%s:\n", kind == NearAMidpoint ? "NearMidpoints" : "Misleading");
+    for (int i = 0; i < 5; ++i) {
+      int found = 0;
+      const int wanted = kind == NearAMidpoint ? 12 : 8;
+      for (long tries = 0; found < wanted && tries < 200000000; ++tries) {
+        const Extended x = reals.Uniform(from[i], to[i]);
+        Extended quick;
+        if (AllFunctions[i]->quick(x, quick) || !kind(*AllFunctions[i], x)) continue;
+        std::printf("    {&%s, %LaL},\n", names[i], ToLongDouble(x));
+        ++found;
+      }
     }
   }
 }
@@ -400,10 +463,6 @@ struct Estimate {
   int bits;
   double from, to;
 };
-
-bool ExpOfDouble(double x, double& estimate) {
-  return EstimateExp(x, 0, estimate);
-}
 
 // Every estimate within half its bound, over the ranges plots meet and every row of the
 // tables (reals from 2^-128 for ln cover all its rows in every binade).
