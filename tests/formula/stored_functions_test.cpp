@@ -108,6 +108,56 @@ class Reals {
   std::mt19937_64 rng_;
 };
 
+// ---- the store of an estimate -------------------------------------------------------------
+
+struct EstimateCase {
+  double estimate;
+  bool stored;     // or left to the value itself
+  double rounded;  // what it is stored as
+};
+constexpr double Unit = 0x1p-52;  // of the binade [1, 2)
+constexpr double Half = 0x1p-40;  // between 1 and the next real
+const EstimateCase EstimateCases[] = {
+    {1, true, 1},
+    {1 + Half, false, 0},             // on the midpoint
+    {1 + Half + 8 * Unit, false, 0},  // within the slack of 8
+    {1 + Half - 8 * Unit, false, 0},
+    {1 + Half + 9 * Unit, true, 1 + 2 * Half},  // just beyond it, either way
+    {1 + Half - 9 * Unit, true, 1},
+    {-(1 + Half + 9 * Unit), true, -(1 + 2 * Half)},
+    {-(1 + Half - 9 * Unit), true, -1},
+    {2 - Unit, true, 2},                      // carries into the exponent
+    {1 - Unit / 2, true, 1},                  // below a power of two
+    {1 - Half / 2 + 5 * Unit / 2, false, 0},  // the midpoint below 1, units half as long
+    {1 - Half / 2 - 5 * Unit, true, 1 - Half},
+    {0x1p-127, true, 0x1p-127},  // the range the value keeps clear of
+    {0x1.fffffffffffffp-128, false, 0},
+    {-0x1p-127, true, -0x1p-127},
+    {0x1.fffffffffep125, true, 0x1.fffffffffep125},
+    {0x1.fffffffffffffp125, true, 0x1p126},
+    {0x1p126, false, 0},
+    {-0x1p126, false, 0},
+    {0, false, 0},
+    {-0.0, false, 0},
+    {0x1p-1074, false, 0},
+    {HUGE_VAL, false, 0},
+    {-HUGE_VAL, false, 0},
+    {NAN, false, 0},
+};
+
+TEST(RealEstimate, StoresWhatTheEstimateCanTell) {
+  for (const EstimateCase& c : EstimateCases) {
+    Extended rounded = 7;
+    const bool stored = Real::RoundEstimate(c.estimate, 8, rounded);
+    EXPECT_EQ(stored, c.stored) << std::hexfloat << c.estimate;
+    if (stored && c.stored) {
+      EXPECT_EQ(ToBits(rounded), ToBits(Extended(c.rounded))) << std::hexfloat << c.estimate;
+      // And what the store of the estimate itself gives, which lies on the same side.
+      EXPECT_EQ(ToBits(rounded), ToBits(Real::Round(Extended(c.estimate))));
+    }
+  }
+}
+
 // ---- the same reals as the elementary functions' -------------------------------------------
 
 struct Range {
