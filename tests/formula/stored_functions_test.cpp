@@ -18,6 +18,7 @@
 
 #include "formula/elementary.h"
 #include "formula/real.h"
+#include "formula/stored_tables.h"
 
 namespace formula::stored {
 
@@ -504,6 +505,90 @@ double RelativeError(double estimate, mpfr_ptr exact) {
   mpfr_sub(d.get(), d.get(), exact, MPFR_RNDN);
   mpfr_div(d.get(), d.get(), exact, MPFR_RNDN);
   return std::fabs(mpfr_get_d(d.get(), MPFR_RNDN));
+}
+
+// ---- the tables -----------------------------------------------------------------------------
+
+double Nearest(mpfr_ptr v) {
+  return mpfr_get_d(v, MPFR_RNDN);
+}
+// The significant bits of a nonzero double.
+int SignificantBits(double x) {
+  int exponent = 0;
+  double m = std::frexp(std::fabs(x), &exponent);
+  int bits = 0;
+  while (m != 0) {
+    m = m * 2 - std::floor(m * 2);
+    ++bits;
+  }
+  return bits;
+}
+bool MultipleOf(double x, int power_of_two) {
+  const double scaled = std::ldexp(x, -power_of_two);
+  return scaled == std::trunc(scaled);
+}
+// exact - part, rounded to a double.
+double Rest(mpfr_ptr exact, double part) {
+  Big rest;
+  mpfr_sub_d(rest.get(), exact, part, MPFR_RNDN);
+  return Nearest(rest.get());
+}
+
+TEST(StoredTables, AreTheRoundedValues) {
+  namespace t = stored_tables;
+  Big v, w;
+  for (int j = 0; j < 64; ++j) {
+    mpfr_set_si(v.get(), j, MPFR_RNDN);
+    mpfr_div_ui(v.get(), v.get(), 64, MPFR_RNDN);
+    mpfr_exp2(w.get(), v.get(), MPFR_RNDN);
+    EXPECT_EQ(t::Exp2Steps[j], Nearest(w.get())) << j;
+  }
+  mpfr_const_log2(v.get(), MPFR_RNDN);
+  EXPECT_LE(SignificantBits(t::Ln2Hi), 53);
+  EXPECT_TRUE(MultipleOf(t::Ln2Hi, -44));
+  EXPECT_LE(std::fabs(Rest(v.get(), t::Ln2Hi)), 0x1p-45);
+  EXPECT_EQ(t::Ln2Lo, Rest(v.get(), t::Ln2Hi));
+  mpfr_div_ui(v.get(), v.get(), 64, MPFR_RNDN);
+  EXPECT_LE(SignificantBits(t::ExpStep1), 39);
+  EXPECT_LE(std::fabs(t::ExpStep2), 0x1p-47);
+  EXPECT_EQ(t::ExpStep2, Rest(v.get(), t::ExpStep1));
+
+  for (int i = 0; i < 128; ++i) {
+    const t::LnRow& row = t::LnRows[i];
+    EXPECT_LE(SignificantBits(row.c), 13) << i;
+    EXPECT_TRUE((i != 0 && i != 127) || row.c == 1) << i;
+    // r = m' · c - 1 over the whole row, m' being m or m/2.
+    const double scale = i < 64 ? 1 : 0.5;
+    for (const double m : {1 + i / 128.0, 1 + (i + 1) / 128.0}) {
+      EXPECT_LE(std::fabs(m * scale * row.c - 1), 0x1p-7) << i;
+    }
+    mpfr_set_d(v.get(), row.c, MPFR_RNDN);
+    mpfr_log(v.get(), v.get(), MPFR_RNDN);
+    mpfr_neg(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_TRUE(MultipleOf(row.hi, -44)) << i;
+    EXPECT_LE(std::fabs(Rest(v.get(), row.hi)), 0x1p-45) << i;
+    EXPECT_EQ(row.lo, Rest(v.get(), row.hi)) << i;
+  }
+
+  mpfr_const_pi(v.get(), MPFR_RNDN);
+  mpfr_div_ui(v.get(), v.get(), 2, MPFR_RNDN);
+  EXPECT_EQ(t::HalfPiHi, Nearest(v.get()));
+  EXPECT_EQ(t::HalfPiLo, Rest(v.get(), t::HalfPiHi));
+  EXPECT_LE(SignificantBits(t::HalfPi1), 36);
+  EXPECT_LE(SignificantBits(t::HalfPi2), 36);
+  EXPECT_LE(std::fabs(Rest(v.get(), t::HalfPi1)), 0x1p-37);
+  mpfr_sub_d(v.get(), v.get(), t::HalfPi1, MPFR_RNDN);
+  EXPECT_LE(std::fabs(Rest(v.get(), t::HalfPi2)), 0x1p-74);
+  mpfr_sub_d(v.get(), v.get(), t::HalfPi2, MPFR_RNDN);
+  EXPECT_EQ(t::HalfPi3, Nearest(v.get()));
+
+  for (int i = 0; i <= 16; ++i) {
+    mpfr_set_si(v.get(), i, MPFR_RNDN);
+    mpfr_div_ui(v.get(), v.get(), 16, MPFR_RNDN);
+    mpfr_atan(v.get(), v.get(), MPFR_RNDN);
+    EXPECT_EQ(t::ArcTanRows[i].hi, Nearest(v.get())) << i;
+    EXPECT_EQ(t::ArcTanRows[i].lo, Rest(v.get(), t::ArcTanRows[i].hi)) << i;
+  }
 }
 
 struct Estimate {
