@@ -4,8 +4,9 @@
 // Real::Round(elementary::F(x)), the same bits and the same faults, and mostly gets them
 // from an estimate in double with a proven error bound: where the estimate lies far enough
 // from every midpoint between neighbouring reals, the exact value and the 64-bit one lie on
-// the same side, so the estimate rounds to what the 64-bit value would. Elsewhere (about one
-// value in 500, and every argument the estimates do not take) the 64-bit function decides.
+// the same side, so the estimate rounds to what the 64-bit value would. Elsewhere (two to
+// four values in a thousand, and every argument the estimates do not take) the 64-bit
+// function decides.
 // Whichever way a value goes, it is the same real, so every machine still gets the same bits.
 #pragma once
 
