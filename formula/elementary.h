@@ -29,4 +29,11 @@ struct ReducedArgument {
 // Anything but a finite x gives a NaN in hi.
 ReducedArgument ReduceQuarterTurns(Extended x);
 
+// ln of a positive finite x in two ways, for tests: by the software type's kernel on 64-bit
+// words, which the software type's Ln takes wherever it answers (true; false where it
+// leaves x to the other way), and by the type's operations alone. Both give the same bits
+// on every machine.
+bool LnByWords(Extended x, Extended& result);
+Extended LnByOperations(Extended x);
+
 }  // namespace formula::elementary

@@ -1,0 +1,143 @@
+// SPDX-License-Identifier: MIT
+// The software type's ln on 64-bit words against the same steps in the type's operations:
+// bit for bit wherever the words answer, over every binade, denormals, the table points'
+// boundaries and arguments whose reduced r is tiny. With the hardware type the other way
+// is the coprocessor's arithmetic, so the words are held to it directly.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formula/elementary.h"
+#include "formula/elementary_tables.h"
+
+namespace formula::elementary {
+
+namespace {
+
+constexpr std::uint64_t Top = std::uint64_t{1} << 63;
+
+std::string Show(Extended x) {
+  const ExtendedBits b = ToBits(x);
+  char text[40];
+  std::snprintf(text, sizeof text, "%04x:%016llx", b.sign_exponent,
+                static_cast<unsigned long long>(b.significand));
+  return text;
+}
+
+// Positive finite arguments: a significand (top bit set unless a denormal) and a field.
+Extended Argument(std::uint64_t significand, int field) {
+  return FromBits(significand, static_cast<std::uint16_t>(field));
+}
+
+std::vector<Extended> Arguments() {
+  std::vector<Extended> out;
+  std::mt19937_64 random(20270103);
+  // Every binade, denormals included, with random significands.
+  for (int field = 0; field < 0x7FFF; ++field) {
+    for (int i = 0; i < 6; ++i) {
+      const std::uint64_t s = random();
+      out.push_back(Argument(field == 0 ? (s >> (random() % 64)) | 1 : s | Top, field));
+    }
+  }
+  // The smallest and largest: denormals, the smallest normal, the largest value.
+  for (const Extended x : {ExtendedDenormMin(), ExtendedMinNormal(), ExtendedMax()}) {
+    out.push_back(x);
+  }
+  out.push_back(Argument(Top - 1, 0));
+  out.push_back(Argument(Top + 1, 1));
+  out.push_back(Argument(~std::uint64_t{0} - 1, 0x7FFE));
+  // Near 1 and near powers of two, on both sides.
+  for (const int field : {ExtendedBias - 1, ExtendedBias, ExtendedBias + 1, ExtendedBias + 700}) {
+    for (std::uint64_t t = 0; t < 40; ++t) {
+      out.push_back(Argument(Top + (std::uint64_t{1} << t), field));
+      out.push_back(Argument(~std::uint64_t{0} - (std::uint64_t{1} << t) + 1, field - 1));
+      out.push_back(Argument(Top + (random() >> (8 + t % 48)), field));
+      out.push_back(Argument(~(random() >> (8 + t % 48)), field - 1));
+    }
+  }
+  // The boundaries between table points, where j changes (the significand's top bits,
+  // from 1 up to 1.5 and from 0.75 up to 1 halved), and the step from one range to the
+  // other at 1.5.
+  for (int field : {ExtendedBias, ExtendedBias - 30, ExtendedBias + 5000, 1}) {
+    for (int i = 0; i < 64; ++i) {
+      const std::uint64_t above = Top + (2 * std::uint64_t(i) + 1) * (std::uint64_t{1} << 55);
+      const std::uint64_t below = 0 - (2 * std::uint64_t(i) + 1) * (std::uint64_t{1} << 56);
+      for (const std::int64_t step : {-3, -2, -1, 0, 1, 2, 3, -1000001, 1000001}) {
+        out.push_back(Argument(above + static_cast<std::uint64_t>(step), field));
+        if (below >= std::uint64_t{3} << 62) {
+          out.push_back(Argument(below + static_cast<std::uint64_t>(step), field));
+        }
+      }
+    }
+    for (const std::int64_t step : {-2, -1, 0, 1, 2}) {
+      out.push_back(Argument((std::uint64_t{3} << 62) + static_cast<std::uint64_t>(step), field));
+    }
+  }
+  // Arguments whose m · c lies very close to 1: m near 2^127 / c's significand, so that
+  // r ranges from below 2^-63 (left to the other way) through every size up to 2^-20, and
+  // the sums that follow meet every distance between their operands.
+  for (int index = 0; index < 97; ++index) {
+    const std::uint64_t c = ToBits(elementary_tables::LnInverse[index]).significand;
+    if (c == Top) continue;  // the table point 1 itself
+    const unsigned __int128 one = static_cast<unsigned __int128>(1) << 127;
+    const auto m = static_cast<std::uint64_t>(one / c);
+    const int field = index < 32 ? ExtendedBias - 1 : ExtendedBias;  // m halved below 1
+    for (int t = 0; t < 46; ++t) {
+      const std::uint64_t delta =
+          (std::uint64_t{1} << t) + (random() & ((std::uint64_t{1} << t) - 1));
+      for (const int k : {0, 1, -1, 40, -16000}) {
+        out.push_back(Argument(m + delta, field + k));
+        out.push_back(Argument(m - delta, field + k));
+        out.push_back(Argument(m, field + k));
+      }
+    }
+  }
+  // Random arguments over the ranges the engine meets most.
+  std::uniform_real_distribution<double> plot(1e-3, 40.0);
+  for (int i = 0; i < 20000; ++i) out.push_back(Extended(plot(random)));
+  return out;
+}
+
+TEST(LnWords, SameBitsAsTheTypesOperations) {
+  int answered = 0, failures = 0;
+  const std::vector<Extended> arguments = Arguments();
+  for (const Extended x : arguments) {
+    Extended by_words;
+    const Extended by_operations = LnByOperations(x);
+    if (LnByWords(x, by_words)) {
+      ++answered;
+      if (ToBits(by_words) != ToBits(by_operations) && ++failures <= 10) {
+        ADD_FAILURE() << "ln " << Show(x) << ": words " << Show(by_words) << ", operations "
+                      << Show(by_operations);
+      }
+    }
+    // What Ln gives, whichever way it takes.
+    if (ToBits(Ln(x)) != ToBits(by_operations) && ++failures <= 10) {
+      ADD_FAILURE() << "ln " << Show(x) << ": " << Show(Ln(x)) << ", operations "
+                    << Show(by_operations);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  // The words take nearly every argument; what they leave is near powers of two.
+  EXPECT_GT(answered, static_cast<int>(arguments.size()) * 9 / 10);
+}
+
+// What the words leave to the other way: the table point 1, and r below 2^-63.
+TEST(LnWords, LeaveTheTablePointOneToTheOperations) {
+  Extended out;
+  EXPECT_FALSE(LnByWords(Extended(1), out));
+  EXPECT_FALSE(LnByWords(Extended(2), out));
+  EXPECT_FALSE(LnByWords(Extended(0.5), out));
+  EXPECT_FALSE(LnByWords(Argument(Top + 1, ExtendedBias), out));
+  EXPECT_FALSE(LnByWords(ExtendedDenormMin(), out));  // 2^-16445
+  EXPECT_TRUE(LnByWords(Extended(3), out));
+  EXPECT_EQ(ToBits(out), ToBits(LnByOperations(Extended(3))));
+}
+
+}  // namespace
+
+}  // namespace formula::elementary
