@@ -191,6 +191,80 @@ Extended ExpFinite(Extended x) {
   return ScaledOnce(y, m);
 }
 
+// The same steps as ExpFinite in the software type's operations on words (formula/
+// soft_words.h), rounded where ExpFinite rounds, for normal x from 2^-64 on in magnitude
+// (the caller keeps it below 11400) whose result is normal; false for the others, and in
+// the rare steps where a sum would cancel to zero or its operands lie 64 or 65 apart,
+// which ExpFinite takes. Why each word operation's assumptions hold:
+// - |x · 64/ln 2| < 2^20, so n has at most 20 bits; every nonzero value below lies between
+//   2^-1000 and 2^21 in magnitude (x - n · Ln2Over64High is a multiple of 2^-71 for
+//   |x| >= ln 2/128, the rest of r a multiple of 2^-115, and for n = 0, r = x >= 2^-64),
+//   so every product and sum is normal or zero.
+// - |r| < 0.0055, and the coefficients are 1/k! for k = 2..7: in each c[i] + c[i+1] · r,
+//   and in the polynomial's sums, the first term is the larger by a factor of 2^8 or more;
+//   r against r.lo + q (below r²/1.9 + |r| · 2^-64) too.
+// - The table's 2^(j/64) lies in [1, 2), above the sum of the rest (below 2^-6).
+bool ExpWords(ExtendedBits bits, ExtendedBits& result) {
+  namespace w = soft_words;
+  using w::Word;
+  const Word x = w::FromBits(bits);
+  // Zeros, denormals and encodings without the leading bit have none of these exponents.
+  if ((bits.significand >> 63) == 0 || x.exponent < -64 || x.exponent > 15) return false;
+  const auto word = [](Extended v) { return w::FromBits(ToBits(v)); };
+  // NearestWhole of x · 64/ln 2, from its bits: the whole number nearest to it, ties to
+  // even, as the sum with RoundingShifter gives it.
+  const Word scaled = w::Multiply(x, word(tables::SixtyFourOverLn2));
+  std::int64_t n = 0;
+  if (scaled.exponent >= -1) {
+    const int shift = 63 - scaled.exponent;  // 41 to 64
+    const std::uint64_t whole = (scaled.significand >> 1) >> (shift - 1);
+    const std::uint64_t rest = scaled.significand << (64 - shift);
+    const std::uint64_t up = (rest >> 63) & (((rest << 1) != 0 ? 1 : 0) | (whole & 1));
+    const auto magnitude = static_cast<std::int64_t>(whole + up);
+    n = scaled.negative != 0 ? -magnitude : magnitude;
+  }
+  Word rh = x, rl = w::Zero(0);  // n = 0: r = x + -0, exactly x with the error +0
+  if (n != 0) {
+    const auto magnitude = static_cast<std::uint64_t>(n < 0 ? -n : n);
+    const int shift = std::countl_zero(magnitude);
+    const Word nf = {magnitude << shift, 63 - shift, n < 0 ? 1u : 0u};
+    Word high = w::Multiply(nf, word(tables::Ln2Over64High));
+    high.negative ^= 1;
+    const Word difference = w::Add(x, high);  // exact
+    Word low = w::Multiply(nf, word(tables::Ln2Over64Low));
+    low.negative ^= 1;
+    if (difference.significand == 0 || !w::ExactSum(difference, low, rh, rl) ||
+        rh.significand == 0) {
+      return false;
+    }
+  }
+  const Extended* c = tables::ExpCoefficients;
+  // Polynomial6 of rh, times rh².
+  const Word z2 = w::Multiply(rh, rh);
+  const Word t0 = w::AddOrdered(word(c[0]), w::Multiply(word(c[1]), rh));
+  const Word t1 = w::AddOrdered(word(c[2]), w::Multiply(word(c[3]), rh));
+  const Word t2 = w::AddOrdered(word(c[4]), w::Multiply(word(c[5]), rh));
+  const Word polynomial =
+      w::AddOrdered(t0, w::Multiply(z2, w::AddOrdered(t1, w::Multiply(z2, t2))));
+  const Word q = w::Multiply(z2, polynomial);
+  const Word tail = w::AddAny(rl, q);
+  Word p_hi, p_lo;  // exp(r) - 1
+  if (tail.significand == 0 || !w::ExactSumOrdered(rh, tail, p_hi, p_lo)) return false;
+  const int j = static_cast<int>(n & 63);
+  const int m = static_cast<int>((n - j) / 64);
+  const Pair& t = tables::ExpTable[j];
+  const Word t_hi = word(t.hi), t_lo = word(t.lo);  // t.lo is +0 for j = 0
+  const Word sum =
+      w::AddAny(w::Multiply(t_hi, p_hi),
+                w::AddAny(t_lo, w::AddAny(w::MultiplyAny(t_hi, p_lo), w::MultiplyAny(t_lo, p_hi))));
+  if (sum.significand == 0 || m <= 1 - ExtendedBias || m >= ExtendedBias) return false;
+  Word y = w::AddOrdered(t_hi, sum);
+  // y lies within [0.99, 2.01]: the product by 2^m is exact and normal.
+  y.exponent += m;
+  result = w::ToBits(y);
+  return true;
+}
+
 // ---- ln --------------------------------------------------------------------------------
 
 // ln x = k · ln 2 - ln c + ln(1 + r) with x = 2^k · m, 0.75 <= m < 1.5, c a 32-bit
@@ -596,6 +670,10 @@ Extended Exp(Extended x) {
   // denormal.
   if (x > 11357) return ExtendedInfinity();
   if (x < -11400) return 0;
+#if !VEKTARIS_HARDWARE_EXTENDED
+  ExtendedBits bits;
+  if (ExpWords(ToBits(x), bits)) return FromBits(bits.significand, bits.sign_exponent);
+#endif
   return ExpFinite(x);
 }
 
@@ -609,6 +687,17 @@ Extended Ln(Extended x) {
   if (LnWords(ToBits(x), bits)) return FromBits(bits.significand, bits.sign_exponent);
 #endif
   return LnPositive(x);
+}
+
+bool ExpByWords(Extended x, Extended& result) {
+  ExtendedBits bits;
+  if (!ExpWords(ToBits(x), bits)) return false;
+  result = FromBits(bits.significand, bits.sign_exponent);
+  return true;
+}
+
+Extended ExpByOperations(Extended x) {
+  return ExpFinite(x);
 }
 
 bool LnByWords(Extended x, Extended& result) {

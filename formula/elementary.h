@@ -35,5 +35,8 @@ ReducedArgument ReduceQuarterTurns(Extended x);
 // on every machine.
 bool LnByWords(Extended x, Extended& result);
 Extended LnByOperations(Extended x);
+// The same for exp, of a finite x from -11400 to 11357.
+bool ExpByWords(Extended x, Extended& result);
+Extended ExpByOperations(Extended x);
 
 }  // namespace formula::elementary

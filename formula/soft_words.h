@@ -122,6 +122,14 @@ constexpr ExtendedBits ToBits(Word w) {
   return Rounded(x.negative, x.exponent - shift, difference_high, difference_low);
 }
 
+// x + y for normal x and y in either order, whose sum is normal or zero.
+[[gnu::always_inline]] inline Word Add(Word x, Word y) {
+  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
+    std::swap(x, y);
+  }
+  return AddOrdered(x, y);
+}
+
 // x + y for normal values or zeros in either order, whose sum is normal or zero: the
 // operator's rules for zeros (a zero adds nothing to a normal value; two zeros give -0 only
 // when both are negative).
@@ -131,10 +139,13 @@ constexpr ExtendedBits ToBits(Word w) {
     return x;
   }
   if (x.significand == 0) return y;
-  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
-    std::swap(x, y);
-  }
-  return AddOrdered(x, y);
+  return Add(x, y);
+}
+
+// x · y for normal values or zeros whose product is normal or zero.
+[[gnu::always_inline]] inline Word MultiplyAny(Word x, Word y) {
+  if (x.significand == 0 || y.significand == 0) return Zero(x.negative ^ y.negative);
+  return Multiply(x, y);
 }
 
 // x + y as its rounding and the exact error, x + y = sum + error, for x and y as AddOrdered
@@ -187,6 +198,14 @@ constexpr ExtendedBits ToBits(Word w) {
   sum = Rounded(x.negative, exponent, kept, dropped);
   error = RoundingError(x.negative, exponent, kept, dropped);
   return true;
+}
+
+// The same for normal x and y in either order.
+[[gnu::always_inline]] inline bool ExactSum(Word x, Word y, Word& sum, Word& error) {
+  if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
+    std::swap(x, y);
+  }
+  return ExactSumOrdered(x, y, sum, error);
 }
 
 }  // namespace formula::soft_words

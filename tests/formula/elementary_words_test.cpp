@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The software type's ln on 64-bit words against the same steps in the type's operations:
-// bit for bit wherever the words answer, over every binade, denormals, the table points'
-// boundaries and arguments whose reduced r is tiny. With the hardware type the other way
-// is the coprocessor's arithmetic, so the words are held to it directly.
+// The software type's ln and exp on 64-bit words against the same steps in the type's
+// operations: bit for bit wherever the words answer, over every binade, denormals, the
+// table points' boundaries, the ends of the range and arguments whose reduced r is tiny.
+// With the hardware type the other way is the coprocessor's arithmetic, so the words are
+// held to it directly.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,7 +34,7 @@ Extended Argument(std::uint64_t significand, int field) {
   return FromBits(significand, static_cast<std::uint16_t>(field));
 }
 
-std::vector<Extended> Arguments() {
+std::vector<Extended> LnArguments() {
   std::vector<Extended> out;
   std::mt19937_64 random(20270103);
   // Every binade, denormals included, with random significands.
@@ -104,7 +105,7 @@ std::vector<Extended> Arguments() {
 
 TEST(LnWords, SameBitsAsTheTypesOperations) {
   int answered = 0, failures = 0;
-  const std::vector<Extended> arguments = Arguments();
+  const std::vector<Extended> arguments = LnArguments();
   for (const Extended x : arguments) {
     Extended by_words;
     const Extended by_operations = LnByOperations(x);
@@ -136,6 +137,92 @@ TEST(LnWords, LeaveTheTablePointOneToTheOperations) {
   EXPECT_FALSE(LnByWords(ExtendedDenormMin(), out));  // 2^-16445
   EXPECT_TRUE(LnByWords(Extended(3), out));
   EXPECT_EQ(ToBits(out), ToBits(LnByOperations(Extended(3))));
+}
+
+std::vector<Extended> ExpArguments() {
+  std::vector<Extended> out;
+  std::mt19937_64 random(11357);
+  const auto in_range = [](Extended x) { return x >= -11400 && x <= 11357; };
+  // Every binade up to the ends of the range, both signs, denormals included.
+  for (int field = 0; field <= ExtendedBias + 13; ++field) {
+    for (int i = 0; i < 4; ++i) {
+      const std::uint64_t s = random();
+      const Extended x = Argument(field == 0 ? (s >> (random() % 64)) | 1 : s | Top, field);
+      if (in_range(x)) out.push_back(x);
+      if (in_range(-x)) out.push_back(-x);
+    }
+  }
+  // Near the multiples of ln 2/64, where r is tiny and x - n · ln 2/64 cancels, and near
+  // the halves between them, where n changes; up to the ends of the range, where the
+  // result overflows or becomes a denormal.
+  const Extended step = FromBits(0xB17217F7D1CF79AC, 0x3FF8);  // ln 2/64
+  for (int i = 0; i < 3000; ++i) {
+    const auto n = static_cast<int>(random() % 1048000) - 526000;
+    for (const Extended half : {Extended(0), Extended(0.5)}) {
+      const Extended x = (Extended(n) + half) * step;
+      const ExtendedBits b = ToBits(x);
+      for (const std::int64_t d : {-3, -1, 0, 1, 2, 1000, -(1 << 20)}) {
+        const Extended near =
+            FromBits(b.significand + static_cast<std::uint64_t>(d), b.sign_exponent);
+        if (IsFinite(near) && in_range(near)) out.push_back(near);
+      }
+    }
+  }
+  for (const Extended x : {Extended(-11355.1), Extended(-11354.5), Extended(-11356.6),
+                           Extended(11355.9), Extended(11356.5), Extended(-11399.9)}) {
+    for (int d = -20; d <= 20; ++d) {
+      out.push_back(x + Extended(d) * 0.05);
+    }
+  }
+  // Small arguments around 2^-64, where the words begin.
+  for (int e = -70; e <= -55; ++e) {
+    for (int i = 0; i < 20; ++i) {
+      const Extended x = Argument(random() | Top, ExtendedBias + e);
+      out.push_back(x);
+      out.push_back(-x);
+    }
+  }
+  // The ranges the engine meets most.
+  std::uniform_real_distribution<double> plot(-40.0, 40.0);
+  for (int i = 0; i < 20000; ++i) out.push_back(Extended(plot(random)));
+  return out;
+}
+
+TEST(ExpWords, SameBitsAsTheTypesOperations) {
+  int answered = 0, failures = 0, ordinary = 0;
+  const std::vector<Extended> arguments = ExpArguments();
+  for (const Extended x : arguments) {
+    Extended by_words;
+    const Extended by_operations = ExpByOperations(x);
+    const bool is_ordinary = Abs(x) >= 0x1p-60 && Abs(x) <= 11000;
+    ordinary += is_ordinary ? 1 : 0;
+    if (ExpByWords(x, by_words)) {
+      answered += is_ordinary ? 1 : 0;
+      if (ToBits(by_words) != ToBits(by_operations) && ++failures <= 10) {
+        ADD_FAILURE() << "exp " << Show(x) << ": words " << Show(by_words) << ", operations "
+                      << Show(by_operations);
+      }
+    }
+    if (ToBits(Exp(x)) != ToBits(by_operations) && ++failures <= 10) {
+      ADD_FAILURE() << "exp " << Show(x) << ": " << Show(Exp(x)) << ", operations "
+                    << Show(by_operations);
+    }
+  }
+  EXPECT_EQ(failures, 0);
+  // The words leave tiny arguments and results at the ends of the range, and take nearly
+  // every other argument.
+  EXPECT_GT(answered, ordinary * 99 / 100);
+}
+
+TEST(ExpWords, LeaveTinyArgumentsAndTheEndsOfTheRangeToTheOperations) {
+  Extended out;
+  for (const Extended x : {Extended(0), -Extended(0), ExtendedDenormMin(), ExtendedMinNormal(),
+                           Extended(0x1p-65), Extended(11356), Extended(-11390)}) {
+    EXPECT_FALSE(ExpByWords(x, out)) << Show(x);
+  }
+  EXPECT_TRUE(ExpByWords(Extended(0x1p-60), out));
+  EXPECT_TRUE(ExpByWords(Extended(-3.5), out));
+  EXPECT_EQ(ToBits(out), ToBits(ExpByOperations(Extended(-3.5))));
 }
 
 }  // namespace
