@@ -20,7 +20,7 @@ namespace formula::soft_words {
 
 // (-1)^negative · significand · 2^(exponent - 63): a normal value with the significand's
 // top bit set, or a zero of either sign (significand 0, exponent -ExtendedBias, so that
-// the field comes back as 0), which only AddAny takes.
+// the field comes back as 0), which only AddAny and MultiplyAny take.
 struct Word {
   std::uint64_t significand;
   int exponent;            // unbiased

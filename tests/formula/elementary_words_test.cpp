@@ -127,9 +127,14 @@ TEST(LnWords, SameBitsAsTheTypesOperations) {
   EXPECT_GT(answered, static_cast<int>(arguments.size()) * 9 / 10);
 }
 
-// What the words leave to the other way: the table point 1, and r below 2^-63.
+// What the words leave to the other way: the table point 1, r below 2^-63, and whatever
+// is not a positive finite number.
 TEST(LnWords, LeaveTheTablePointOneToTheOperations) {
   Extended out;
+  for (const Extended x : {Extended(0), -Extended(0), Extended(-3), ExtendedInfinity(),
+                           ExtendedNaN(), -ExtendedNaN(), FromBits(Top >> 1, ExtendedBias)}) {
+    EXPECT_FALSE(LnByWords(x, out)) << Show(x);
+  }
   EXPECT_FALSE(LnByWords(Extended(1), out));
   EXPECT_FALSE(LnByWords(Extended(2), out));
   EXPECT_FALSE(LnByWords(Extended(0.5), out));
