@@ -35,8 +35,12 @@ ReducedArgument ReduceQuarterTurns(Extended x);
 // on every machine.
 bool LnByWords(Extended x, Extended& result);
 Extended LnByOperations(Extended x);
-// The same for exp, of a finite x from -11400 to 11357.
+// The same for exp, of a finite x from -11400 to 11357, and for sin and cos of any x.
 bool ExpByWords(Extended x, Extended& result);
 Extended ExpByOperations(Extended x);
+bool SinByWords(Extended x, Extended& result);
+Extended SinByOperations(Extended x);
+bool CosByWords(Extended x, Extended& result);
+Extended CosByOperations(Extended x);
 
 }  // namespace formula::elementary

@@ -79,6 +79,23 @@ constexpr ExtendedBits ToBits(Word w) {
   return Rounded(x.negative ^ y.negative, x.exponent + y.exponent + wide, high, low);
 }
 
+// x · y as its rounding and the exact error, x · y = product + error, for normal x and y
+// whose product is normal and far enough from the bottom of the range that the error is
+// normal too (or zero): the bits of the type's exact product (SoftExactProduct) and of
+// Dekker's.
+[[gnu::always_inline]] inline void ExactProduct(Word x, Word y, Word& product, Word& error) {
+  std::uint64_t high, low;
+  extended_detail::WideProduct(x.significand, y.significand, high, low);
+  const auto wide = static_cast<int>(high >> 63);
+  const int narrow = 1 - wide;
+  high = (high << narrow) | ((low >> 1) >> (62 + wide));
+  low <<= narrow;  // the bits below the kept significand: the whole rest, exact
+  const std::uint32_t negative = x.negative ^ y.negative;
+  const int exponent = x.exponent + y.exponent + wide;
+  product = Rounded(negative, exponent, high, low);
+  error = RoundingError(negative, exponent, high, low);
+}
+
 // x + y for normal x and y with |x| >= |y| as the operators order them (x's exponent
 // above y's, or equal and x's significand at least y's), whose sum is normal or zero.
 // The smaller significand in the larger's place is two words, the part level with it and
@@ -150,16 +167,22 @@ constexpr ExtendedBits ToBits(Word w) {
 
 // x + y as its rounding and the exact error, x + y = sum + error, for x and y as AddOrdered
 // takes them: the bits of the type's exact sum (SoftExactSum) and of the classic two-sum.
-// False, with nothing done, at 64 and 65 apart (rare; the caller takes the general way).
-[[gnu::always_inline]] inline bool ExactSumOrdered(Word x, Word y, Word& sum, Word& error) {
+[[gnu::always_inline]] inline void ExactSumOrdered(Word x, Word y, Word& sum, Word& error) {
   const int difference = x.exponent - y.exponent;
-  if (difference >= 66) {
-    // Below a quarter of x's last unit: the sum is x, the error y.
-    sum = x;
-    error = y;
-    return true;
+  if (difference >= 64) {
+    // y is below x's last unit: the sum is x or a neighbour of it. Where it is x the
+    // error is y; where not, the step from x to the sum and that step's difference from
+    // y are both exact.
+    sum = AddOrdered(x, y);
+    if (sum.significand == x.significand && sum.exponent == x.exponent) {
+      error = y;
+    } else {
+      Word step = Add(sum, {x.significand, x.exponent, x.negative ^ 1});
+      step.negative ^= 1;
+      error = Add(y, step);
+    }
+    return;
   }
-  if (difference >= 64) return false;
   // The smaller significand in the larger's place, exact: the part level with it and the 64
   // bits below, whose last bit is 0.
   const std::uint64_t big = x.significand, small = y.significand;
@@ -183,7 +206,7 @@ constexpr ExtendedBits ToBits(Word w) {
       if (dropped == 0) {  // an exact cancellation is +0
         sum = Zero(0);
         error = Zero(0);
-        return true;
+        return;
       }
       // Only from exponents at most one apart: the low word is all that is left.
       kept = dropped;
@@ -197,15 +220,14 @@ constexpr ExtendedBits ToBits(Word w) {
   }
   sum = Rounded(x.negative, exponent, kept, dropped);
   error = RoundingError(x.negative, exponent, kept, dropped);
-  return true;
 }
 
 // The same for normal x and y in either order.
-[[gnu::always_inline]] inline bool ExactSum(Word x, Word y, Word& sum, Word& error) {
+[[gnu::always_inline]] inline void ExactSum(Word x, Word y, Word& sum, Word& error) {
   if (x.exponent < y.exponent || (x.exponent == y.exponent && x.significand < y.significand)) {
     std::swap(x, y);
   }
-  return ExactSumOrdered(x, y, sum, error);
+  ExactSumOrdered(x, y, sum, error);
 }
 
 }  // namespace formula::soft_words

@@ -230,6 +230,88 @@ TEST(ExpWords, LeaveTinyArgumentsAndTheEndsOfTheRangeToTheOperations) {
   EXPECT_EQ(ToBits(out), ToBits(ExpByOperations(Extended(-3.5))));
 }
 
+std::vector<Extended> SinCosArguments() {
+  std::vector<Extended> out;
+  std::mt19937_64 random(31416);
+  // Every binade from below the smallest the words take to beyond the largest, both signs.
+  for (int e = -40; e <= 20; ++e) {
+    for (int i = 0; i < 400; ++i) {
+      const Extended x = Argument(random() | Top, ExtendedBias + e);
+      out.push_back(x);
+      out.push_back(-x);
+    }
+  }
+  // Near the multiples of π/2, where the reduction cancels deepest, and near the odd
+  // multiples of π/4, where the quadrant changes; and at the limits of the ranges.
+  const Extended quarter = FromBits(0xC90FDAA22168C235, 0x3FFE);  // π/4
+  for (int i = 0; i < 4000; ++i) {
+    const auto n = static_cast<int>(random() % (1 << 19)) - (1 << 18);
+    const ExtendedBits b = ToBits(Extended(n) * quarter);
+    for (const std::int64_t d : {-2, -1, 0, 1, 3, 4096, -(1 << 24)}) {
+      const Extended near =
+          FromBits(b.significand + static_cast<std::uint64_t>(d), b.sign_exponent);
+      if (IsFinite(near)) out.push_back(near);
+    }
+  }
+  for (const Extended x : {Extended(0.78), Extended(0x1p-33), Extended(0x1p18)}) {
+    const ExtendedBits b = ToBits(x);
+    for (std::int64_t d = -3; d <= 3; ++d) {
+      const Extended near =
+          FromBits(b.significand + static_cast<std::uint64_t>(d), b.sign_exponent);
+      out.push_back(near);
+      out.push_back(-near);
+    }
+  }
+  // The ranges the engine meets most.
+  std::uniform_real_distribution<double> plot(-40.0, 40.0);
+  for (int i = 0; i < 20000; ++i) out.push_back(Extended(plot(random)));
+  return out;
+}
+
+TEST(SinCosWords, SameBitsAsTheTypesOperations) {
+  struct Way {
+    const char* name;
+    bool (*by_words)(Extended, Extended&);
+    Extended (*by_operations)(Extended);
+    Extended (*function)(Extended);
+  };
+  const Way ways[] = {{"sin", SinByWords, SinByOperations, Sin},
+                      {"cos", CosByWords, CosByOperations, Cos}};
+  const std::vector<Extended> arguments = SinCosArguments();
+  for (const Way& way : ways) {
+    int answered = 0, failures = 0, ordinary = 0;
+    for (const Extended x : arguments) {
+      Extended by_words;
+      const Extended by_operations = way.by_operations(x);
+      const bool is_ordinary = Abs(x) >= 0x1p-33 && Abs(x) < 0x1p18;
+      ordinary += is_ordinary ? 1 : 0;
+      if (way.by_words(x, by_words)) {
+        answered += is_ordinary ? 1 : 0;
+        if (ToBits(by_words) != ToBits(by_operations) && ++failures <= 10) {
+          ADD_FAILURE() << way.name << " " << Show(x) << ": words " << Show(by_words)
+                        << ", operations " << Show(by_operations);
+        }
+      }
+      if (ToBits(way.function(x)) != ToBits(by_operations) && ++failures <= 10) {
+        ADD_FAILURE() << way.name << " " << Show(x) << ": " << Show(way.function(x))
+                      << ", operations " << Show(by_operations);
+      }
+    }
+    EXPECT_EQ(failures, 0) << way.name;
+    EXPECT_GT(answered, ordinary * 99 / 100) << way.name;
+  }
+}
+
+TEST(SinCosWords, LeaveTinyHugeAndNonFiniteArgumentsToTheOperations) {
+  Extended out;
+  for (const Extended x :
+       {Extended(0), -Extended(0), Extended(0x1p-34), Extended(0x1p18), ExtendedMax(),
+        ExtendedInfinity(), ExtendedNaN(), FromBits(Top >> 1, ExtendedBias), ExtendedDenormMin()}) {
+    EXPECT_FALSE(SinByWords(x, out)) << Show(x);
+    EXPECT_FALSE(CosByWords(x, out)) << Show(x);
+  }
+}
+
 }  // namespace
 
 }  // namespace formula::elementary

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The software type's operations on words against its operators and exact sums, bit for
-// bit: at every distance of exponents, with carries, ties, cancellations and zeros, where
-// each word operation takes its operands.
+// The software type's operations on words against its operators and exact sums and
+// products, bit for bit: at every distance of exponents, with carries, ties, cancellations
+// and zeros, where each word operation takes its operands.
 #include "formula/soft_words.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +47,27 @@ class Checker {
     const bool zero = a.Bits().significand == 0 || b.Bits().significand == 0;
     if (zero) return;
     Expect("product", a, b, Soft(Multiply(Of(a), Of(b))), a * b);
+    SoftExtended want_product, want_product_error;
+    if (SoftExactProduct(a, b, want_product, want_product_error)) {
+      Word product, product_error;
+      ExactProduct(Of(a), Of(b), product, product_error);
+      Expect("exact product", a, b, Soft(product), want_product);
+      Expect("exact product's error", a, b, Soft(product_error), want_product_error);
+    }
     if (!Ordered(a, b)) return;
     Expect("ordered sum", a, b, Soft(AddOrdered(Of(a), Of(b))), a + b);
     Word sum, error;
-    if (ExactSumOrdered(Of(a), Of(b), sum, error)) {
-      SoftExtended want_sum, want_error;
-      ASSERT_TRUE(SoftExactSum(a, b, want_sum, want_error));
-      Expect("exact sum", a, b, Soft(sum), want_sum);
-      Expect("exact sum's error", a, b, Soft(error), want_error);
-      ++exact_sums_;
+    ExactSumOrdered(Of(a), Of(b), sum, error);
+    SoftExtended want_sum, want_error;
+    if (!SoftExactSum(a, b, want_sum, want_error)) {
+      // Knuth's two-sum in the type's operations, where the exact sum declines (65 apart).
+      want_sum = a + b;
+      const SoftExtended bb = want_sum - a;
+      want_error = (a - (want_sum - bb)) + (b - bb);
     }
+    Expect("exact sum", a, b, Soft(sum), want_sum);
+    Expect("exact sum's error", a, b, Soft(error), want_error);
+    ++exact_sums_;
   }
   int failures() const { return failures_; }
   long exact_sums() const { return exact_sums_; }
@@ -113,18 +124,6 @@ TEST(SoftWords, TheOperatorsBits) {
   }
   EXPECT_EQ(check.failures(), 0);
   EXPECT_GT(check.exact_sums(), 100000);
-}
-
-TEST(SoftWords, ExactSumLeavesSixtyFourAndSixtyFiveApart) {
-  Word sum, error;
-  const Word one = Of(SoftExtended(1));
-  for (const int distance : {64, 65}) {
-    const Word small = Of(Make(0, ExtendedBias - distance, false));
-    EXPECT_FALSE(ExactSumOrdered(one, small, sum, error)) << distance;
-  }
-  EXPECT_TRUE(ExactSumOrdered(one, Of(Make(0, ExtendedBias - 66, true)), sum, error));
-  EXPECT_EQ(Soft(sum).Bits(), SoftExtended(1).Bits());
-  EXPECT_EQ(Soft(error).Bits(), Make(0, ExtendedBias - 66, true).Bits());
 }
 
 }  // namespace
