@@ -427,7 +427,13 @@ ReducedArgument ReduceQuarterTurns(Extended x) {
   return ReduceLarge(x);
 }
 
+// The software type's Sin, Cos, Exp and Ln try its kernels on words first
+// (formula/soft_elementary.cpp) and come here, by these names, for what those leave.
+#if VEKTARIS_HARDWARE_EXTENDED
 Extended Sin(Extended x) {
+#else
+Extended SinByOperations(Extended x) {
+#endif
   if (!IsFinite(x)) return ExtendedNaN();
   if (Abs(x) < Tiny) return x;  // keeps the sign of zero
   const ReducedArgument r = ReduceQuarterTurns(x);
@@ -443,7 +449,11 @@ Extended Sin(Extended x) {
   }
 }
 
+#if VEKTARIS_HARDWARE_EXTENDED
 Extended Cos(Extended x) {
+#else
+Extended CosByOperations(Extended x) {
+#endif
   if (!IsFinite(x)) return ExtendedNaN();
   if (Abs(x) < Tiny) return 1;
   const ReducedArgument r = ReduceQuarterTurns(x);
@@ -481,7 +491,11 @@ Extended ArcTan(Extended x) {
   return SignBit(x) ? -result : result;
 }
 
+#if VEKTARIS_HARDWARE_EXTENDED
 Extended Exp(Extended x) {
+#else
+Extended ExpByOperations(Extended x) {
+#endif
   if (IsNaN(x)) return x + x;
   // e^11357 is beyond the largest extended number, e^-11400 below half the smallest
   // denormal.
@@ -490,7 +504,11 @@ Extended Exp(Extended x) {
   return ExpFinite(x);
 }
 
+#if VEKTARIS_HARDWARE_EXTENDED
 Extended Ln(Extended x) {
+#else
+Extended LnByOperations(Extended x) {
+#endif
   if (IsNaN(x)) return x + x;
   if (x < 0) return ExtendedNaN();
   if (x == 0) return -ExtendedInfinity();

@@ -29,4 +29,18 @@ struct ReducedArgument {
 // Anything but a finite x gives a NaN in hi.
 ReducedArgument ReduceQuarterTurns(Extended x);
 
+// ln of a positive finite x in two ways, for tests: by the software type's kernel on 64-bit
+// words, which the software type's Ln takes wherever it answers (true; false where it
+// leaves x to the other way), and by the type's operations alone. Both give the same bits
+// on every machine.
+bool LnByWords(Extended x, Extended& result);
+Extended LnByOperations(Extended x);
+// The same for exp, of a finite x from -11400 to 11357, and for sin and cos of any x.
+bool ExpByWords(Extended x, Extended& result);
+Extended ExpByOperations(Extended x);
+bool SinByWords(Extended x, Extended& result);
+Extended SinByOperations(Extended x);
+bool CosByWords(Extended x, Extended& result);
+Extended CosByOperations(Extended x);
+
 }  // namespace formula::elementary
