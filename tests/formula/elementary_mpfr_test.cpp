@@ -18,27 +18,17 @@
 #include <mpfr.h>
 
 #include "formula/elementary_tables.h"
+#include "tests/formula/mpfr_number.h"
 
 namespace formula::elementary {
 
 namespace {
 
-constexpr mpfr_prec_t ExactPrecision = 192;
+using test_support::ExactPrecision;
 // What the functions promise is one unit; what they reach is barely above half of one.
 constexpr double Allowed = 0.52;
 
-// An MPFR number that frees itself.
-class Big {
- public:
-  explicit Big(mpfr_prec_t precision = ExactPrecision) { mpfr_init2(value_, precision); }
-  ~Big() { mpfr_clear(value_); }
-  Big(const Big&) = delete;
-  Big& operator=(const Big&) = delete;
-  mpfr_ptr get() { return value_; }
-
- private:
-  mpfr_t value_;
-};
+using Big = test_support::MpfrNumber;
 
 void SetExact(mpfr_ptr out, Extended x) {
   if (x == 0) {

@@ -12,24 +12,15 @@
 #include <vector>
 
 #include "formula/extended.h"
+#include "tests/formula/soft_values.h"
 
 namespace formula {
 
 namespace {
 
-constexpr std::uint64_t Top = std::uint64_t{1} << 63;
-
-std::string Show(SoftExtended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.Bits().sign_exponent,
-                static_cast<unsigned long long>(x.Bits().significand));
-  return text;
-}
-
-SoftExtended Make(std::uint64_t significand, int exponent, bool negative) {
-  return SoftExtended::FromBits(
-      {significand | Top, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)});
-}
+using test_support::Make;
+using test_support::Show;
+using test_support::Top;
 
 // Knuth's two-sum and Dekker's product with Veltkamp's split, in the type's operations.
 void TwoSum(SoftExtended a, SoftExtended b, SoftExtended& s, SoftExtended& e) {

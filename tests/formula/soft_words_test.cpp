@@ -12,21 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/formula/soft_values.h"
+
 namespace formula::soft_words {
 
 namespace {
 
-std::string Show(SoftExtended x) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%04x:%016llx", x.Bits().sign_exponent,
-                static_cast<unsigned long long>(x.Bits().significand));
-  return text;
-}
+using test_support::Make;
+using test_support::Show;
 
-SoftExtended Make(std::uint64_t significand, int exponent, bool negative) {
-  return SoftExtended::FromBits(
-      {significand | Top, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)});
-}
 SoftExtended Soft(Word w) {
   return SoftExtended::FromBits(ToBits(w));
 }

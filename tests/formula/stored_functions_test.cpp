@@ -19,6 +19,7 @@
 #include "formula/elementary.h"
 #include "formula/real.h"
 #include "formula/stored_tables.h"
+#include "tests/formula/mpfr_number.h"
 
 namespace formula::stored {
 
@@ -486,17 +487,7 @@ TEST(StoredFunctions, DISABLED_NearMidpointSearch) {
 
 // ---- the estimates' errors ------------------------------------------------------------------
 
-class Big {
- public:
-  Big() { mpfr_init2(value_, 192); }
-  ~Big() { mpfr_clear(value_); }
-  Big(const Big&) = delete;
-  Big& operator=(const Big&) = delete;
-  mpfr_ptr get() { return value_; }
-
- private:
-  mpfr_t value_;
-};
+using Big = test_support::MpfrNumber;
 
 // |estimate - exact| / |exact|.
 double RelativeError(double estimate, mpfr_ptr exact) {
