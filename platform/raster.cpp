@@ -459,13 +459,14 @@ template <class Span>
 // the crossings of SteppedEdge: each row asks each edge whether it cuts it and orders the
 // edges that do by where they cross, then those edges step on to the next row. For a cell
 // of a few rows this costs less than the table of ScanEdgesStepped, and no row divides.
-template <class Span>
+// MostPoints is the most that `count` can be.
+template <int MostPoints = FewPoints, class Span>
 [[gnu::always_inline]] inline void ScanRowsStepped(const Point* points, int count, int ymin,
                                                    int ymax, Span&& span) {
-  std::array<SteppedEdge, FewPoints> edges;
+  std::array<SteppedEdge, MostPoints> edges;
   const int edge_count = SteppedEdges(points, count, edges.data());
   for (int y = ymin; y < ymax; ++y) {  // the last row is no edge's
-    std::array<const SteppedEdge*, FewPoints> found;
+    std::array<const SteppedEdge*, MostPoints> found;
     int found_count = 0;
     for (int i = 0; i < edge_count; ++i) {
       const SteppedEdge& e = edges[static_cast<std::size_t>(i)];
@@ -598,6 +599,87 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
   }
   FillPolygon(canvas, path, count, fill, scratch, !solid);
   DrawPolyline(canvas, path, count + 1, colour, style);
+}
+
+bool FillInsidePolygons(const Canvas& canvas, Point origin, const StyledPolygon* polygons,
+                        int count, const FillPattern* patterns, int pattern_count, int colours,
+                        std::uint8_t background, std::uint8_t colour, LineStyle style) {
+  if (count <= 0 || polygons == nullptr || style.pattern != 0xFFFF) return false;
+  // One test for the row, as AllInside makes it: all four points of every polygon, those
+  // past its count too, which can only send a row that would have needed no clipping to
+  // the caller's drawing, never the other way round.
+  const Rect inner = UntestedArea(canvas.clip, style);
+  if (inner.Empty()) return false;
+  const unsigned x1 = static_cast<unsigned>(inner.x1 - origin.x);
+  const unsigned y1 = static_cast<unsigned>(inner.y1 - origin.y);
+  const unsigned width = static_cast<unsigned>(inner.x2 - inner.x1);
+  const unsigned height = static_cast<unsigned>(inner.y2 - inner.y1);
+  bool outside = false;
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    outside |= (static_cast<unsigned>(polygon.pattern) >= static_cast<unsigned>(pattern_count)) |
+               (static_cast<unsigned>(polygon.colour) >= static_cast<unsigned>(colours));
+    for (const Point& p : polygon.points) {
+      outside |=
+          (static_cast<unsigned>(p.x) - x1 > width) | (static_cast<unsigned>(p.y) - y1 > height);
+    }
+  }
+  if (outside) return false;
+
+  const std::ptrdiff_t page_width = canvas.width;
+  std::uint8_t* const at_origin =
+      canvas.pixels + static_cast<std::ptrdiff_t>(origin.y) * page_width + origin.x;
+  // The fill of the polygon before, kept while the next has the same one.
+  int pattern = -1, fill_colour = -1;
+  FillStyle fill;
+  bool plain = false;  // every row of the pattern all set bits or all clear ones
+  std::uint8_t plain_value = 0;
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    const int n = std::min(polygon.count, 4);
+    if (n <= 0) continue;
+    if (polygon.pattern != pattern || polygon.colour != fill_colour) {
+      pattern = polygon.pattern, fill_colour = polygon.colour;
+      fill = {patterns[pattern], static_cast<std::uint8_t>(fill_colour), background};
+      std::uint64_t rows = 0;
+      std::memcpy(&rows, fill.pattern.data(), sizeof rows);
+      plain = rows == 0 || rows == ~std::uint64_t{0};
+      plain_value = rows == 0 ? background : fill.colour;
+    }
+    const Point* const points = polygon.points.data();
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < n; ++i)
+      top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    if (bottom - top > TallRows) {
+      // The few tall polygons are moved onto the page for the fill of FillOutlinedPolygon.
+      std::array<Point, 4> path;
+      Rect bounds{0, top + origin.y, 0, bottom + origin.y};
+      for (int i = 0; i < n; ++i) path[i] = {points[i].x + origin.x, points[i].y + origin.y};
+      FillTallInside(canvas, path.data(), n, bounds, fill);
+    } else if (plain) {
+      ScanRowsStepped<4>(points, n, top, bottom, [&](int y, int left, int right) {
+        SetBytes(at_origin + y * page_width + left, plain_value, right - left + 1);
+      });
+    } else {
+      // The pattern stays aligned to the page.
+      ScanRowsStepped<4>(points, n, top, bottom, [&](int y, int left, int right) {
+        std::uint8_t* const row = at_origin + y * page_width;
+        const std::uint8_t bits = fill.pattern[static_cast<std::size_t>((y + origin.y) & 7)];
+        if (bits == 0xFF || bits == 0x00) {
+          SetBytes(row + left, bits ? fill.colour : fill.background, right - left + 1);
+          return;
+        }
+        for (int x = left; x <= right; ++x) {
+          row[x] = (bits & (0x80u >> ((x + origin.x) & 7))) ? fill.colour : fill.background;
+        }
+      });
+    }
+    for (int i = 0; i < n; ++i) {
+      DrawInsideLine(at_origin, page_width, points[i], points[i + 1 == n ? 0 : i + 1], colour,
+                     style);
+    }
+  }
+  return true;
 }
 
 void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,
