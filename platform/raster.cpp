@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace pc::raster {
 
@@ -131,10 +132,10 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 // bit of the style pattern is set, the pattern's bit 15 at the first step. A whole period
 // of the pattern at a time, with the bit of each of its steps known, then the steps left. A
 // straight line (Straight: minor 0) has no error term to keep.
-template <bool Straight, class Plot>
+template <bool Straight, class Pattern, class Plot>
 [[gnu::always_inline]] inline void WalkStyled(std::uint8_t* p, int major, int minor,
                                               std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                                              std::uint16_t pattern, Plot plot) {
+                                              Pattern pattern, Plot plot) {
   int error = major;
   // The minor step is taken without a branch: on a slanted line it comes at steps that
   // no predictor learns, and a missed guess costs more than the step.
@@ -161,28 +162,49 @@ template <bool Straight, class Plot>
   }
 }
 
-// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
-// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
-// its own walk, so that the three pixels beside one another are stored at once.
-[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
-                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                                            std::ptrdiff_t across, std::uint8_t colour,
-                                            LineStyle style) {
+// A patterned or thick line inside the page in the style pattern `pattern`.
+template <class Pattern>
+[[gnu::always_inline]] inline void DrawStyledInside(std::uint8_t* p, int major, int minor,
+                                                    std::ptrdiff_t major_step,
+                                                    std::ptrdiff_t minor_step,
+                                                    std::ptrdiff_t across, std::uint8_t colour,
+                                                    bool thick, Pattern pattern) {
   const auto walk = [&](auto plot) {
     if (minor == 0) {
-      WalkStyled<true>(p, major, minor, major_step, minor_step, style.pattern, plot);
+      WalkStyled<true>(p, major, minor, major_step, minor_step, pattern, plot);
     } else {
-      WalkStyled<false>(p, major, minor, major_step, minor_step, style.pattern, plot);
+      WalkStyled<false>(p, major, minor, major_step, minor_step, pattern, plot);
     }
   };
-  if (!style.thick) {
+  if (!thick) {
     walk([colour](std::uint8_t* q) { *q = colour; });
   } else if (across == 1) {
-    walk([colour](std::uint8_t* q) { q[-1] = colour, q[0] = colour, q[1] = colour; });
+    const std::uint16_t two = static_cast<std::uint16_t>(colour * 0x0101u);
+    walk([colour, two](std::uint8_t* q) { std::memcpy(q - 1, &two, 2), q[1] = colour; });
   } else {
     walk([colour, across](std::uint8_t* q) {
       q[-across] = colour, q[0] = colour, q[across] = colour;
     });
+  }
+}
+
+// The dashed style's pattern, the bounding frame's: a walk of its own, with the pattern's
+// bits known and no step testing one.
+constexpr std::uint16_t DashedPattern = 0xF8F8;
+
+// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
+// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
+// its own walk, so that the pixels beside one another are stored at once.
+[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
+                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                            std::ptrdiff_t across, std::uint8_t colour,
+                                            LineStyle style) {
+  if (style.pattern == DashedPattern) {
+    DrawStyledInside(p, major, minor, major_step, minor_step, across, colour, style.thick,
+                     std::integral_constant<std::uint16_t, DashedPattern>{});
+  } else {
+    DrawStyledInside(p, major, minor, major_step, minor_step, across, colour, style.thick,
+                     style.pattern);
   }
 }
 
