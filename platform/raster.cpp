@@ -138,13 +138,15 @@ template <bool Straight, class Pattern, class Plot>
                                               Pattern pattern, Plot plot) {
   int error = major;
   // The minor step is taken without a branch: on a slanted line it comes at steps that
-  // no predictor learns, and a missed guess costs more than the step.
+  // no predictor learns, and a missed guess costs more than the step. The compiler is told
+  // that it comes as often as not, so that it selects rather than branches, and the step is
+  // tested on the error term as it stands, so that the test and both new values are formed
+  // side by side.
   const auto step = [&] {
     p += major_step;
     if constexpr (!Straight) {
-      error += 2 * minor;
-      const bool carry = error >= 2 * major;
-      error -= carry ? 2 * major : 0;
+      const bool carry = __builtin_expect_with_probability(error >= 2 * (major - minor), 1, 0.5);
+      error += carry ? 2 * (minor - major) : 2 * minor;
       p += carry ? minor_step : 0;
     }
   };
