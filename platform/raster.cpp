@@ -231,8 +231,9 @@ constexpr std::uint16_t DashedPattern = 0xF8F8;
     int error = major;
     for (int i = 0; i <= major; ++i, p += major_step) {
       *p = colour;
-      error += 2 * minor;
-      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+      const bool carry = __builtin_expect_with_probability(error >= 2 * (major - minor), 1, 0.5);
+      error += carry ? 2 * (minor - major) : 2 * minor;
+      p += carry ? minor_step : 0;
     }
     return;
   }
