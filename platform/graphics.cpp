@@ -36,8 +36,9 @@ static_assert(std::size(FillPatterns) == CloseDotFill + 1);
 static_assert(std::size(LinePatterns) == UserBitLn);
 
 // Colour numbers are four bits; a larger number keeps its low bits, as on the adapter.
+constexpr int Colours = 16;
 constexpr std::uint8_t ColourNumber(int colour) {
-  return static_cast<std::uint8_t>(colour & 15);
+  return static_cast<std::uint8_t>(colour & (Colours - 1));
 }
 
 // The background is pixel value 0: the background colour is a palette matter, and pages
@@ -335,7 +336,7 @@ void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
   // bits, is drawn in one call from the caller's points; the fill style is then the last
   // polygon's, as its SetFillStyle would leave it.
   if (raster::FillInsidePolygons(canvas, {state_.viewport.x1, state_.viewport.y1}, polygons, count,
-                                 FillPatterns, static_cast<int>(std::size(FillPatterns)), 16,
+                                 FillPatterns, static_cast<int>(std::size(FillPatterns)), Colours,
                                  BackgroundPixel, colour, outline)) {
     state_.fill_pattern = polygons[count - 1].pattern;
     state_.fill_colour = polygons[count - 1].colour;
