@@ -36,8 +36,9 @@ static_assert(std::size(FillPatterns) == CloseDotFill + 1);
 static_assert(std::size(LinePatterns) == UserBitLn);
 
 // Colour numbers are four bits; a larger number keeps its low bits, as on the adapter.
+constexpr int Colours = 16;
 constexpr std::uint8_t ColourNumber(int colour) {
-  return static_cast<std::uint8_t>(colour & 15);
+  return static_cast<std::uint8_t>(colour & (Colours - 1));
 }
 
 // The background is pixel value 0: the background colour is a palette matter, and pages
@@ -331,6 +332,17 @@ void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
   const raster::Canvas canvas = ActiveCanvas();
   const raster::LineStyle outline = CurrentLine();
   const std::uint8_t colour = static_cast<std::uint8_t>(state_.colour);
+  // A row of a surface's cells inside the viewport, known patterns and colours without high
+  // bits, is drawn in one call from the caller's points; the fill style is then the last
+  // polygon's, as its SetFillStyle would leave it.
+  if (raster::FillInsidePolygons(canvas, {state_.viewport.x1, state_.viewport.y1}, polygons, count,
+                                 FillPatterns, static_cast<int>(std::size(FillPatterns)), Colours,
+                                 BackgroundPixel, colour, outline)) {
+    state_.fill_pattern = polygons[count - 1].pattern;
+    state_.fill_colour = polygons[count - 1].colour;
+    ++generation_;
+    return;
+  }
   raster::FillStyle fill = CurrentFill();
   for (int k = 0; k < count; ++k) {
     const StyledPolygon& polygon = polygons[k];

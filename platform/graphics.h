@@ -44,13 +44,10 @@ inline constexpr int EmptyFill = 0, SolidFill = 1, LineFill = 2, LtSlashFill = 3
 // without being copied.
 using PointType = raster::Point;
 
-// A polygon of up to four points and the fill style it is filled in.
-struct StyledPolygon {
-  int pattern = SolidFill;
-  int colour = 15;
-  int count = 0;  // of the points below; a larger count is taken as 4
-  std::array<PointType, 4> points{};
-};
+// A polygon of up to four points and the fill style (pattern number and colour) it is
+// filled in; the raster's, so that a row of them reaches it without being copied.
+using StyledPolygon = raster::StyledPolygon;
+static_assert(StyledPolygon{}.pattern == SolidFill);
 
 // One mode of a driver, as the driver file describes it.
 using ModeRecord = driver_file::ModeRecord;

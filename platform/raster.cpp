@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace pc::raster {
 
@@ -131,19 +132,21 @@ void FillSpan(const Canvas& canvas, int y, std::int64_t xa, std::int64_t xb,
 // bit of the style pattern is set, the pattern's bit 15 at the first step. A whole period
 // of the pattern at a time, with the bit of each of its steps known, then the steps left. A
 // straight line (Straight: minor 0) has no error term to keep.
-template <bool Straight, class Plot>
+template <bool Straight, class Pattern, class Plot>
 [[gnu::always_inline]] inline void WalkStyled(std::uint8_t* p, int major, int minor,
                                               std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                                              std::uint16_t pattern, Plot plot) {
+                                              Pattern pattern, Plot plot) {
   int error = major;
   // The minor step is taken without a branch: on a slanted line it comes at steps that
-  // no predictor learns, and a missed guess costs more than the step.
+  // no predictor learns, and a missed guess costs more than the step. The compiler is told
+  // that it comes as often as not, so that it selects rather than branches, and the step is
+  // tested on the error term as it stands, so that the test and both new values are formed
+  // side by side.
   const auto step = [&] {
     p += major_step;
     if constexpr (!Straight) {
-      error += 2 * minor;
-      const bool carry = error >= 2 * major;
-      error -= carry ? 2 * major : 0;
+      const bool carry = __builtin_expect_with_probability(error >= 2 * (major - minor), 1, 0.5);
+      error += carry ? 2 * (minor - major) : 2 * minor;
       p += carry ? minor_step : 0;
     }
   };
@@ -161,28 +164,49 @@ template <bool Straight, class Plot>
   }
 }
 
-// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
-// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
-// its own walk, so that the three pixels beside one another are stored at once.
-[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
-                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
-                                            std::ptrdiff_t across, std::uint8_t colour,
-                                            LineStyle style) {
+// A patterned or thick line inside the page in the style pattern `pattern`.
+template <class Pattern>
+[[gnu::always_inline]] inline void DrawStyledInside(std::uint8_t* p, int major, int minor,
+                                                    std::ptrdiff_t major_step,
+                                                    std::ptrdiff_t minor_step,
+                                                    std::ptrdiff_t across, std::uint8_t colour,
+                                                    bool thick, Pattern pattern) {
   const auto walk = [&](auto plot) {
     if (minor == 0) {
-      WalkStyled<true>(p, major, minor, major_step, minor_step, style.pattern, plot);
+      WalkStyled<true>(p, major, minor, major_step, minor_step, pattern, plot);
     } else {
-      WalkStyled<false>(p, major, minor, major_step, minor_step, style.pattern, plot);
+      WalkStyled<false>(p, major, minor, major_step, minor_step, pattern, plot);
     }
   };
-  if (!style.thick) {
+  if (!thick) {
     walk([colour](std::uint8_t* q) { *q = colour; });
   } else if (across == 1) {
-    walk([colour](std::uint8_t* q) { q[-1] = colour, q[0] = colour, q[1] = colour; });
+    const std::uint16_t two = static_cast<std::uint16_t>(colour * 0x0101u);
+    walk([colour, two](std::uint8_t* q) { std::memcpy(q - 1, &two, 2), q[1] = colour; });
   } else {
     walk([colour, across](std::uint8_t* q) {
       q[-across] = colour, q[0] = colour, q[across] = colour;
     });
+  }
+}
+
+// The dashed style's pattern, the bounding frame's: a walk of its own, with the pattern's
+// bits known and no step testing one.
+constexpr std::uint16_t DashedPattern = 0xF8F8;
+
+// A patterned or thick line inside the page: the frame's dashed thick edges. A thick line's
+// side pixels lie `across` from its own, beside it (1) or above and below it; each case has
+// its own walk, so that the pixels beside one another are stored at once.
+[[gnu::noinline]] void DrawStyledInsideLine(std::uint8_t* p, int major, int minor,
+                                            std::ptrdiff_t major_step, std::ptrdiff_t minor_step,
+                                            std::ptrdiff_t across, std::uint8_t colour,
+                                            LineStyle style) {
+  if (style.pattern == DashedPattern) {
+    DrawStyledInside(p, major, minor, major_step, minor_step, across, colour, style.thick,
+                     std::integral_constant<std::uint16_t, DashedPattern>{});
+  } else {
+    DrawStyledInside(p, major, minor, major_step, minor_step, across, colour, style.thick,
+                     style.pattern);
   }
 }
 
@@ -207,8 +231,9 @@ template <bool Straight, class Plot>
     int error = major;
     for (int i = 0; i <= major; ++i, p += major_step) {
       *p = colour;
-      error += 2 * minor;
-      if (error >= 2 * major) error -= 2 * major, p += minor_step;
+      const bool carry = __builtin_expect_with_probability(error >= 2 * (major - minor), 1, 0.5);
+      error += carry ? 2 * (minor - major) : 2 * minor;
+      p += carry ? minor_step : 0;
     }
     return;
   }
@@ -459,13 +484,14 @@ template <class Span>
 // the crossings of SteppedEdge: each row asks each edge whether it cuts it and orders the
 // edges that do by where they cross, then those edges step on to the next row. For a cell
 // of a few rows this costs less than the table of ScanEdgesStepped, and no row divides.
-template <class Span>
+// MostPoints is the most that `count` can be.
+template <int MostPoints = FewPoints, class Span>
 [[gnu::always_inline]] inline void ScanRowsStepped(const Point* points, int count, int ymin,
                                                    int ymax, Span&& span) {
-  std::array<SteppedEdge, FewPoints> edges;
+  std::array<SteppedEdge, MostPoints> edges;
   const int edge_count = SteppedEdges(points, count, edges.data());
   for (int y = ymin; y < ymax; ++y) {  // the last row is no edge's
-    std::array<const SteppedEdge*, FewPoints> found;
+    std::array<const SteppedEdge*, MostPoints> found;
     int found_count = 0;
     for (int i = 0; i < edge_count; ++i) {
       const SteppedEdge& e = edges[static_cast<std::size_t>(i)];
@@ -598,6 +624,87 @@ void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, con
   }
   FillPolygon(canvas, path, count, fill, scratch, !solid);
   DrawPolyline(canvas, path, count + 1, colour, style);
+}
+
+bool FillInsidePolygons(const Canvas& canvas, Point origin, const StyledPolygon* polygons,
+                        int count, const FillPattern* patterns, int pattern_count, int colours,
+                        std::uint8_t background, std::uint8_t colour, LineStyle style) {
+  if (count <= 0 || polygons == nullptr || style.pattern != 0xFFFF) return false;
+  // One test for the row, as AllInside makes it: all four points of every polygon, those
+  // past its count too, which can only send a row that would have needed no clipping to
+  // the caller's drawing, never the other way round.
+  const Rect inner = UntestedArea(canvas.clip, style);
+  if (inner.Empty()) return false;
+  const unsigned x1 = static_cast<unsigned>(inner.x1 - origin.x);
+  const unsigned y1 = static_cast<unsigned>(inner.y1 - origin.y);
+  const unsigned width = static_cast<unsigned>(inner.x2 - inner.x1);
+  const unsigned height = static_cast<unsigned>(inner.y2 - inner.y1);
+  bool outside = false;
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    outside |= (static_cast<unsigned>(polygon.pattern) >= static_cast<unsigned>(pattern_count)) |
+               (static_cast<unsigned>(polygon.colour) >= static_cast<unsigned>(colours));
+    for (const Point& p : polygon.points) {
+      outside |=
+          (static_cast<unsigned>(p.x) - x1 > width) | (static_cast<unsigned>(p.y) - y1 > height);
+    }
+  }
+  if (outside) return false;
+
+  const std::ptrdiff_t page_width = canvas.width;
+  std::uint8_t* const at_origin =
+      canvas.pixels + static_cast<std::ptrdiff_t>(origin.y) * page_width + origin.x;
+  // The fill of the polygon before, kept while the next has the same one.
+  int pattern = -1, fill_colour = -1;
+  FillStyle fill;
+  bool plain = false;  // every row of the pattern all set bits or all clear ones
+  std::uint8_t plain_value = 0;
+  for (int k = 0; k < count; ++k) {
+    const StyledPolygon& polygon = polygons[k];
+    const int n = std::min(polygon.count, 4);
+    if (n <= 0) continue;
+    if (polygon.pattern != pattern || polygon.colour != fill_colour) {
+      pattern = polygon.pattern, fill_colour = polygon.colour;
+      fill = {patterns[pattern], static_cast<std::uint8_t>(fill_colour), background};
+      std::uint64_t rows = 0;
+      std::memcpy(&rows, fill.pattern.data(), sizeof rows);
+      plain = rows == 0 || rows == ~std::uint64_t{0};
+      plain_value = rows == 0 ? background : fill.colour;
+    }
+    const Point* const points = polygon.points.data();
+    int top = points[0].y, bottom = points[0].y;
+    for (int i = 1; i < n; ++i)
+      top = std::min(top, points[i].y), bottom = std::max(bottom, points[i].y);
+    if (bottom - top > TallRows) {
+      // The few tall polygons are moved onto the page for the fill of FillOutlinedPolygon.
+      std::array<Point, 4> path;
+      Rect bounds{0, top + origin.y, 0, bottom + origin.y};
+      for (int i = 0; i < n; ++i) path[i] = {points[i].x + origin.x, points[i].y + origin.y};
+      FillTallInside(canvas, path.data(), n, bounds, fill);
+    } else if (plain) {
+      ScanRowsStepped<4>(points, n, top, bottom, [&](int y, int left, int right) {
+        SetBytes(at_origin + y * page_width + left, plain_value, right - left + 1);
+      });
+    } else {
+      // The pattern stays aligned to the page.
+      ScanRowsStepped<4>(points, n, top, bottom, [&](int y, int left, int right) {
+        std::uint8_t* const row = at_origin + y * page_width;
+        const std::uint8_t bits = fill.pattern[static_cast<std::size_t>((y + origin.y) & 7)];
+        if (bits == 0xFF || bits == 0x00) {
+          SetBytes(row + left, bits ? fill.colour : fill.background, right - left + 1);
+          return;
+        }
+        for (int x = left; x <= right; ++x) {
+          row[x] = (bits & (0x80u >> ((x + origin.x) & 7))) ? fill.colour : fill.background;
+        }
+      });
+    }
+    for (int i = 0; i < n; ++i) {
+      DrawInsideLine(at_origin, page_width, points[i], points[i + 1 == n ? 0 : i + 1], colour,
+                     style);
+    }
+  }
+  return true;
 }
 
 void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,

@@ -94,6 +94,29 @@ void FillPolygon(const Canvas& canvas, const Point* points, int count, const Fil
 void FillOutlinedPolygon(const Canvas& canvas, const Point* path, int count, const FillStyle& fill,
                          std::uint8_t colour, LineStyle style, PolygonScratch& scratch);
 
+// A polygon of up to four points and its fill: the number of its pattern in a table of
+// patterns that the caller keeps, and the colour of the pattern's set bits. The graphics
+// device takes a surface's cells in this form (its own StyledPolygon), so that a row of them
+// reaches the raster without being copied.
+struct StyledPolygon {
+  int pattern = 1;  // the device's solid fill
+  int colour = 15;
+  int count = 0;  // of the points below; a larger count is taken as 4
+  std::array<Point, 4> points{};
+};
+
+// FillOutlinedPolygon of each of `count` polygons in turn, their points moved by `origin`,
+// each filled in patterns[pattern] with its colour for the set bits and `background` for
+// the clear ones, and outlined in `colour` and `style`, with the pixels of those calls; a
+// polygon of no points draws nothing. It does so, and returns true, only for a row that
+// needs no clipping: every point, once moved, inside the clip rectangle with its outline,
+// every pattern number below `pattern_count`, every colour below `colours`, and a solid
+// outline. Otherwise it draws nothing and returns false, and the caller draws the polygons
+// itself. The clip rectangle is tested once for the whole row.
+bool FillInsidePolygons(const Canvas& canvas, Point origin, const StyledPolygon* polygons,
+                        int count, const FillPattern* patterns, int pattern_count, int colours,
+                        std::uint8_t background, std::uint8_t colour, LineStyle style);
+
 // Draws the set bits of an 8-pixel-wide glyph of `rows` rows (bit 7 leftmost) with its
 // top-left corner at (x, y); clear bits leave the page untouched.
 void DrawGlyph(const Canvas& canvas, int x, int y, const std::uint8_t* glyph_rows, int rows,

@@ -296,12 +296,14 @@ void BuildPixels(int count_x, int count_y, const model::ScaledPointArray& points
 }  // namespace
 
 void PointPixels(const model::IntPoint* const* points, int count, pc::PointType* pixels) {
-  const model::ViewAxis v = model::ViewAxes.V, h = model::ViewAxes.H, u = model::ViewAxes.U;
+  // The axes as they are (only their whole-number fields are read, which no store of a
+  // pixel can change), and the map read once.
+  const model::ViewAxis &v = model::ViewAxes.V, &h = model::ViewAxes.H, &u = model::ViewAxes.U;
   const PixelMap map_x = PixelMap::X(), map_y = PixelMap::Y();
-  const bool standard = v.ilen == 75 && h.ilen == 75 && u.ilen == 75;
-  for (int k = 0; k < count; ++k) {
-    pixels[k] = standard ? PixelOf<75>(v, h, u, map_x, map_y, *points[k])
-                         : PixelOf<0>(v, h, u, map_x, map_y, *points[k]);
+  if (v.ilen == 75 && h.ilen == 75 && u.ilen == 75) {
+    for (int k = 0; k < count; ++k) pixels[k] = PixelOf<75>(v, h, u, map_x, map_y, *points[k]);
+  } else {
+    for (int k = 0; k < count; ++k) pixels[k] = PixelOf<0>(v, h, u, map_x, map_y, *points[k]);
   }
 }
 
