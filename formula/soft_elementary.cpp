@@ -338,32 +338,35 @@ bool SinCosWords(ExtendedBits bits, bool cosine, ExtendedBits& result) {
 
 }  // namespace
 
+namespace {
+// A kernel's answer as a value of the type in use, for the tests that hold it to the
+// operations.
+template <bool (*Kernel)(ExtendedBits, ExtendedBits&)>
+bool ByWords(Extended x, Extended& result) {
+  ExtendedBits bits;
+  if (!Kernel(ToBits(x), bits)) return false;
+  result = FromBits(bits.significand, bits.sign_exponent);
+  return true;
+}
+bool SinWords(ExtendedBits bits, ExtendedBits& result) {
+  return SinCosWords(bits, false, result);
+}
+bool CosWords(ExtendedBits bits, ExtendedBits& result) {
+  return SinCosWords(bits, true, result);
+}
+}  // namespace
+
 bool ExpByWords(Extended x, Extended& result) {
-  ExtendedBits bits;
-  if (!ExpWords(ToBits(x), bits)) return false;
-  result = FromBits(bits.significand, bits.sign_exponent);
-  return true;
+  return ByWords<ExpWords>(x, result);
 }
-
 bool LnByWords(Extended x, Extended& result) {
-  ExtendedBits bits;
-  if (!LnWords(ToBits(x), bits)) return false;
-  result = FromBits(bits.significand, bits.sign_exponent);
-  return true;
+  return ByWords<LnWords>(x, result);
 }
-
 bool SinByWords(Extended x, Extended& result) {
-  ExtendedBits bits;
-  if (!SinCosWords(ToBits(x), false, bits)) return false;
-  result = FromBits(bits.significand, bits.sign_exponent);
-  return true;
+  return ByWords<SinWords>(x, result);
 }
-
 bool CosByWords(Extended x, Extended& result) {
-  ExtendedBits bits;
-  if (!SinCosWords(ToBits(x), true, bits)) return false;
-  result = FromBits(bits.significand, bits.sign_exponent);
-  return true;
+  return ByWords<CosWords>(x, result);
 }
 
 #if VEKTARIS_HARDWARE_EXTENDED

@@ -334,12 +334,11 @@ void GraphicsDevice::FillPolygons(int count, const StyledPolygon* polygons) {
   const std::uint8_t colour = static_cast<std::uint8_t>(state_.colour);
   // A row of a surface's cells inside the viewport, known patterns and colours without high
   // bits, is drawn in one call from the caller's points; the fill style is then the last
-  // polygon's, as its SetFillStyle would leave it.
+  // polygon's, as the calls one by one would leave it.
   if (raster::FillInsidePolygons(canvas, {state_.viewport.x1, state_.viewport.y1}, polygons, count,
                                  FillPatterns, static_cast<int>(std::size(FillPatterns)), Colours,
                                  BackgroundPixel, colour, outline)) {
-    state_.fill_pattern = polygons[count - 1].pattern;
-    state_.fill_colour = polygons[count - 1].colour;
+    SetFillStyle(polygons[count - 1].pattern, polygons[count - 1].colour);
     ++generation_;
     return;
   }

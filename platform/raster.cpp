@@ -686,17 +686,9 @@ bool FillInsidePolygons(const Canvas& canvas, Point origin, const StyledPolygon*
         SetBytes(at_origin + y * page_width + left, plain_value, right - left + 1);
       });
     } else {
-      // The pattern stays aligned to the page.
+      // In page coordinates, so that the pattern stays aligned to the page.
       ScanRowsStepped<4>(points, n, top, bottom, [&](int y, int left, int right) {
-        std::uint8_t* const row = at_origin + y * page_width;
-        const std::uint8_t bits = fill.pattern[static_cast<std::size_t>((y + origin.y) & 7)];
-        if (bits == 0xFF || bits == 0x00) {
-          SetBytes(row + left, bits ? fill.colour : fill.background, right - left + 1);
-          return;
-        }
-        for (int x = left; x <= right; ++x) {
-          row[x] = (bits & (0x80u >> ((x + origin.x) & 7))) ? fill.colour : fill.background;
-        }
+        FillInsideSpan(canvas, y + origin.y, left + origin.x, right + origin.x, fill);
       });
     }
     for (int i = 0; i < n; ++i) {
